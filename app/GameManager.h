@@ -1,0 +1,93 @@
+// The process-wide game manager: run-wide facts, every persistent key, music, advertisements and
+// the review page, and the two scene changes.
+#pragma once
+
+#include <cstdint>
+
+/// Every key of the key/value store with its default. Every reader and writer uses these.
+namespace StoreKey {
+inline constexpr const char* SettingFlag = "settingFlag";        // int bit set, bit 1 = sound off
+inline constexpr int SettingFlagDefault = 0;
+inline constexpr const char* ComStrength = "ComStrength";        // int 0-4
+inline constexpr int ComStrengthDefault = 1;
+inline constexpr const char* FieldType = "FieldType";            // int 0-2: FieldType + 4 lines
+inline constexpr int FieldTypeDefault = 1;
+inline constexpr const char* FlipSpeed = "FlipSpeed";            // int 0-2
+inline constexpr int FlipSpeedDefault = 1;
+inline constexpr const char* SimpleCardType = "SimpleCardType";  // bool
+inline constexpr bool SimpleCardTypeDefault = false;
+inline constexpr const char* TutorialFlag = "tutorialFlag";      // int bit set
+inline constexpr int TutorialFlagDefault = 0;
+inline constexpr const char* ClearStage = "ClearStage";          // int 0-30
+inline constexpr int ClearStageDefault = 0;
+inline constexpr const char* StartUpCount = "StartUpCount";      // int
+inline constexpr int StartUpCountDefault = 0;
+inline constexpr const char* ReviewDone = "reviewDone";          // bool
+inline constexpr bool ReviewDoneDefault = false;
+}  // namespace StoreKey
+
+class GameManager {
+public:
+    /// The instance, created and initialised on first use; lives until the process ends.
+    static GameManager* getInstance();
+
+    /// Sets the run-wide defaults and reads the sound switch from "settingFlag".
+    void initialize();
+
+    virtual bool getIsiOS();
+    virtual void setIsiOS(bool v);
+    virtual bool getIsJapanese();
+    virtual void setIsJapanese(bool v);
+    virtual int getBgType();
+    virtual void setBgType(int v);
+    virtual bool getSoundOn();
+    virtual int getGameType();
+    /// Sets the game type directly (the title's scene change does this; tests that open the
+    /// game scene without the title use it too).
+    void setGameType(int type) { gameType = type; }
+
+    /// Counts a title entry; true when the review invitation is due now.
+    bool countStartUp(int8_t interval);
+    /// Stores the stage as cleared when it is higher than the stored one.
+    void saveClearStage(int stage);
+    /// Sets or clears one bit of "settingFlag", keeping the others.
+    void saveSettingFlag(int8_t bit, bool set);
+    /// Sets one bit of "tutorialFlag".
+    void saveTutorialFlag(int bit);
+    /// Stores one of the settings by kind (0 strength, 1 field type, 2 flip speed, 3 simple faces).
+    void saveOtherSetting(int8_t kind, int8_t value);
+    /// Starts (play) or stops the title music (type 0) or the game music (other types).
+    void playBGM(bool play, int type);
+    /// Turns sound on or off, optionally storing it; inTitle picks the title music.
+    void soundSwitch(bool on, bool save, bool inTitle);
+    /// Requests the banner view from the host, once per process.
+    void loadBottomAd();
+    /// Asks the host for a full-screen advertisement.
+    void loadInterstitialAd();
+    /// Shows or hides the banner.
+    void displayBottomAd(bool show);
+    /// Records "reviewDone" and asks the host to open the store page.
+    void jumpToReview();
+
+    /// Into a match of the game type (defined with the scene changes).
+    void moveToMainScene(int type);
+    /// Back to the title scene (defined with the scene changes).
+    void backToTitleScene();
+
+    /// Forgets the instance (tests only: the next getInstance makes a fresh one).
+    static void resetForTests();
+
+protected:
+    GameManager() = default;
+    virtual ~GameManager() = default;
+
+    static GameManager* mGameManager;
+
+    bool adsEnabled = true;
+    bool isiOS = false;
+    bool isJapanese = false;
+    int bgType = 1;
+    bool soundOn = true;
+    bool isLoadedAd = false;
+    int gameType = 0;
+};

@@ -1,0 +1,71 @@
+// The application: command line, backend choice (window or headless), the frame loop and the
+// scripted runner. The game derives its application delegate from Application.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace eng {
+
+class JsonWriter;
+class Renderer;
+
+/// What the command line asks for.
+struct LaunchOptions {
+    bool headless = false;
+    std::string script;              ///< script file, "-" = stdin, empty = none
+    std::string store;               ///< store file, empty = the default store
+    std::optional<uint64_t> seed;    ///< seed of the random source
+    std::string log;                 ///< log file, "-" = stdout, empty = none
+    int frameHeight = 0;             ///< view frame height in pixels, 0 = what the window gets
+    std::string assets;              ///< asset folder, empty = next to the executable
+    bool help = false, version = false;
+};
+
+/// Parses argv; returns false with a message in error for a bad command line.
+bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& error);
+/// The --help text.
+std::string usageText();
+
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    /// The one application (the last constructed).
+    static Application* getInstance();
+
+    /// Requests the drawing-context attributes, before the view exists.
+    virtual void initGLContextAttrs() {}
+    /// Launch: set up the view and run the first scene. Returns success.
+    virtual bool applicationDidFinishLaunching() = 0;
+    /// The application went to the background.
+    virtual void applicationDidEnterBackground() = 0;
+    /// The application came back to the foreground.
+    virtual void applicationWillEnterForeground() = 0;
+    /// Adds the game's fields to a `dump` line (the engine writes "time" first).
+    virtual void dumpState(JsonWriter& w);
+
+    /// Runs the program: chooses the backend, launches, then runs the script or the window's
+    /// frame loop until quit. Returns the process exit status.
+    int run(const LaunchOptions& opts, const char* argv0);
+
+    /// The renderer of the running backend (nullptr before run).
+    Renderer* renderer() const { return renderer_; }
+    /// Runs one script line (for the runner and tests); false with error text on failure.
+    bool runScriptLine(const std::string& line, std::string& error);
+    /// Steps simulated time by seconds in 1/60 s frames.
+    void advance(double seconds);
+    /// A tap at a design point: touch began and ended there, converted to view coordinates.
+    void tap(float x, float y);
+    /// Writes a PNG of the current frame.
+    bool shot(const std::string& path);
+    /// The JSON dump line.
+    std::string dump();
+
+protected:
+    Renderer* renderer_ = nullptr;
+};
+
+}  // namespace eng

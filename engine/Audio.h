@@ -1,0 +1,74 @@
+// Music and sound effects. The backend plays them (SDL_mixer) or, headless, records what was asked.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+/// What an audio backend must do. Paths are asset names (relative to the asset folder).
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void playMusic(const std::string& file, bool loop) = 0;
+    virtual void stopMusic(bool release) = 0;
+    virtual bool isMusicPlaying() const = 0;
+    virtual void setMusicVolume(float v) = 0;
+    virtual void preloadEffect(const std::string& file) = 0;
+    virtual void unloadEffect(const std::string& file) = 0;
+    virtual void playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) = 0;
+    virtual void setEffectsVolume(float v) = 0;
+};
+
+/// A backend that plays nothing and records every request, one line each, for tests:
+/// "music_play <file> loop=0|1", "music_stop", "music_volume <v>", "effect_preload <file>",
+/// "effect_unload <file>", "effect_play <file>", "effect_volume <v>" (v with two decimals).
+class NullAudio : public AudioBackend {
+public:
+    void playMusic(const std::string& file, bool loop) override;
+    void stopMusic(bool release) override;
+    bool isMusicPlaying() const override { return playing_; }
+    void setMusicVolume(float v) override;
+    void preloadEffect(const std::string& file) override;
+    void unloadEffect(const std::string& file) override;
+    void playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
+    void setEffectsVolume(float v) override;
+    std::vector<std::string> calls;
+    std::string currentMusic;
+    bool currentLoop = false;
+    std::vector<std::string> preloaded;
+
+private:
+    bool playing_ = false;
+};
+
+/// The game's audio engine; forwards to the installed backend (a NullAudio until one is set).
+class Audio {
+public:
+    static Audio& getInstance();
+    /// Installs a backend (the engine owns it).
+    void setBackend(std::unique_ptr<AudioBackend> b);
+    AudioBackend& backend();
+    /// The backend as NullAudio, or nullptr when another backend is installed.
+    NullAudio* nullBackend();
+
+    void playBackgroundMusic(const std::string& file, bool loop) { backend().playMusic(file, loop); }
+    /// Stops the music; with release its data is freed.
+    void stopBackgroundMusic(bool release = false) { backend().stopMusic(release); }
+    bool isBackgroundMusicPlaying() { return backend().isMusicPlaying(); }
+    void setBackgroundMusicVolume(float v) { backend().setMusicVolume(v); }
+    void preloadEffect(const std::string& file) { backend().preloadEffect(file); }
+    void unloadEffect(const std::string& file) { backend().unloadEffect(file); }
+    /// Plays an effect once (or looping) with pitch, pan and gain.
+    void playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                    float gain = 1.0f) {
+        backend().playEffect(file, loop, pitch, pan, gain);
+    }
+    void setEffectsVolume(float v) { backend().setEffectsVolume(v); }
+
+private:
+    std::unique_ptr<AudioBackend> backend_;
+};
+
+}  // namespace eng

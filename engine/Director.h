@@ -1,0 +1,133 @@
+// The director: the running scene, scene transitions, the design resolution and its fit on the
+// view, simulated time and the frame step, platform facts. There is one director per process.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+
+namespace eng {
+
+class Action;
+class Renderer;
+
+/// Platforms the game can ask about.
+enum class Platform { Android, IPhone, IPad, Linux, Windows, Mac, Web, Other };
+/// System languages the game can ask about.
+enum class Language { Japanese, English, Other };
+/// Scene transitions.
+enum class Transition { None, SlideInFromLeft, SlideInFromRight };
+
+/// Colour and buffer bits requested for the drawing context.
+struct GLContextAttrs {
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+};
+
+class Director {
+public:
+    static Director& getInstance();
+
+    // --- scenes ---
+    /// Runs the first scene at once; its entry-finished handler runs too.
+    void runWithScene(std::shared_ptr<Scene> scene);
+    /// Replaces the running scene; with a slide the new scene moves in over `duration` seconds,
+    /// then its entry-finished handler runs and the old scene is released.
+    void replaceScene(std::shared_ptr<Scene> scene, Transition t = Transition::None, double duration = 0.5);
+    /// The scene that runs (the incoming one during a transition); nullptr before the first.
+    Scene* getRunningScene() const;
+    /// True while a transition runs.
+    bool isInTransition() const;
+
+    // --- view and design area ---
+    /// Sets the view's frame size in pixels and refits the design area.
+    void setFrameSize(float widthPx, float heightPx);
+    Size getFrameSize() const { return frameSize_; }
+    /// Sets the design resolution; the whole design area is shown, scaled uniformly, letterboxed.
+    void setDesignResolutionSize(float w, float h);
+    Size getDesignResolutionSize() const { return designSize_; }
+    /// The visible size in design points (the design area).
+    Size getVisibleSize() const { return designSize_; }
+    Vec2 getVisibleOrigin() const { return {0, 0}; }
+    /// Pixels per design point on the view.
+    float getViewScale() const { return viewScale_; }
+    /// The letterbox offset of the design area inside the view, in pixels.
+    Vec2 getViewOffset() const { return viewOffset_; }
+    /// Converts view coordinates (pixels, origin top left) to scene points (origin bottom left).
+    Vec2 convertToGL(Vec2 view) const;
+    /// Converts scene points to view coordinates.
+    Vec2 convertToUI(Vec2 scene) const;
+    void setContentScaleFactor(float f) { contentScale_ = f; }
+    float getContentScaleFactor() const { return contentScale_; }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    void setGLContextAttrs(const GLContextAttrs& a) { glAttrs_ = a; }
+    const GLContextAttrs& getGLContextAttrs() const { return glAttrs_; }
+
+    // --- time ---
+    /// Seconds per frame of the frame loop.
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+    /// Stops the frame loop (the application went to the background): time stands still.
+    void stopAnimation() { animating_ = false; }
+    /// Restarts the frame loop.
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    /// Advances the game by dt seconds: actions, then ticks, then transitions. No effect while
+    /// the frame loop is stopped.
+    void step(double dt);
+    /// Simulated seconds since start (sum of the steps taken).
+    double getTotalTime() const { return totalTime_; }
+    /// True when some action runs, a tick is due or a transition runs (the loop must keep drawing).
+    bool hasActiveWork() const;
+    /// Seconds until the next tick is due (a large value when none).
+    double secondsUntilNextTick() const;
+    /// Draws the current frame with the renderer.
+    void drawScene(Renderer& r);
+
+    // --- platform ---
+    Platform getTargetPlatform() const { return platform_; }
+    void setTargetPlatform(Platform p) { platform_ = p; }
+    Language getCurrentLanguage() const { return language_; }
+    void setCurrentLanguage(Language l) { language_ = l; }
+
+    /// Drops the scenes, actions, ticks and listeners (between tests).
+    void reset();
+
+    // Used by Node for actions and ticks.
+    void addAction(Node* target, const std::shared_ptr<Action>& a);
+    void removeActionsOf(Node* target);
+    void removeAction(Node* target, Action* a);
+    size_t actionCountOf(const Node* target) const;
+    void addTick(Node* target, std::function<void(float)> fn, const std::string& key, float interval, unsigned ticks);
+    void removeTick(Node* target, const std::string& key);
+    void removeTicksOf(Node* target);
+    bool hasTick(const Node* target, const std::string& key) const;
+
+private:
+    Director() = default;
+    void refit();
+    void finishTransition();
+    struct ActionEntry;
+    struct TickEntry;
+    std::vector<std::shared_ptr<ActionEntry>> actions_;
+    std::vector<std::shared_ptr<TickEntry>> ticks_;
+    std::shared_ptr<Scene> running_, outgoing_;
+    Transition transition_ = Transition::None;
+    double transitionTime_ = 0, transitionDuration_ = 0;
+    Size frameSize_{640, 1136};
+    Size designSize_{320, 568};
+    float viewScale_ = 2.0f;
+    Vec2 viewOffset_;
+    float contentScale_ = 2.0f;
+    bool displayStats_ = false;
+    GLContextAttrs glAttrs_;
+    double animationInterval_ = 1.0 / 60.0;
+    bool animating_ = true;
+    double totalTime_ = 0;
+    Platform platform_ = Platform::Linux;
+    Language language_ = Language::Other;
+};
+
+}  // namespace eng

@@ -1,0 +1,49 @@
+// The headless engine for tests, tools and scripted runs: no window and no audio device; a
+// software renderer on an offscreen surface (so shots work with no display), null audio, and
+// simulated time in fixed 1/60 s frames.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Types.h"
+
+namespace eng {
+
+class NullAudio;
+class Renderer;
+
+class HeadlessEngine {
+public:
+    /// Resets the director, listeners, frame cache and actions; sets the frame size in pixels and
+    /// the design area (320 x 568 when the frame is taller than 960 px, else 320 x 480 unless
+    /// given), the asset folder (TAVRO_ASSET_DIR of the build unless given) and null audio.
+    explicit HeadlessEngine(float frameWidthPx = 640, float frameHeightPx = 1136, Size design = {},
+                            const std::string& assetDir = "");
+    ~HeadlessEngine();
+    HeadlessEngine(const HeadlessEngine&) = delete;
+    HeadlessEngine& operator=(const HeadlessEngine&) = delete;
+
+    /// Advances simulated time by seconds, in whole 1/60 s frames (rounded to the nearest frame).
+    void advance(double seconds);
+    /// Advances by n frames of 1/60 s.
+    void frames(int n);
+    /// A touch that begins and ends at a design point (converted to view coordinates first).
+    void tap(float x, float y);
+    void tap(Vec2 p) { tap(p.x, p.y); }
+    /// A touch that only begins at a design point (ended later with touchEnded).
+    void touchBegan(float x, float y);
+    void touchEnded(float x, float y);
+    /// The back key pressed and released.
+    void keyBack();
+    /// Draws the current frame and writes it to a PNG.
+    bool shot(const std::string& path);
+    Renderer& renderer();
+    /// The null audio backend that records every request.
+    NullAudio& audio();
+
+private:
+    std::unique_ptr<Renderer> renderer_;
+};
+
+}  // namespace eng

@@ -1,0 +1,31 @@
+// What a drawing backend must do: draw image regions as transformed, tinted quads into a frame,
+// present it and write it to a PNG. SDL2 implements it for a window and for an offscreen surface.
+#pragma once
+
+#include <string>
+
+#include "engine/Types.h"
+
+namespace eng {
+
+class Image;
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    /// Starts a frame: clears the whole view (the letterbox borders stay this colour).
+    virtual void beginFrame() = 0;
+    /// Draws the pixel region src of an image onto the quad given by its corners in view pixels
+    /// (bottom-left, bottom-right, top-right, top-left of the region), modulated by colour/alpha.
+    virtual void drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4B color) = 0;
+    /// Finishes the frame (shows it on a window).
+    virtual void endFrame() = 0;
+    /// Writes the last drawn frame to a PNG file.
+    virtual bool savePng(const std::string& path) = 0;
+    /// The output size in pixels.
+    virtual Size outputSize() const = 0;
+    /// Resizes the output (window resized).
+    virtual void resize(int widthPx, int heightPx) = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,147 @@
+// Sprites, system-font labels and menus of image buttons.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/Node.h"
+
+namespace eng {
+
+class Image;
+
+/// A named region of an image (from a sprite sheet or cut by hand), in pixels of the image.
+struct SpriteFrame {
+    std::shared_ptr<Image> image;
+    Rect pixelRect;  ///< origin at the image's top-left corner
+    /// Size in points (pixels / content scale 2).
+    Size pointSize() const;
+};
+
+/// An image drawn at its centre. Images are authored at content scale 2: pixels = 2 x points.
+class Sprite : public Node {
+public:
+    /// A sprite of a whole image file (path relative to the asset folder); nullptr + log line when
+    /// the file cannot be loaded.
+    static std::shared_ptr<Sprite> create(const std::string& file);
+    /// A sprite of a rectangle of an image, given in points (origin at the image's top left).
+    static std::shared_ptr<Sprite> create(const std::string& file, Rect pointRect);
+    /// A sprite of a named frame of the frame cache; nullptr + log line when unknown.
+    static std::shared_ptr<Sprite> createWithSpriteFrameName(const std::string& name);
+    /// A sprite of a frame.
+    static std::shared_ptr<Sprite> createWithFrame(const SpriteFrame& frame);
+
+    bool init() override;
+    /// Replaces the picture (and the content size) with a whole image file; false when missing.
+    bool setTexture(const std::string& file);
+    /// Replaces the picture with a frame.
+    void setSpriteFrame(const SpriteFrame& frame);
+    const SpriteFrame& getSpriteFrame() const { return frame_; }
+    /// The file or frame name the sprite was made from (for dumps and tests).
+    const std::string& getSourceName() const { return source_; }
+    void setSourceName(std::string s) { source_ = std::move(s); }
+
+    void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
+    std::string typeName() const override { return "Sprite"; }
+
+private:
+    SpriteFrame frame_;
+    std::string source_;
+};
+
+/// A line of text in a system font, placed by its centre.
+class Label : public Node {
+public:
+    /// A label in the named font (falling back to a Japanese-capable system font), size in points.
+    static std::shared_ptr<Label> createWithSystemFont(const std::string& text, const std::string& font,
+                                                       float size);
+    bool init() override;
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    /// The text colour (same as the tint).
+    void setTextColor(Color3B c) { setColor(c); }
+    float getFontSize() const { return fontSize_; }
+    const std::string& getFontName() const { return fontName_; }
+
+    void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
+    std::string typeName() const override { return "Label"; }
+
+private:
+    void measure();
+    std::string text_;
+    std::string fontName_;
+    float fontSize_ = 12.0f;
+};
+
+/// An image button of a menu; the callback runs when a touch begins on it and ends on it.
+class MenuItemImage : public Node {
+public:
+    using Callback = std::function<void(MenuItemImage*)>;
+    /// A button with a normal and a pressed image (both paths relative to the asset folder).
+    static std::shared_ptr<MenuItemImage> create(const std::string& normal, const std::string& pressed,
+                                                 Callback cb);
+    bool init() override;
+    /// Replaces the normal image; the pressed image stays.
+    void setNormalImage(const std::string& file);
+    Sprite* getNormalImage() const { return normal_.get(); }
+    Sprite* getSelectedImage() const { return selected_.get(); }
+    void setEnabled(bool e) { enabled_ = e; }
+    bool isEnabled() const { return enabled_; }
+    /// Runs the callback.
+    void activate();
+    /// Shows the pressed or the normal image.
+    void setSelected(bool s);
+    /// Tint of the button's normal image (greying of options).
+    void setColor(Color3B c);
+    void setCallback(Callback cb) { cb_ = std::move(cb); }
+    std::string typeName() const override { return "MenuItem"; }
+
+private:
+    std::shared_ptr<Sprite> normal_, selected_;
+    Callback cb_;
+    bool enabled_ = true;
+};
+
+/// A layer of buttons that takes its own touches: a touch on an enabled item claims the touch
+/// and runs that item's callback when it ends on the item; a touch elsewhere passes on.
+class Menu : public Layer {
+public:
+    /// An empty menu at (0, 0).
+    static std::shared_ptr<Menu> create();
+    bool init() override;
+    /// Adds an item (z-order 0, or the tag given).
+    void addItem(const std::shared_ptr<MenuItemImage>& item, int tag = -1);
+    /// Enables or disables the whole menu.
+    void setEnabled(bool e) { enabled_ = e; }
+    bool isEnabled() const { return enabled_; }
+    /// The enabled item under a scene point, or nullptr.
+    MenuItemImage* itemAt(Vec2 scenePoint) const;
+    void onEnter() override;
+    void onExit() override;
+    std::string typeName() const override { return "Menu"; }
+
+private:
+    bool enabled_ = true;
+    MenuItemImage* tracked_ = nullptr;
+    bool listening_ = false;
+};
+
+/// The frame cache: sprite-sheet frames by name, loaded from property-list files.
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache& getInstance();
+    /// Loads the frames of a sheet (plist path relative to the asset folder); the texture is the
+    /// sheet's textureFileName beside it. A malformed or missing sheet logs a line and adds nothing.
+    bool addSpriteFramesWithFile(const std::string& plist);
+    /// The frame with the name, or nullptr.
+    const SpriteFrame* getSpriteFrame(const std::string& name) const;
+    void removeAll();
+    size_t size() const { return frames_.size(); }
+
+private:
+    std::map<std::string, SpriteFrame> frames_;
+};
+
+}  // namespace eng

@@ -613,10 +613,10 @@ void playChords(Mix& mix, Rng& rng, const std::vector<std::string>& chords, doub
 Mix seThrow() {
     Mix m(size_t(0.12 * kRate));
     Rng rng(0x7417);
-    renderSwish(m, rng, 0.0, 0.07, 5200, 1600, 0.55, 0.0);
-    renderSnap(m, rng, 0.048, 1.0, 3200, 0.0, 0.06);
-    renderNote(m, Inst::Bass, 0.048, 0.015, 50, 0.25, 0.0);  // the card landing on cloth
-    edgeFades(m, 0.002, 0.012);
+    renderSwish(m, rng, 0.0, 0.06, 5200, 1600, 0.55, 0.0);
+    renderSnap(m, rng, 0.04, 1.0, 3200, 0.0, 0.05);
+    renderNote(m, Inst::Bass, 0.04, 0.015, 50, 0.25, 0.0);  // the card landing on cloth
+    edgeFades(m, 0.002, 0.03);
     return m;
 }
 

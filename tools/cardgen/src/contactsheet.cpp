@@ -117,7 +117,7 @@ void drawSection(cairo_t* cr, const Section& sec, int top, int height, Rgb bg) {
     cairo_rectangle(cr, 0, top, kSheetW, height);
     cairo_fill(cr);
     setColor(cr, kCream);
-    drawText(cr, sec.title, kFont, 30, kMargin + 600, top + 28, 1200);
+    drawTextLeft(cr, sec.title, kFont, 30, kMargin, top + 28);
     for (const Item& it : sec.items) {
         cairo_save(cr);
         cairo_translate(cr, it.x, it.y);

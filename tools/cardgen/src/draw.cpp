@@ -142,6 +142,21 @@ double drawText(cairo_t* cr, const std::string& text, const std::string& font, d
     return ink.width * sx;
 }
 
+void drawTextLeft(cairo_t* cr, const std::string& text, const std::string& font, double px, double x,
+                  double cy) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* desc = pango_font_description_from_string(font.c_str());
+    pango_font_description_set_absolute_size(desc, px * PANGO_SCALE);
+    pango_layout_set_font_description(layout, desc);
+    pango_layout_set_text(layout, text.c_str(), -1);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    cairo_move_to(cr, x, cy - (logical.y + logical.height / 2.0));
+    pango_cairo_show_layout(cr, layout);
+    pango_font_description_free(desc);
+    g_object_unref(layout);
+}
+
 bool writePlist(const std::string& path, const std::string& textureName, int texW, int texH,
                 const std::vector<Frame>& frames) {
     FILE* f = std::fopen(path.c_str(), "w");

@@ -38,6 +38,10 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, dou
 double drawText(cairo_t* cr, const std::string& text, const std::string& font, double px, double cx,
                 double cy, double maxWidth = 0.0);
 
+// Draws `text` with its left edge at x and its vertical centre on cy.
+void drawTextLeft(cairo_t* cr, const std::string& text, const std::string& font, double px, double x,
+                  double cy);
+
 struct Frame {
     std::string name;
     int x, y, w, h;

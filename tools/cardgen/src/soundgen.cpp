@@ -680,42 +680,44 @@ Mix jingleWorst() {
 }
 
 Mix jingleVictory() {
-    Mix m(size_t(3.2 * kRate));
+    Mix m(size_t(3.3 * kRate));
     Rng rng(0x51c7);
-    const double s = 0.125;  // sixteenth-ish steps at 120 bpm
-    const char* melody = "G4:1 G4:1 G4:1 C5:3 | E5:2 D5:1 E5:1 G5:4 | A5:2 G5:1 E5:1 F5:2 D5:2 | C6:10";
-    const char* harmony = "E4:1 E4:1 E4:1 G4:3 | C5:2 B4:1 C5:1 E5:4 | F5:2 E5:1 C5:1 A4:2 B4:2 | G5:10";
+    const double s = 0.11;  // one step of the fanfare
+    const char* melody = "G4:1 G4:1 G4:1 C5:3 | E5:2 D5:1 E5:1 G5:4 | A5:2 G5:1 E5:1 F5:2 D5:2 | C6:6";
+    const char* harmony = "E4:1 E4:1 E4:1 G4:3 | C5:2 B4:1 C5:1 E5:4 | F5:2 E5:1 C5:1 A4:2 B4:2 | G5:6";
     playLine(m, melody, Inst::Brass, s, 0.0, 0.34, 0.1);
     playLine(m, harmony, Inst::Brass, s, 0.0, 0.2, -0.25);
-    const struct { double at; const char* chord; double len; } chords[] = {
-        {0.375, "C", 0.75}, {0.75, "C", 1.0}, {1.75, "F", 0.5}, {2.25, "G", 0.25}, {2.5, "C", 0.7}};
+    // Chords placed in steps of the melody: C under the first long note, F, G7, then home.
+    const struct { double step; const char* chord; double steps; } chords[] = {
+        {3, "C", 3}, {6, "C", 8}, {14, "F", 4}, {18, "G7", 4}, {22, "C", 7}};
     for (auto& c : chords) {
-        for (int n : chordNotes(c.chord, 3)) renderNote(m, Inst::Pad, c.at, c.len, n, 0.09, 0.0);
-        renderNote(m, Inst::Bass, c.at, std::min(c.len, 0.4), chordNotes(c.chord, 2)[0], 0.38, 0.0);
+        for (int n : chordNotes(c.chord, 3)) renderNote(m, Inst::Pad, c.step * s, c.steps * s, n, 0.09, 0.0);
+        renderNote(m, Inst::Bass, c.step * s, std::min(c.steps * s, 0.45), chordNotes(c.chord, 2)[0], 0.38, 0.0);
     }
-    renderDrum(m, 0.375, 43, 0.3);
-    renderDrum(m, 2.5, 36, 0.45);
+    const double tEnd = 22 * s;
+    renderDrum(m, 3 * s, 43, 0.3);
+    renderDrum(m, tEnd, 36, 0.45);
     for (int i = 0; i < 8; ++i)
-        renderNote(m, Inst::Bell, 2.55 + i * 0.045, 0.04, 84 + (i % 4) * 3 + (i % 4 == 3 ? 3 : 0), 0.1,
+        renderNote(m, Inst::Bell, tEnd + 0.05 + i * 0.045, 0.04, 84 + (i % 4) * 3 + (i % 4 == 3 ? 3 : 0), 0.1,
                    rng.bipolar() * 0.7);
     addReverb(m, 0.8, 0.55);
-    edgeFades(m, 0.002, 0.35);
+    edgeFades(m, 0.002, 0.3);
     return m;
 }
 
 Mix jingleGameOver() {
-    Mix m(size_t(3.2 * kRate));
-    const double s = 0.32;  // eighths at a slow tempo
-    playLine(m, "E5:1 D5:1 C5:1 B4:1 | C5:1 A4:1 G#4:2 | A4:4", Inst::Flute, s, 0.0, 0.34, 0.0, 0, 0.97);
-    const struct { double at; const char* chord; double len; } chords[] = {
-        {0.0, "Am", 4 * s}, {4 * s, "Dm", 2 * s}, {6 * s, "E", 2 * s}, {8 * s, "Am", 0.55}};
+    Mix m(size_t(3.3 * kRate));
+    const double s = 0.28;  // eighths at a slow tempo
+    playLine(m, "E5:1 D5:1 C5:1 B4:1 | C5:1 A4:1 G#4:2 | A4:2.5", Inst::Flute, s, 0.0, 0.34, 0.0, 0, 0.97);
+    const struct { double step; const char* chord; double steps; } chords[] = {
+        {0, "Am", 4}, {4, "Dm", 2}, {6, "E", 2}, {8, "Am", 2.6}};
     for (auto& c : chords) {
-        for (int n : chordNotes(c.chord, 3)) renderNote(m, Inst::Pad, c.at, c.len, n, 0.1, 0.0);
-        renderNote(m, Inst::Bass, c.at, std::min(c.len, 0.7), chordNotes(c.chord, 2)[0], 0.3, 0.0);
+        for (int n : chordNotes(c.chord, 3)) renderNote(m, Inst::Pad, c.step * s, c.steps * s, n, 0.1, 0.0);
+        renderNote(m, Inst::Bass, c.step * s, std::min(c.steps * s, 0.7), chordNotes(c.chord, 2)[0], 0.3, 0.0);
     }
-    playLine(m, "A3:1 C4:1 E4:1 C4:1 | A3:1 D4:1 B3:1 E4:1 | C4:4", Inst::Pluck, s, 0.0, 0.12, -0.3);
+    playLine(m, "A3:1 C4:1 E4:1 C4:1 | A3:1 D4:1 B3:1 E4:1 | A3:3", Inst::Pluck, s, 0.0, 0.12, -0.3);
     addReverb(m, 0.9, 0.6);
-    edgeFades(m, 0.002, 0.4);
+    edgeFades(m, 0.002, 0.3);
     return m;
 }
 

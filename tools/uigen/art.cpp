@@ -663,9 +663,9 @@ void drawHand(Canvas& c, double cx, double cy, double s) {
         const double ft[4] = {-0.28, -0.43, -0.46, -0.36};
         for (int i = 0; i < 4; ++i) capsule(k, cx + s * fx[i], cy + s * ft[i], s * 0.12, s * (0.3 - ft[i]) * 0.9);
         cairo_save(k);
-        cairo_translate(k, cx + s * 0.2, cy + s * 0.14);
-        cairo_rotate(k, -0.75);
-        capsule(k, -s * 0.06, -s * 0.26, s * 0.13, s * 0.36);
+        cairo_translate(k, cx + s * 0.2, cy + s * 0.16);
+        cairo_rotate(k, 0.85);
+        capsule(k, -s * 0.075, -s * 0.36, s * 0.15, s * 0.42);
         cairo_restore(k);
     };
     softShadow(c, hand, s * 0.05, 0, s * 0.05, {0, 0, 0, 0.5});

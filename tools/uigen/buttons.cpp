@@ -27,43 +27,32 @@ IconFn speaker(bool on) {
     return [on](Canvas& c, double x, double y, double s, const ButtonStyle& st) { iconSpeaker(c, x, y, s, st, on); };
 }
 
-// Two little people: side by side (normal layout) or across a table, the far one upside down.
+// Seen from above: the device, with both players below it (normal) or one at each end (face to face).
 IconFn seating(bool faceToFace) {
     return [faceToFace](Canvas& c, double x, double y, double s, const ButtonStyle& st) {
         cairo_t* cr = c.cr;
-        auto person = [&](double px, double py, double k, bool flipped, Rgba fill) {
-            cairo_save(cr);
-            cairo_translate(cr, px, py);
-            if (flipped) cairo_rotate(cr, M_PI);
-            auto p = [&](cairo_t* q) {
-                cairo_new_sub_path(q);
-                cairo_arc(q, 0, -s * 0.14 * k, s * 0.13 * k, 0, 2 * M_PI);
-                cairo_new_sub_path(q);
-                cairo_arc(q, 0, s * 0.24 * k, s * 0.22 * k, M_PI, 2 * M_PI);
-                cairo_close_path(q);
-            };
-            p(cr);
-            setColour(cr, st.textOutline);
-            cairo_set_line_width(cr, s * 0.12);
-            cairo_stroke(cr);
-            p(cr);
-            setColour(cr, fill);
-            cairo_fill(cr);
-            cairo_restore(cr);
-        };
-        // The device between or below them.
-        roundRect(cr, x - s * 0.22, y - s * 0.12, s * 0.44, s * 0.24, s * 0.05);
+        const double dy = faceToFace ? 0 : -s * 0.12;
+        roundRect(cr, x - s * 0.2, y + dy - s * 0.3, s * 0.4, s * 0.6, s * 0.07);
         setColour(cr, st.textOutline);
         cairo_fill(cr);
-        roundRect(cr, x - s * 0.18, y - s * 0.08, s * 0.36, s * 0.16, s * 0.03);
+        roundRect(cr, x - s * 0.15, y + dy - s * 0.24, s * 0.3, s * 0.48, s * 0.04);
         setColour(cr, hex(0x9fe0b8));
         cairo_fill(cr);
+        auto head = [&](double hx, double hy, Rgba fill) {
+            cairo_new_path(cr);
+            cairo_arc(cr, hx, hy, s * 0.14, 0, 2 * M_PI);
+            setColour(cr, st.textOutline);
+            cairo_set_line_width(cr, s * 0.1);
+            cairo_stroke_preserve(cr);
+            setColour(cr, fill);
+            cairo_fill(cr);
+        };
         if (faceToFace) {
-            person(x, y + s * 0.36, 0.85, false, pal::white);
-            person(x, y - s * 0.36, 0.85, true, hex(0xffe6a8));
+            head(x, y + s * 0.5, pal::white);
+            head(x, y - s * 0.5, hex(0xffe6a8));
         } else {
-            person(x - s * 0.16, y + s * 0.36, 0.85, false, pal::white);
-            person(x + s * 0.16, y + s * 0.36, 0.85, false, hex(0xffe6a8));
+            head(x - s * 0.19, y + s * 0.4, pal::white);
+            head(x + s * 0.19, y + s * 0.4, hex(0xffe6a8));
         }
     };
 }

@@ -214,8 +214,8 @@ void victory() {
     drawText(c, "★ おめでとう！ ★", 128, 192.5, st);
 
     // Victory word halves (0, 96, 128, 96) and (128, 96, 128, 96): one character each.
-    drawLettering(c, "勝", 66, 136, 66, Letter::Gold);
-    drawLettering(c, "利", 190, 136, 66, Letter::Gold);
+    drawLettering(c, "勝", 66, 138, 64, Letter::Gold);
+    drawLettering(c, "利", 190, 138, 64, Letter::Gold);
     c.savePng("str/victory.png");
 }
 
@@ -271,7 +271,7 @@ void suitText() {
     const char* names[4] = {"スペードの", "ハートの", "クラブの", "ダイヤの"};
     // Right-aligned at the end of the half; the first 28 points may lie off screen when shown.
     for (int s = 0; s < 4; ++s)
-        drawLettering(c, names[s], 158, 64 * s + 36, 30, suitIsRed(s) ? Letter::Red : Letter::Silver, 1, 126);
+        drawLettering(c, names[s], 158, 64 * s + 36, 30, suitIsRed(s) ? Letter::Red : Letter::Ink, 1, 118);
     c.savePng("str/suit_text.png");
 }
 

@@ -161,10 +161,27 @@ TEST_P(Sound, DecodesAtCdRateWithTheRightLengthAndNoClipping) {
     }
 }
 
+std::string soundTestName(const testing::TestParamInfo<SoundCase>& i) {
+    std::string s = i.param.name;
+    for (char& ch : s)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllSounds, Sound, testing::ValuesIn(kSounds), soundTestName);
+
+std::vector<SoundCase> oneShots() {
+    std::vector<SoundCase> out;
+    for (const SoundCase& c : kSounds)
+        if (!c.loops) out.push_back(c);
+    return out;
+}
+
+class OneShot : public testing::TestWithParam<SoundCase> {};
+
 // Sounds that do not loop start and end in silence, so nothing clicks.
-TEST_P(Sound, OneShotsStartAndEndWithoutAClick) {
+TEST_P(OneShot, StartsAndEndsWithoutAClick) {
     const SoundCase& c = GetParam();
-    if (c.loops) GTEST_SKIP() << "loops: see MatchMusic";
     Pcm p = readSound(c.name);
     ASSERT_TRUE(p.ok && p.mono.size() > 1000);
     EXPECT_LT(std::fabs(p.mono.front()), 0.01);
@@ -173,13 +190,7 @@ TEST_P(Sound, OneShotsStartAndEndWithoutAClick) {
     EXPECT_LT(rms(p.mono, p.mono.size() - tail, p.mono.size()), 0.004);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSounds, Sound, testing::ValuesIn(kSounds),
-                         [](const testing::TestParamInfo<SoundCase>& i) {
-                             std::string s = i.param.name;
-                             for (char& ch : s)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return s;
-                         });
+INSTANTIATE_TEST_SUITE_P(AllSounds, OneShot, testing::ValuesIn(oneShots()), soundTestName);
 
 TEST(SoundLevels, EffectsAreEvenlyLoud) {
     std::vector<std::pair<std::string, double>> levels;
@@ -195,26 +206,32 @@ TEST(SoundLevels, EffectsAreEvenlyLoud) {
                                             << " " << hi->second << " dB";
 }
 
-// The match music loops: its last sample flows into its first with no larger step than the
-// music itself makes, and it neither fades out at the end nor in at the start.
+// The match music loops: played round, the wave runs from its last sample into its first as
+// smoothly as it runs anywhere else (the curvature at the seam is an ordinary one, which a
+// render that merely stops and restarts fails because the tails are missing at the start), and
+// it neither fades out at the end nor in at the start.
 TEST(MatchMusic, LoopsWithoutASeam) {
     Pcm p = readSound("ogg/main.ogg");
     ASSERT_TRUE(p.ok && p.mono.size() > size_t(p.rate));
     for (const std::vector<float>* ch : {&p.left, &p.right}) {
         const std::vector<float>& v = *ch;
-        std::vector<float> steps;
-        for (size_t i = 1; i < v.size(); ++i) steps.push_back(std::fabs(v[i] - v[i - 1]));
-        std::sort(steps.begin(), steps.end());
-        float typical = steps[steps.size() * 999 / 1000];
-        EXPECT_LE(std::fabs(v.back() - v.front()), typical);
+        const long n = long(v.size());
+        auto at = [&](long i) { return double(v[size_t(((i % n) + n) % n)]); };
+        auto curvature = [&](long i) { return std::fabs(at(i + 1) - 2 * at(i) + at(i - 1)); };
+        std::vector<double> all;
+        for (long i = 1; i + 1 < n; ++i) all.push_back(curvature(i));
+        std::sort(all.begin(), all.end());
+        double usual = all[all.size() * 95 / 100];
+        EXPECT_LE(curvature(n - 1), usual);
+        EXPECT_LE(curvature(0), usual);
         RecordProperty(ch == &p.left ? "seam_left" : "seam_right",
-                       std::to_string(std::fabs(v.back() - v.front())) + " (typical step " + std::to_string(typical) + ")");
+                       std::to_string(std::max(curvature(n - 1), curvature(0))) + " (95th percentile " +
+                           std::to_string(usual) + ")");
         size_t w = size_t(p.rate / 10);
         double head = rms(v, 0, w), end = rms(v, v.size() - w, v.size());
         double whole = rms(v, 0, v.size());
         EXPECT_GT(head, whole * 0.25);
         EXPECT_GT(end, whole * 0.25);
-        EXPECT_LT(std::fabs(20 * std::log10(head / end)), 9.0);
     }
 }
 

@@ -26,6 +26,8 @@ public:
     /// Seconds the action lasts (0 for instant actions).
     virtual double duration() const { return 0.0; }
     bool isDone() const { return done_; }
+    /// Stops the action where it is (it does nothing more); called when it is removed from its node.
+    virtual void stop() { done_ = true; }
     Node* target() const { return target_; }
     void setTag(int t) { tag_ = t; }
     int tag() const { return tag_; }

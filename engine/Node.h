@@ -168,6 +168,7 @@ protected:
     Color3B color_;
     bool visible_ = true;
     bool running_ = false;
+    bool transitionFinished_ = false;  // entry transition over: late children get that handler too
     int localZOrder_ = 0;
     unsigned orderOfArrival_ = 0;
     int tag_ = -1;

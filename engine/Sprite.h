@@ -73,6 +73,9 @@ private:
     std::string text_;
     std::string fontName_;
     float fontSize_ = 12.0f;
+    // The text as last rasterised, and the pixels per point it was made for.
+    std::shared_ptr<Image> rendered_;
+    float renderedScale_ = 0.0f;
 };
 
 /// An image button of a menu; the callback runs when a touch begins on it and ends on it.
@@ -96,6 +99,8 @@ public:
     /// Tint of the button's normal image (greying of options).
     void setColor(Color3B c);
     void setCallback(Callback cb) { cb_ = std::move(cb); }
+    /// Keeps the normal image's tint equal to the button's (also when a tint action set it).
+    void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
     std::string typeName() const override { return "MenuItem"; }
 
 private:

@@ -1,0 +1,263 @@
+#include "app/AppDelegate.h"
+
+#include <string>
+
+#include "app/GameManager.h"
+#include "engine/Audio.h"
+#include "engine/Events.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Store.h"
+#include "ui/TitleScene.h"
+#if __has_include("match/MainScene.h")
+#include "match/MainScene.h"
+#define TAVRO_HAVE_MAIN_SCENE 1
+#endif
+
+LaunchChoice choosePlatformSettings(eng::Platform platform, float frameHeightPx)
+{
+    LaunchChoice c;
+    const eng::Size tall{320, 568};
+    const eng::Size shortArea{320, 480};
+    switch (platform) {
+    case eng::Platform::Android:
+        c.setsView = true;
+        c.contentScale = 2.0f;
+        c.design = frameHeightPx > 960 ? tall : shortArea;
+        c.bgType = frameHeightPx > 960 ? 1 : 2;
+        c.isiOS = false;
+        break;
+    case eng::Platform::IPhone:
+        c.logsFrameHeight = true;
+        c.setsView = true;
+        c.contentScale = 2.0f;
+        // Above 960 px the tall area; both shorter bands (up to 960 and up to 480) get the short one.
+        if (frameHeightPx > 960) {
+            c.design = tall;
+            c.bgType = 1;
+        } else if (frameHeightPx > 480) {
+            c.design = shortArea;
+            c.bgType = 2;
+        } else {
+            c.design = shortArea;
+            c.bgType = 2;
+        }
+        c.isiOS = true;
+        break;
+    case eng::Platform::IPad:
+        c.logsFrameHeight = true;
+        c.setsView = true;
+        c.contentScale = 2.0f;
+        c.design = tall;
+        c.bgType = 1;
+        c.isiOS = true;
+        break;
+    default:
+        c.setsView = false;
+        c.bgType = 1;
+        c.isiOS = true;
+        break;
+    }
+    return c;
+}
+
+eng::Platform platformForLaunch(eng::Platform reported)
+{
+    switch (reported) {
+    case eng::Platform::Linux:
+    case eng::Platform::Windows:
+    case eng::Platform::Mac:
+        return eng::Platform::Android;
+    default:
+        return reported;
+    }
+}
+
+void AppDelegate::initGLContextAttrs()
+{
+    eng::GLContextAttrs attrs;
+    attrs.red = 8;
+    attrs.green = 8;
+    attrs.blue = 8;
+    attrs.alpha = 8;
+    attrs.depth = 24;
+    attrs.stencil = 8;
+    eng::Director::getInstance().setGLContextAttrs(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    eng::Director& director = eng::Director::getInstance();
+    // The view (the window titled "Tavro", or the offscreen surface of a headless run) already
+    // exists: the engine makes it before it launches us, so no second one is made here.
+    director.setDisplayStats(false);
+    director.setAnimationInterval(1.0 / 60.0);
+
+    const eng::Platform platform = platformForLaunch(director.getTargetPlatform());
+    const eng::Size frame = director.getFrameSize();
+
+    const LaunchChoice choice = choosePlatformSettings(platform, frame.height);
+    if (choice.logsFrameHeight) {
+        eng::log("framesize_height_%f", frame.height);
+    }
+    if (choice.setsView) {
+        director.setContentScaleFactor(choice.contentScale);
+        director.setDesignResolutionSize(choice.design.width, choice.design.height);
+    }
+
+    const bool japanese = director.getCurrentLanguage() == eng::Language::Japanese;
+
+    GameManager* manager = GameManager::getInstance();
+    manager->setBgType(choice.bgType);
+    manager->setIsiOS(choice.isiOS);
+    manager->setIsJapanese(japanese);
+
+    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Quorvel-0001-default.plist");
+    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("SimpleType-0001-default.plist");
+
+    director.runWithScene(TitleScene::createScene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    eng::Director::getInstance().stopAnimation();
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    eng::Director::getInstance().startAnimation();
+}
+
+namespace {
+
+void dumpStore(eng::JsonWriter& w)
+{
+    const eng::Store& store = eng::Store::getInstance();
+    const char* intKeys[] = {StoreKey::SettingFlag, StoreKey::ComStrength, StoreKey::FieldType,
+                             StoreKey::FlipSpeed,   StoreKey::TutorialFlag, StoreKey::ClearStage,
+                             StoreKey::StartUpCount};
+    const char* boolKeys[] = {StoreKey::SimpleCardType, StoreKey::ReviewDone};
+    w.beginObject("store");
+    for (const char* k : intKeys) {
+        if (store.hasKey(k)) {
+            w.value(k, store.getIntegerForKey(k, 0));
+        }
+    }
+    for (const char* k : boolKeys) {
+        if (store.hasKey(k)) {
+            w.value(k, store.getBoolForKey(k, false));
+        }
+    }
+    w.endObject();
+}
+
+void dumpTitle(eng::JsonWriter& w, const TitleScene& title)
+{
+    w.beginObject("title");
+    w.value("overlayState", static_cast<int>(title.getOverlayState()));
+    w.value("touchActive", title.getTouchActive());
+    w.value("soundButtonOn", title.getSoundButtonOn());
+    eng::Menu* menu = title.getMenu();
+    w.value("menuEnabled", menu != nullptr && menu->isEnabled());
+    w.beginArray("overlays");
+    for (int tag : {static_cast<int>(TitleScene::kTagSettingLayer), static_cast<int>(TitleScene::kTagHowToLayer),
+                    static_cast<int>(TitleScene::kTagReviewDialog)}) {
+        if (title.getChildByTag(tag)) {
+            w.element(tag);
+        }
+    }
+    w.endArray();
+    w.beginArray("buttons");
+    if (menu) {
+        for (const auto& child : menu->getChildren()) {
+            auto* item = dynamic_cast<eng::MenuItemImage*>(child.get());
+            if (!item) {
+                continue;
+            }
+            w.beginObject();
+            const eng::Sprite* normal = item->getNormalImage();
+            w.value("image", normal ? normal->getSourceName() : std::string());
+            w.value("x", item->getPositionX());
+            w.value("y", item->getPositionY());
+            w.value("scale", item->getScale());
+            w.value("tag", item->getTag());
+            w.endObject();
+        }
+    }
+    w.endArray();
+    w.endObject();
+}
+
+template <class T>
+T* findLayer(eng::Scene* scene)
+{
+    if (!scene) {
+        return nullptr;
+    }
+    for (const auto& child : scene->getChildren()) {
+        if (auto* t = dynamic_cast<T*>(child.get())) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+// Where the previous dump stopped reading the recorded audio requests.
+size_t g_audioSeen = 0;
+
+}  // namespace
+
+void AppDelegate::dumpState(eng::JsonWriter& w)
+{
+    eng::Director& director = eng::Director::getInstance();
+    const eng::Size design = director.getDesignResolutionSize();
+    w.beginObject("design");
+    w.value("width", design.width);
+    w.value("height", design.height);
+    w.endObject();
+    w.value("inTransition", director.isInTransition());
+    w.value("animating", director.isAnimating());
+
+    eng::EventDispatcher& events = eng::EventDispatcher::getInstance();
+    w.beginObject("listeners");
+    w.value("touch", static_cast<long long>(events.touchListenerCount()));
+    w.value("keyboard", static_cast<long long>(events.keyboardListenerCount()));
+    w.value("custom", static_cast<long long>(events.customListenerCount()));
+    w.endObject();
+
+    if (eng::NullAudio* audio = eng::Audio::getInstance().nullBackend()) {
+        if (g_audioSeen > audio->calls.size()) {
+            g_audioSeen = 0;
+        }
+        w.beginArray("audio");
+        for (size_t i = g_audioSeen; i < audio->calls.size(); ++i) {
+            w.value(nullptr, audio->calls[i]);
+        }
+        w.endArray();
+        g_audioSeen = audio->calls.size();
+        w.value("music", audio->isMusicPlaying() ? audio->currentMusic : std::string());
+    }
+
+    GameManager* manager = GameManager::getInstance();
+    w.beginObject("manager");
+    w.value("bgType", manager->getBgType());
+    w.value("isiOS", manager->getIsiOS());
+    w.value("isJapanese", manager->getIsJapanese());
+    w.value("soundOn", manager->getSoundOn());
+    w.value("gameType", manager->getGameType());
+    w.endObject();
+
+    dumpStore(w);
+
+    eng::Scene* scene = director.getRunningScene();
+    if (auto* title = findLayer<TitleScene>(scene)) {
+        dumpTitle(w, *title);
+    }
+#ifdef TAVRO_HAVE_MAIN_SCENE
+    if (auto* match = findLayer<MainScene>(scene)) {
+        match->dumpState(w);
+    }
+#endif
+}

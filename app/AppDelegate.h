@@ -1,0 +1,43 @@
+// The application delegate: how the engine starts Tavro, sends it to the background and brings it
+// back, which drawing context it asks for, and what the scripted runner's dump shows of the game.
+#pragma once
+
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/Types.h"
+
+/// What launch chooses for the view and the game manager from the platform and the frame height.
+struct LaunchChoice {
+    bool setsView = false;       ///< false: content scale and design resolution are left alone
+    float contentScale = 2.0f;   ///< content scale factor (when setsView)
+    eng::Size design;            ///< design resolution in points (when setsView)
+    int bgType = 1;              ///< 1 = 320 x 568, 2 = 320 x 480
+    bool isiOS = false;          ///< picks the AAC music and effects
+    bool logsFrameHeight = false;///< iPhone and iPad write "framesize_height_%f" first
+};
+
+/// The platform table, row for row: Android by the frame height (strictly above 960 px is tall),
+/// iPhone likewise, iPad always tall, any other platform touches no view setting and claims iOS.
+LaunchChoice choosePlatformSettings(eng::Platform platform, float frameHeightPx);
+
+/// The platform the table is asked about. A desktop can play neither the AAC music nor the AAC
+/// effects that the table's last row would pick, so the desktops take the Android rows.
+eng::Platform platformForLaunch(eng::Platform reported);
+
+class AppDelegate : public eng::Application {
+public:
+    AppDelegate() = default;
+    ~AppDelegate() override = default;
+
+    /// Colour 8/8/8/8, depth 24, stencil 8.
+    void initGLContextAttrs() override;
+    /// View, frame interval, design area, platform facts, card sheets, then the title scene.
+    bool applicationDidFinishLaunching() override;
+    /// Stops the frame loop; music and scene state stay as they are.
+    void applicationDidEnterBackground() override;
+    /// Starts the frame loop again.
+    void applicationWillEnterForeground() override;
+    /// Adds the game's fields to a runner dump: listeners, recent audio requests, the stored keys,
+    /// the game manager's facts, the title's menu, and the match state when a match runs.
+    void dumpState(eng::JsonWriter& w) override;
+};

@@ -1,0 +1,83 @@
+// The title scene: the title picture and its menu of six buttons (three game types, how-to,
+// settings, sound), the how-to and settings overlays opened over it, and the review invitation.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/Events.h"
+#include "engine/Node.h"
+
+namespace eng {
+class Menu;
+class MenuItemImage;
+}  // namespace eng
+
+class TitleScene : public eng::Layer {
+public:
+    /// Tags of the layer's children.
+    enum Tag : int {
+        kTagBackground = 0,
+        kTagMenu = 1,
+        kTagSettingLayer = 11,
+        kTagHowToLayer = 12,
+        kTagReviewDialog = 29,
+    };
+    /// Tag of the sound button inside the menu.
+    static constexpr int kTagSoundButton = 11;
+    /// What is open over the menu.
+    enum OverlayState : int8_t { kOverlayNone = 0, kOverlaySetting = 1, kOverlayHowTo = 2, kOverlayReview = 3 };
+
+    /// A scene named "title" holding one TitleScene layer.
+    static std::shared_ptr<eng::Scene> createScene();
+
+    bool init() override;
+    /// The entry transition is over: title music, entry count, perhaps the review invitation.
+    void onEnterTransitionDidFinish() override;
+
+    bool onTouchBegan(eng::Touch& touch);
+    void onTouchMoved(eng::Touch& touch);
+    void onTouchEnded(eng::Touch& touch);
+
+    /// Builds the menu of six buttons for the background type.
+    void setMenuButton();
+    /// Enables or disables the whole menu.
+    void setButtonActive(bool active);
+    /// Starts a match of the game type.
+    void gameStart(int8_t type);
+    /// The sound switch (which = 1); other values do nothing.
+    void changeSetting(int8_t which);
+    /// Opens the how-to pages over the menu.
+    void callHowToLayer(bool fromTitle);
+    /// Slides the how-to pages away and removes them 0.5 s later.
+    void clearHowToLayer();
+    /// Opens the settings menu over the menu.
+    void callSettingLayer();
+    /// Slides the settings menu away and removes it 0.5 s later.
+    void clearSettingLayer();
+    /// Grows the review invitation in (show) or shrinks it away.
+    void popUpReviewDialog(bool show);
+    /// A touch while the review invitation is open: 0 no button, 1 review, 2 later.
+    int runReviewDialog(eng::Touch& touch);
+
+    // Read-outs for the runner's dump and for tests.
+    int getTitleBgType() const { return bgType; }
+    bool getSoundButtonOn() const { return soundButtonOn; }
+    int8_t getOverlayState() const { return overlayState; }
+    bool getTouchActive() const { return touchActive; }
+    /// True while an overlay's close has started and its removal is still pending.
+    bool isClosingOverlay() const { return closingTag != 0; }
+    eng::Menu* getMenu() const;
+
+protected:
+    /// Removes the overlay with the tag once its slide is over and gives the menu back.
+    void closeOverlay(int tag);
+
+    int bgType = 1;
+    bool soundButtonOn = true;
+    int8_t overlayState = kOverlayNone;
+    bool touchActive = true;
+    // The overlay whose close is pending (0 = none). A second close of the same overlay during its
+    // slide would queue a second removal that could take down an overlay opened right after.
+    int closingTag = 0;
+};

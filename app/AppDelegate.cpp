@@ -9,11 +9,8 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
-#include "ui/TitleScene.h"
-#if __has_include("match/MainScene.h")
 #include "match/MainScene.h"
-#define TAVRO_HAVE_MAIN_SCENE 1
-#endif
+#include "ui/TitleScene.h"
 
 LaunchChoice choosePlatformSettings(eng::Platform platform, float frameHeightPx)
 {
@@ -255,9 +252,7 @@ void AppDelegate::dumpState(eng::JsonWriter& w)
     if (auto* title = findLayer<TitleScene>(scene)) {
         dumpTitle(w, *title);
     }
-#ifdef TAVRO_HAVE_MAIN_SCENE
     if (auto* match = findLayer<MainScene>(scene)) {
         match->dumpState(w);
     }
-#endif
 }

@@ -1,0 +1,180 @@
+#include "app/GameManager.h"
+
+#include <climits>
+#include <cstdint>
+
+#include "app/AppPlatform.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Store.h"
+
+namespace {
+
+constexpr int kSoundOffBit = 1;
+constexpr float kEffectsVolume = 0.5f;
+constexpr float kMusicVolume = 0.4f;
+
+eng::Store& store() { return eng::Store::getInstance(); }
+
+// The bit number of a bit argument: bit mod 32, always 0-31 (a negative argument counts back
+// from the top bit instead of shifting by a negative amount).
+int bitMask(int bit) {
+    int n = ((bit % 32) + 32) % 32;
+    return static_cast<int>(uint32_t{1} << n);
+}
+
+}  // namespace
+
+GameManager* GameManager::mGameManager = nullptr;
+
+GameManager* GameManager::getInstance() {
+    if (!mGameManager) {
+        mGameManager = new GameManager();
+        mGameManager->initialize();
+    }
+    return mGameManager;
+}
+
+void GameManager::resetForTests() {
+    delete mGameManager;
+    mGameManager = nullptr;
+}
+
+void GameManager::initialize() {
+    adsEnabled = true;
+    bgType = 1;
+    gameType = 0;
+    isLoadedAd = false;
+    isJapanese = false;
+    int flag = store().getIntegerForKey(StoreKey::SettingFlag, StoreKey::SettingFlagDefault);
+    soundOn = (flag & bitMask(kSoundOffBit)) == 0;
+}
+
+bool GameManager::getIsiOS() { return isiOS; }
+void GameManager::setIsiOS(bool v) { isiOS = v; }
+bool GameManager::getIsJapanese() { return isJapanese; }
+void GameManager::setIsJapanese(bool v) { isJapanese = v; }
+int GameManager::getBgType() { return bgType; }
+void GameManager::setBgType(int v) { bgType = v; }
+bool GameManager::getSoundOn() { return soundOn; }
+int GameManager::getGameType() { return gameType; }
+
+bool GameManager::countStartUp(int8_t interval) {
+    int count = store().getIntegerForKey(StoreKey::StartUpCount, StoreKey::StartUpCountDefault);
+    // An edited store could hold the largest int; the count then stays there instead of wrapping.
+    store().setIntegerForKey(StoreKey::StartUpCount, count < INT_MAX ? count + 1 : count);
+    store().flush();
+    if (count <= 0) return false;
+    if (interval <= 0) {
+        eng::log("count_start_up_interval_error:%d", interval);
+        return false;
+    }
+    if (count % interval != 0) return false;
+    return !store().getBoolForKey(StoreKey::ReviewDone, StoreKey::ReviewDoneDefault);
+}
+
+void GameManager::saveClearStage(int stage) {
+    int stored = store().getIntegerForKey(StoreKey::ClearStage, StoreKey::ClearStageDefault);
+    if (stored >= stage) return;
+    store().setIntegerForKey(StoreKey::ClearStage, stage);
+    store().flush();
+}
+
+void GameManager::saveSettingFlag(int8_t bit, bool set) {
+    int flag = store().getIntegerForKey(StoreKey::SettingFlag, StoreKey::SettingFlagDefault);
+    int mask = bitMask(bit);
+    flag = set ? (flag | mask) : (flag & ~mask);
+    eng::log("save_settingFlag:%d", flag);
+    store().setIntegerForKey(StoreKey::SettingFlag, flag);
+    store().flush();
+}
+
+void GameManager::saveTutorialFlag(int bit) {
+    int flag = store().getIntegerForKey(StoreKey::TutorialFlag, StoreKey::TutorialFlagDefault);
+    store().setIntegerForKey(StoreKey::TutorialFlag, flag | bitMask(bit));
+    store().flush();
+}
+
+void GameManager::saveOtherSetting(int8_t kind, int8_t value) {
+    switch (kind) {
+    case 0:
+        store().setIntegerForKey(StoreKey::ComStrength, value);
+        break;
+    case 1:
+        store().setIntegerForKey(StoreKey::FieldType, value);
+        break;
+    case 2:
+        eng::log("save_setting_speed:%d", value);
+        store().setIntegerForKey(StoreKey::FlipSpeed, value);
+        break;
+    case 3:
+        eng::log("save_simple_type");
+        store().setBoolForKey(StoreKey::SimpleCardType, value != 0);
+        break;
+    default:
+        return;
+    }
+    store().flush();
+}
+
+void GameManager::playBGM(bool play, int type) {
+    if (!soundOn) return;
+    const char* file = type == 0 ? (isiOS ? "audio/title.aac" : "ogg/title.ogg")
+                                 : (isiOS ? "audio/main.aac" : "ogg/main.ogg");
+    auto& audio = eng::Audio::getInstance();
+    if (play) {
+        audio.setEffectsVolume(kEffectsVolume);
+        audio.setBackgroundMusicVolume(kMusicVolume);
+        // The title music plays once; the game music loops for the whole match.
+        audio.playBackgroundMusic(file, type != 0);
+    } else {
+        audio.stopBackgroundMusic(true);
+    }
+}
+
+void GameManager::soundSwitch(bool on, bool save, bool inTitle) {
+    int type = inTitle ? 0 : 1;
+    if (on) {
+        if (soundOn) return;
+        eng::log("sound_on_call");
+        soundOn = true;  // first, or playBGM would refuse
+        playBGM(true, type);
+        if (save) saveSettingFlag(kSoundOffBit, false);
+    } else {
+        if (!soundOn) return;
+        eng::log("sound_off_call");
+        playBGM(false, type);  // while sound is still on, so the music really stops
+        soundOn = false;
+        if (save) saveSettingFlag(kSoundOffBit, true);
+    }
+}
+
+void GameManager::loadBottomAd() {
+    if (!adsEnabled) return;
+    eng::log(isJapanese ? "is_japanese" : "not_japanese");
+    if (!isLoadedAd) {
+        isLoadedAd = true;
+        eng::log("Admob_loaded_loadBottomAd");
+        AppPlatform::loadAdmobView();
+    }
+}
+
+void GameManager::loadInterstitialAd() {
+    if (adsEnabled) AppPlatform::showInterstitialAd();
+}
+
+void GameManager::displayBottomAd(bool show) {
+    if (!adsEnabled) return;
+    if (show) {
+        AppPlatform::showBannerAd();
+    } else {
+        AppPlatform::hideBannerAd();
+    }
+}
+
+void GameManager::jumpToReview() {
+    // Stored before the host is asked, so it holds even when the host does nothing.
+    store().setBoolForKey(StoreKey::ReviewDone, true);
+    store().flush();
+    AppPlatform::jumpToReview();
+}

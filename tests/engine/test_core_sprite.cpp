@@ -1,0 +1,341 @@
+// Sprites, the frame cache with its property-list sheets, and menus of image buttons over a
+// layer's own touch listener. Pictures are small PNGs written into a temporary asset folder.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Action.h"
+#include "engine/Image.h"
+#include "engine/Sprite.h"
+#include "test_core_util.h"
+
+using namespace eng;
+using coretest::CoreTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SpriteTest : public CoreTest {
+protected:
+    fs::path dir_;
+    void SetUp() override {
+        CoreTest::SetUp();
+        dir_ = fs::temp_directory_path() /
+               ("tavro_core_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "bt");
+        png("bt/btn.png", 80, 40);
+        png("bt/btn_p.png", 80, 40);
+        png("bt/wide.png", 120, 40);
+        png("sheet.png", 400, 300);
+        Assets::clearCache();
+        Assets::setRoot(dir_.string());
+        logs.clear();
+    }
+    void TearDown() override {
+        CoreTest::TearDown();
+        Assets::clearCache();
+        fs::remove_all(dir_);
+    }
+    void png(const std::string& name, int w, int h) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(s, nullptr);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 100, 50, 255));
+        ASSERT_EQ(IMG_SavePNG(s, (dir_ / name).string().c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
+    static std::string frameEntry(const std::string& name, const std::string& rect, const std::string& rotated = "<false/>") {
+        return "<key>" + name + "</key><dict><key>frame</key><string>" + rect + "</string><key>rotated</key>" +
+               rotated + "</dict>";
+    }
+    static std::string sheet(const std::string& frames, const std::string& texture = "sheet.png") {
+        return R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict><key>frames</key><dict>)" +
+               frames + R"(</dict><key>metadata</key><dict><key>format</key><integer>2</integer>
+<key>textureFileName</key><string>)" + texture + R"(</string><key>size</key><string>{400,300}</string></dict></dict></plist>)";
+    }
+};
+
+}  // namespace
+
+TEST_F(SpriteTest, SpritesFromFilesAndRegionsMeasureInPoints) {
+    auto whole = Sprite::create("bt/btn.png");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->getContentSize(), Size(40, 20));
+    EXPECT_EQ(whole->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(whole->getSourceName(), "bt/btn.png");
+
+    auto region = Sprite::create("sheet.png", Rect(10, 20, 50, 75));
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->getSpriteFrame().pixelRect, Rect(20, 40, 100, 150));
+    EXPECT_EQ(region->getContentSize(), Size(50, 75));
+    EXPECT_TRUE(logs.lines().empty());
+
+    // A region reaching past the picture keeps only what lies inside, with a line in the log.
+    auto clipped = Sprite::create("sheet.png", Rect(150, 100, 100, 100));
+    ASSERT_NE(clipped, nullptr);
+    EXPECT_EQ(clipped->getSpriteFrame().pixelRect, Rect(300, 200, 100, 100));
+    EXPECT_TRUE(logs.has("sprite_rect_error:sheet.png"));
+    EXPECT_EQ(Sprite::create("sheet.png", Rect(500, 0, 10, 10)), nullptr);
+}
+
+TEST_F(SpriteTest, AMissingFileGivesNoSpriteAndOneLogLine) {
+    EXPECT_EQ(Sprite::create("bt/missing.png"), nullptr);
+    EXPECT_EQ(logs.count("image_load_error:bt/missing.png"), 1);
+    EXPECT_EQ(logs.lines().size(), 1u);
+    auto s = Sprite::create("bt/btn.png");
+    EXPECT_FALSE(s->setTexture("bt/missing.png"));
+    EXPECT_EQ(s->getSourceName(), "bt/btn.png");
+    EXPECT_TRUE(s->setTexture("bt/wide.png"));
+    EXPECT_EQ(s->getContentSize(), Size(60, 20));
+    EXPECT_EQ(s->getSourceName(), "bt/wide.png");
+}
+
+TEST_F(SpriteTest, ASpriteDrawsItsRectangleInViewPixelsWithTintAndOpacity) {
+    auto scene = runScene();
+    auto layer = create<Layer>();
+    layer->setOpacity(128);
+    layer->setColor({1, 2, 3});  // the layer's own tint does not reach the sprite
+    auto s = Sprite::create("sheet.png", Rect(10, 20, 40, 20));
+    s->setPosition(100, 200);
+    s->setColor({255, 0, 128});
+    layer->addChild(s);
+    scene->addChild(layer);
+    coretest::RecordingRenderer r;
+    dir.drawScene(r);
+    ASSERT_EQ(r.calls.size(), 1u);
+    const auto& c = r.calls[0];
+    EXPECT_EQ(c.src, Rect(20, 40, 80, 40));
+    // Corners (80,190) (120,190) (120,210) (80,210) in scene points, at 2 px per point, y down.
+    const Vec2 expected[4] = {{160, 756}, {240, 756}, {240, 716}, {160, 716}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(c.quad[i].x, expected[i].x, 1e-3) << i;
+        EXPECT_NEAR(c.quad[i].y, expected[i].y, 1e-3) << i;
+    }
+    EXPECT_EQ(c.color, (Color4B{255, 0, 128, 128}));
+
+    s->setVisible(false);
+    dir.drawScene(r);
+    EXPECT_TRUE(r.calls.empty());
+}
+
+TEST_F(SpriteTest, TheFrameCacheLoadsASheetAndMakesSpritesOfItsFrames) {
+    write("cards.plist", sheet(frameEntry("z01.png", "{{0,0},{200,300}}") + frameEntry("s01.png", "{ {200, 0}, {200, 300} }")));
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("cards.plist"));
+    EXPECT_EQ(SpriteFrameCache::getInstance().size(), 2u);
+    auto s = Sprite::createWithSpriteFrameName("s01.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(100, 150));
+    EXPECT_EQ(s->getSpriteFrame().pixelRect, Rect(200, 0, 200, 300));
+    EXPECT_EQ(s->getSourceName(), "s01.png");
+    EXPECT_TRUE(logs.lines().empty());
+
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("x99.png"), nullptr);
+    EXPECT_EQ(logs.lines().size(), 1u);
+
+    // Swapping a sprite's picture for a frame.
+    auto plain = Sprite::create("bt/btn.png");
+    plain->setSpriteFrame(*SpriteFrameCache::getInstance().getSpriteFrame("z01.png"));
+    EXPECT_EQ(plain->getContentSize(), Size(100, 150));
+    SpriteFrameCache::getInstance().removeAll();
+    EXPECT_EQ(SpriteFrameCache::getInstance().getSpriteFrame("z01.png"), nullptr);
+}
+
+TEST_F(SpriteTest, MalformedSheetsAreRefusedWithALogLineAndAddNothing) {
+    const std::string good = frameEntry("ok.png", "{{0,0},{10,10}}");
+    struct Case { const char* what; std::string text; };
+    const Case cases[] = {
+        {"not XML", "<plist><dict><key>frames</key>"},
+        {"not a plist", "<html/>"},
+        {"no frames", R"(<plist version="1.0"><dict><key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string></dict></dict></plist>)"},
+        {"no metadata", R"(<plist version="1.0"><dict><key>frames</key><dict>)" + good + "</dict></dict></plist>"},
+        {"no texture name", R"(<plist version="1.0"><dict><key>frames</key><dict>)" + good +
+                                R"(</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>)"},
+        {"missing texture", sheet(good, "nowhere.png")},
+        {"frame without rect", sheet(good + "<key>bad.png</key><dict><key>rotated</key><false/></dict>")},
+        {"rect not a rect", sheet(good + frameEntry("bad.png", "{{0,0},{10}}"))},
+        {"rect with junk", sheet(good + frameEntry("bad.png", "{{0,0},{10,10}}x"))},
+        {"rect of words", sheet(good + frameEntry("bad.png", "{{a,b},{c,d}}"))},
+        {"rect outside the texture", sheet(good + frameEntry("bad.png", "{{350,0},{100,100}}"))},
+        {"negative origin", sheet(good + frameEntry("bad.png", "{{-1,0},{10,10}}"))},
+        {"empty rect", sheet(good + frameEntry("bad.png", "{{0,0},{0,10}}"))},
+        {"rotated frame", sheet(good + frameEntry("bad.png", "{{0,0},{10,10}}", "<true/>"))},
+        {"frame not a dict", sheet(good + "<key>bad.png</key><string>{{0,0},{1,1}}</string>")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "bad" + std::to_string(n++) + ".plist";
+        write(name, c.text);
+        logs.clear();
+        EXPECT_FALSE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(name));
+        EXPECT_TRUE(logs.has("sprite_sheet_error:" + name));
+        EXPECT_EQ(SpriteFrameCache::getInstance().size(), 0u);
+    }
+    logs.clear();
+    EXPECT_FALSE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("absent.plist"));
+    EXPECT_TRUE(logs.has("sprite_sheet_error:absent.plist"));
+    // A good sheet still loads afterwards.
+    write("fine.plist", sheet(good));
+    EXPECT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("fine.plist"));
+    EXPECT_EQ(SpriteFrameCache::getInstance().size(), 1u);
+}
+
+TEST_F(SpriteTest, TheTextureIsFoundBesideASheetInASubfolder) {
+    fs::create_directories(dir_ / "cards");
+    png("cards/tex.png", 40, 40);
+    write("cards/small.plist", sheet(frameEntry("a.png", "{{0,0},{40,40}}"), "tex.png"));
+    EXPECT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("cards/small.plist"));
+    ASSERT_NE(SpriteFrameCache::getInstance().getSpriteFrame("a.png"), nullptr);
+    EXPECT_EQ(SpriteFrameCache::getInstance().getSpriteFrame("a.png")->pointSize(), Size(20, 20));
+}
+
+// --- menus ---
+
+namespace {
+
+class MenuTest : public SpriteTest {
+protected:
+    std::shared_ptr<Scene> scene;
+    std::shared_ptr<Layer> table, overlay;
+    std::shared_ptr<Menu> menu;
+    std::shared_ptr<MenuItemImage> item;
+    std::vector<std::string> heard;
+    void SetUp() override {
+        SpriteTest::SetUp();
+        scene = runScene();
+        // The scene's own layer listens to every touch; the overlay with its menu is drawn above.
+        table = create<Layer>();
+        scene->addChild(table, 0);
+        auto l = std::make_shared<TouchListener>();
+        l->onTouchBegan = [this](Touch&) {
+            heard.push_back("table");
+            return true;
+        };
+        events.addTouchListener(l, table.get());
+        overlay = create<Layer>();
+        scene->addChild(overlay, 10);
+        menu = Menu::create();
+        item = MenuItemImage::create("bt/btn.png", "bt/btn_p.png", [this](MenuItemImage*) { heard.push_back("item"); });
+        item->setPosition(100, 100);  // covers (80..120, 90..110)
+        menu->addItem(item, 3);
+        overlay->addChild(menu);
+    }
+};
+
+}  // namespace
+
+TEST_F(MenuTest, AnItemTakesItsTouchesAndEverythingElseGoesOnToTheLayer) {
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        Vec2 at;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"on the item", [] {}, {100, 100}, {"item"}},
+        {"on its edge", [] {}, {120, 110}, {"item"}},
+        {"beside it", [] {}, {121, 100}, {"table"}},
+        {"menu disabled", [this] { menu->setEnabled(false); }, {100, 100}, {"table"}},
+        {"item disabled", [this] { item->setEnabled(false); }, {100, 100}, {"table"}},
+        {"item hidden", [this] { item->setVisible(false); }, {100, 100}, {"table"}},
+        {"menu hidden", [this] { menu->setVisible(false); }, {100, 100}, {"table"}},
+        {"overlay hidden", [this] { overlay->setVisible(false); }, {100, 100}, {"table"}},
+        {"overlay moved", [this] { overlay->setPosition(50, 0); }, {150, 100}, {"item"}},
+        {"item scaled", [this] { item->setScale(0.5f); }, {111, 100}, {"table"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        menu->setEnabled(true);
+        menu->setVisible(true);
+        overlay->setVisible(true);
+        overlay->setPosition(0, 0);
+        item->setEnabled(true);
+        item->setVisible(true);
+        item->setScale(1);
+        heard.clear();
+        c.setUp();
+        tap(c.at.x, c.at.y);
+        EXPECT_EQ(heard, c.expected);
+    }
+}
+
+TEST_F(MenuTest, TheCallbackRunsOnlyWhenTheTouchEndsOnTheSameItem) {
+    auto other = MenuItemImage::create("bt/btn.png", "", [this](MenuItemImage*) { heard.push_back("other"); });
+    other->setPosition(200, 100);
+    menu->addItem(other);
+
+    touchBegan(100, 100);
+    EXPECT_TRUE(item->getSelectedImage()->isVisible());  // pressed while tracked
+    EXPECT_FALSE(item->getNormalImage()->isVisible());
+    touchMoved(200, 100);
+    EXPECT_FALSE(item->getSelectedImage()->isVisible());  // the finger left it
+    touchEnded(200, 100);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(item->getNormalImage()->isVisible());
+
+    touchBegan(100, 100);
+    touchMoved(130, 100);
+    touchMoved(101, 100);  // and came back
+    touchEnded(101, 100);
+    EXPECT_EQ(heard, std::vector<std::string>{"item"});
+}
+
+TEST_F(MenuTest, AMenuListensOnlyWhileItRuns) {
+    EXPECT_EQ(events.touchListenerCount(), 2u);
+    menu->removeFromParent(false);
+    EXPECT_EQ(events.touchListenerCount(), 1u);
+    tap(100, 100);
+    EXPECT_EQ(heard, std::vector<std::string>{"table"});
+    overlay->addChild(menu);
+    EXPECT_EQ(events.touchListenerCount(), 2u);
+    heard.clear();
+    tap(100, 100);
+    EXPECT_EQ(heard, std::vector<std::string>{"item"});
+}
+
+TEST_F(MenuTest, ACallbackMayTakeItsMenuOutOfTheScene) {
+    std::weak_ptr<Menu> weak = menu;
+    Layer* raw = overlay.get();
+    item->setCallback([this, raw](MenuItemImage*) {
+        heard.push_back("item");
+        raw->removeFromParent();  // the last owner of the menu and its button lets go here
+    });
+    item.reset();
+    menu.reset();
+    overlay.reset();
+    tap(100, 100);
+    EXPECT_EQ(heard, std::vector<std::string>{"item"});
+    EXPECT_TRUE(weak.expired());
+    heard.clear();
+    tap(100, 100);
+    EXPECT_EQ(heard, std::vector<std::string>{"table"});
+}
+
+TEST_F(MenuTest, ButtonsTakeTheirNormalImagesSizeAndTintIt) {
+    EXPECT_EQ(item->getContentSize(), Size(40, 20));
+    EXPECT_EQ(item->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    item->setColor({128, 128, 128});
+    EXPECT_EQ(item->getNormalImage()->getColor(), Color3B(128, 128, 128));
+    EXPECT_EQ(item->getSelectedImage()->getColor(), Color3B::white());
+    // A tint action on the button greys its picture as well, at once when it has no duration.
+    item->runAction(tintTo(0, 90, 90, 90));
+    coretest::RecordingRenderer r;
+    dir.drawScene(r);
+    ASSERT_EQ(r.calls.size(), 1u);
+    EXPECT_EQ(r.calls[0].color, (Color4B{90, 90, 90, 255}));
+
+    item->setNormalImage("bt/wide.png");
+    EXPECT_EQ(item->getContentSize(), Size(60, 20));
+    EXPECT_EQ(item->getNormalImage()->getSourceName(), "bt/wide.png");
+    EXPECT_EQ(item->getNormalImage()->getColor(), Color3B(90, 90, 90));
+    tap(128, 100);  // the wider picture is the wider button
+    EXPECT_EQ(heard, std::vector<std::string>{"item"});
+}

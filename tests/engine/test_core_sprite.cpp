@@ -11,6 +11,7 @@
 #include "engine/Action.h"
 #include "engine/Image.h"
 #include "engine/Sprite.h"
+#include "engine/Text.h"
 #include "test_core_util.h"
 
 using namespace eng;
@@ -195,6 +196,45 @@ TEST_F(SpriteTest, TheTextureIsFoundBesideASheetInASubfolder) {
     EXPECT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("cards/small.plist"));
     ASSERT_NE(SpriteFrameCache::getInstance().getSpriteFrame("a.png"), nullptr);
     EXPECT_EQ(SpriteFrameCache::getInstance().getSpriteFrame("a.png")->pointSize(), Size(20, 20));
+}
+
+TEST_F(SpriteTest, ALabelMeasuresItsTextAndDrawsItTintedOverItsContent) {
+    auto scene = runScene();
+    auto label = Label::createWithSystemFont("Stage 12", "HiraKakuProN-W6", 24);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(label->getFontName(), "HiraKakuProN-W6");
+    EXPECT_EQ(label->getFontSize(), 24);
+    const Size measured = measureText("Stage 12", "HiraKakuProN-W6", 24);
+    EXPECT_GT(measured.width, 0);
+    EXPECT_EQ(label->getContentSize(), measured);
+    label->setString("Stage 12 of 30");
+    EXPECT_EQ(label->getString(), "Stage 12 of 30");
+    EXPECT_EQ(label->getContentSize(), measureText("Stage 12 of 30", "HiraKakuProN-W6", 24));
+    EXPECT_GT(label->getContentSize().width, measured.width);
+
+    label->setPosition(160, 284);
+    label->setTextColor({255, 255, 0});
+    label->setOpacity(200);
+    scene->addChild(label);
+    coretest::RecordingRenderer r;
+    dir.drawScene(r);
+    ASSERT_EQ(r.calls.size(), 1u);
+    const auto& c = r.calls[0];
+    EXPECT_EQ(c.color, (Color4B{255, 255, 0, 200}));
+    const Size sz = label->getContentSize();
+    // Centred on (160, 284): the quad spans the content at 2 px per point.
+    EXPECT_NEAR(c.quad[0].x, (160 - sz.width / 2) * 2, 1e-2);
+    EXPECT_NEAR(c.quad[2].x, (160 + sz.width / 2) * 2, 1e-2);
+    EXPECT_NEAR(c.quad[0].y, (568 - (284 - sz.height / 2)) * 2, 1e-2);
+    EXPECT_NEAR(c.quad[2].y, (568 - (284 + sz.height / 2)) * 2, 1e-2);
+    // The text is rasterised for the view's pixels per point.
+    EXPECT_NEAR(c.src.size.height, sz.height * 2, 4);
+
+    label->setString("");
+    dir.drawScene(r);
+    EXPECT_TRUE(r.calls.empty());
+    EXPECT_EQ(label->getContentSize(), Size());
 }
 
 // --- menus ---

@@ -23,8 +23,10 @@ namespace {
 class SpriteTest : public CoreTest {
 protected:
     fs::path dir_;
+    std::string oldRoot_;
     void SetUp() override {
         CoreTest::SetUp();
+        oldRoot_ = Assets::root();
         dir_ = fs::temp_directory_path() /
                ("tavro_core_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -41,6 +43,7 @@ protected:
     void TearDown() override {
         CoreTest::TearDown();
         Assets::clearCache();
+        Assets::setRoot(oldRoot_);
         fs::remove_all(dir_);
     }
     void png(const std::string& name, int w, int h) {

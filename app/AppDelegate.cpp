@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include "app/GameManager.h"
+#include "app/TavroIcon.h"
 #include "engine/Audio.h"
 #include "engine/Events.h"
 #include "engine/Json.h"
@@ -71,6 +75,30 @@ eng::Platform platformForLaunch(eng::Platform reported)
     }
 }
 
+namespace {
+
+// The window (when there is one) shows the game's own icon in the task bar and the switcher.
+void setWindowIcon()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return;
+    }
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id <= 8 && !window; ++id) {
+        window = SDL_GetWindowFromID(id);
+    }
+    if (!window) {
+        return;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(kTavroIconPng, static_cast<int>(kTavroIconPngSize));
+    if (SDL_Surface* icon = rw ? IMG_Load_RW(rw, 1) : nullptr) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+}  // namespace
+
 void AppDelegate::initGLContextAttrs()
 {
     eng::GLContextAttrs attrs;
@@ -88,6 +116,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     eng::Director& director = eng::Director::getInstance();
     // The view (the window titled "Tavro", or the offscreen surface of a headless run) already
     // exists: the engine makes it before it launches us, so no second one is made here.
+    setWindowIcon();
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60.0);
 

@@ -193,6 +193,7 @@ void MenuItemImage::setNormalImage(const std::string& file) {
     contentSize_ = s->getContentSize();
     normal_->setPosition(contentSize_.width / 2, contentSize_.height / 2);
     normal_->setColor(color_);
+    appliedColor_ = color_;
     normal_->setVisible(!selected);
     addChild(normal_, 0);
     if (selected_) selected_->setPosition(contentSize_.width / 2, contentSize_.height / 2);
@@ -213,10 +214,14 @@ void MenuItemImage::setSelected(bool s) {
 
 void MenuItemImage::setColor(Color3B c) {
     Node::setColor(c);
+    appliedColor_ = c;
     if (normal_) normal_->setColor(c);
 }
 
 void MenuItemImage::draw(Renderer&, const Affine&, uint8_t) {
+    // Only a change of the button's own tint: a tint put on the normal image directly stays.
+    if (color_ == appliedColor_) return;
+    appliedColor_ = color_;
     if (normal_) normal_->setColor(color_);
 }
 

@@ -99,7 +99,7 @@ public:
     /// Tint of the button's normal image (greying of options).
     void setColor(Color3B c);
     void setCallback(Callback cb) { cb_ = std::move(cb); }
-    /// Keeps the normal image's tint equal to the button's (also when a tint action set it).
+    /// Hands a changed button tint (also one set by a tint action) on to the normal image.
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
     std::string typeName() const override { return "MenuItem"; }
 
@@ -107,6 +107,7 @@ private:
     std::shared_ptr<Sprite> normal_, selected_;
     Callback cb_;
     bool enabled_ = true;
+    Color3B appliedColor_;  // the button tint last handed to the normal image
 };
 
 /// A layer of buttons that takes its own touches: a touch on an enabled item claims the touch

@@ -375,6 +375,18 @@ TEST_F(MenuTest, ButtonsTakeTheirNormalImagesSizeAndTintIt) {
     ASSERT_EQ(r.calls.size(), 1u);
     EXPECT_EQ(r.calls[0].color, (Color4B{90, 90, 90, 255}));
 
+    // A tint put on the normal image itself stays until the button's own tint changes.
+    item->getNormalImage()->runAction(tintTo(0, 100, 100, 100));
+    dir.drawScene(r);
+    EXPECT_EQ(r.calls[0].color, (Color4B{100, 100, 100, 255}));
+    item->runAction(tintTo(0, 90, 90, 90));  // no change of the button's tint: nothing handed on
+    dir.drawScene(r);
+    EXPECT_EQ(r.calls[0].color, (Color4B{100, 100, 100, 255}));
+    item->runAction(tintTo(0, 255, 255, 255));
+    dir.drawScene(r);
+    EXPECT_EQ(r.calls[0].color, (Color4B{255, 255, 255, 255}));
+    item->setColor({90, 90, 90});
+
     item->setNormalImage("bt/wide.png");
     EXPECT_EQ(item->getContentSize(), Size(60, 20));
     EXPECT_EQ(item->getNormalImage()->getSourceName(), "bt/wide.png");

@@ -61,6 +61,7 @@ protected:
         AppPlatform::setHost(std::move(host));
 
         GameManager::resetForTests();
+        flushBase_ = store().flushCount();
     }
 
     void TearDown() override {
@@ -89,7 +90,11 @@ protected:
         ASSERT_TRUE(store().flush());
         reopenStore();
         GameManager::resetForTests();
+        flushBase_ = store().flushCount();
     }
+
+    /// Flushes of the store since set-up or the last seedStore (the count is process-wide).
+    int newFlushes() const { return store().flushCount() - flushBase_; }
 
     /// The integer under key in the store file (reopened), or def.
     int fileInt(const char* key, int def) {
@@ -104,6 +109,7 @@ protected:
 
     std::filesystem::path dir_;
     std::string storePath_;
+    int flushBase_ = 0;
     ReleaseRecordingAudio* audio_ = nullptr;
     RecordingHost* host_ = nullptr;
     std::vector<std::string> hostCalls_;

@@ -36,7 +36,7 @@ TEST_F(ManagerTest, FreshInstallationReadsEveryDefaultAndWritesNothing) {
     EXPECT_FALSE(s.getBoolForKey(StoreKey::ReviewDone, StoreKey::ReviewDoneDefault));
 
     // Creating the manager only reads.
-    EXPECT_EQ(s.flushCount(), 0);
+    EXPECT_EQ(newFlushes(), 0);
     EXPECT_FALSE(std::filesystem::exists(storePath_));
     for (const char* k : kAllKeys) EXPECT_FALSE(s.hasKey(k)) << k;
     EXPECT_TRUE(audio_->calls.empty());
@@ -78,7 +78,9 @@ TEST_F(ManagerTest, ReviewPromptOnThe31stAnd61stEntryOnly) {
     std::vector<int> prompted;
     for (int entry = 1; entry <= 100; ++entry) {
         if (gm()->countStartUp(30)) prompted.push_back(entry);
-        if (entry == 1) EXPECT_EQ(fileInt(StoreKey::StartUpCount, -1), 1);
+        if (entry == 1) {
+            EXPECT_EQ(fileInt(StoreKey::StartUpCount, -1), 1);
+        }
     }
     EXPECT_EQ(prompted, (std::vector<int>{31, 61, 91}));
     EXPECT_EQ(fileInt(StoreKey::StartUpCount, -1), 100);
@@ -129,9 +131,8 @@ TEST_F(ManagerTest, ClearStageOnlyGrows) {
                           {0, 1, 1, true},  {29, 30, 30, true}, {30, 0, 30, false}};
     for (const Case& c : cases) {
         seedStore({{StoreKey::ClearStage, c.stored}});
-        int flushes = store().flushCount();
         gm()->saveClearStage(c.stage);
-        EXPECT_EQ(store().flushCount() - flushes, c.writes ? 1 : 0) << c.stored << "->" << c.stage;
+        EXPECT_EQ(newFlushes(), c.writes ? 1 : 0) << c.stored << "->" << c.stage;
         EXPECT_EQ(fileInt(StoreKey::ClearStage, -1), c.after) << c.stored << "->" << c.stage;
     }
 }
@@ -201,7 +202,7 @@ TEST_F(ManagerTest, UnknownSettingKindWritesNothing) {
     for (int8_t kind : {int8_t{4}, int8_t{-1}, int8_t{127}}) {
         gm()->saveOtherSetting(kind, 1);
     }
-    EXPECT_EQ(store().flushCount(), 0);
+    EXPECT_EQ(newFlushes(), 0);
     EXPECT_FALSE(std::filesystem::exists(storePath_));
     EXPECT_TRUE(log_.lines().empty());
 }
@@ -253,17 +254,16 @@ TEST_F(ManagerTest, SoundOnWhileOnChangesNothing) {
     EXPECT_TRUE(audio_->calls.empty());  // the music was not restarted
     EXPECT_EQ(audio_->currentMusic, "ogg/title.ogg");
     EXPECT_TRUE(log_.lines().empty());
-    EXPECT_EQ(store().flushCount(), 0);
+    EXPECT_EQ(newFlushes(), 0);
     EXPECT_FALSE(fileHas(StoreKey::SettingFlag));
 }
 
 TEST_F(ManagerTest, SoundOffWhileOffChangesNothing) {
     seedStore({{StoreKey::SettingFlag, 2}});
-    int flushes = store().flushCount();
     gm()->soundSwitch(false, true, true);
     EXPECT_TRUE(audio_->calls.empty());
     EXPECT_TRUE(log_.lines().empty());
-    EXPECT_EQ(store().flushCount(), flushes);
+    EXPECT_EQ(newFlushes(), 0);
 }
 
 TEST_F(ManagerTest, TitleSoundButtonOffAndOnAgain) {
@@ -300,7 +300,7 @@ TEST_F(ManagerTest, SwitchWithoutSaveStoresNothing) {
     gm()->soundSwitch(false, false, true);
     gm()->soundSwitch(true, false, true);
     EXPECT_EQ(log_.lines(), (std::vector<std::string>{"sound_off_call", "sound_on_call"}));
-    EXPECT_EQ(store().flushCount(), 0);
+    EXPECT_EQ(newFlushes(), 0);
     EXPECT_FALSE(fileHas(StoreKey::SettingFlag));
     // A new run starts with sound on, as stored.
     GameManager::resetForTests();
@@ -341,7 +341,7 @@ TEST_F(ManagerTest, BannerAndInterstitialGoToTheHostEveryTime) {
     gm()->loadInterstitialAd();
     EXPECT_EQ(hostCalls_, (std::vector<std::string>{"showBannerAd", "showBannerAd", "hideBannerAd",
                                                     "displayInterstitial"}));
-    EXPECT_EQ(store().flushCount(), 0);
+    EXPECT_EQ(newFlushes(), 0);
 }
 
 TEST_F(ManagerTest, ReviewIsStoredBeforeTheHostIsAsked) {
@@ -349,7 +349,7 @@ TEST_F(ManagerTest, ReviewIsStoredBeforeTheHostIsAsked) {
     int flushesAtCall = -1;
     host_->onCall = [&](const char*) {
         storedAtCall = store().getBoolForKey(StoreKey::ReviewDone, false);
-        flushesAtCall = store().flushCount();
+        flushesAtCall = newFlushes();
     };
     gm()->jumpToReview();
     EXPECT_EQ(hostCalls_, (std::vector<std::string>{"jumpToReview"}));

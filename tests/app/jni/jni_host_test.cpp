@@ -28,11 +28,8 @@ public:
         args.ignoreUnrecognized = JNI_FALSE;
         ASSERT_EQ(JNI_CreateJavaVM(&gVm, reinterpret_cast<void**>(&gEnv), &args), JNI_OK);
     }
-    void TearDown() override {
-        if (gVm) gVm->DestroyJavaVM();
-        gVm = nullptr;
-        gEnv = nullptr;
-    }
+    // The VM is left to end with the process: DestroyJavaVM waits for every attached thread, so
+    // a bridge that forgot to detach one would hang the run instead of failing a test.
 };
 
 const auto* const kJvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);

@@ -1,0 +1,396 @@
+#include "engine/Application.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Events.h"
+#include "engine/Image.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Store.h"
+#include "engine/backend/Backend.h"
+
+#ifndef TAVRO_VERSION
+#define TAVRO_VERSION "0"
+#endif
+
+namespace eng {
+
+namespace {
+
+Application* g_app = nullptr;
+
+constexpr double kFrame = 1.0 / 60.0;
+// Longest `wait` a script may ask for: a day of game time already takes seconds to simulate.
+constexpr double kMaxWait = 24 * 3600.0;
+
+bool parseUnsigned(const std::string& s, uint64_t& out) {
+    if (s.empty() || s[0] < '0' || s[0] > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool parseNumber(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+std::string trim(const std::string& s) {
+    const char* ws = " \t\r\n";
+    const size_t b = s.find_first_not_of(ws);
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+std::filesystem::path exeDir(const char* argv0) {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0) p = std::filesystem::absolute(argv0, ec);
+    return p.parent_path();
+}
+
+bool isDir(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_directory(p, ec);
+}
+
+}  // namespace
+
+bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& error) {
+    out = LaunchOptions();
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool inlineValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            const size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                inlineValue = true;
+            }
+        }
+        auto flag = [&](bool& f) {
+            if (inlineValue) {
+                error = arg + " takes no value";
+                return false;
+            }
+            f = true;
+            return true;
+        };
+        auto takeValue = [&]() {
+            if (inlineValue) return true;
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        if (arg == "--headless") {
+            if (!flag(out.headless)) return false;
+        } else if (arg == "--help" || arg == "-h") {
+            if (!flag(out.help)) return false;
+        } else if (arg == "--version") {
+            if (!flag(out.version)) return false;
+        } else if (arg == "--script" || arg == "--store" || arg == "--log" || arg == "--assets") {
+            if (!takeValue()) return false;
+            if (value.empty()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            (arg == "--script" ? out.script : arg == "--store" ? out.store : arg == "--log" ? out.log : out.assets) =
+                value;
+        } else if (arg == "--seed") {
+            if (!takeValue()) return false;
+            uint64_t v = 0;
+            if (!parseUnsigned(value, v)) {
+                error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + value + "'";
+                return false;
+            }
+            out.seed = v;
+        } else if (arg == "--frame-height") {
+            if (!takeValue()) return false;
+            uint64_t v = 0;
+            if (!parseUnsigned(value, v) || v < 16 || v > 16384) {
+                error = "--frame-height needs a height in pixels from 16 to 16384, not '" + value + "'";
+                return false;
+            }
+            out.frameHeight = static_cast<int>(v);
+        } else {
+            error = "unknown argument '" + std::string(argv[i]) + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string usageText() {
+    return "usage: tavro [--headless] [--script FILE|-] [--store FILE] [--seed N] [--log FILE|-]\n"
+           "             [--frame-height PX] [--assets DIR] [--help] [--version]\n"
+           "\n"
+           "  --headless         no window and no audio device; time is simulated\n"
+           "  --script FILE|-    run the commands in FILE (- = standard input), then exit\n"
+           "  --store FILE       the key/value store file (default: the user's data folder)\n"
+           "  --seed N           seed the random source (a run then replays exactly)\n"
+           "  --log FILE|-       write the debug log to FILE (- = standard output)\n"
+           "  --frame-height PX  the view's frame height in pixels\n"
+           "  --assets DIR       the asset folder (default: assets beside the program)\n"
+           "  --help, --version  print this text or the version\n"
+           "\n"
+           "script commands, one per line ('#' starts a comment):\n"
+           "  wait S       advance time by S seconds in 1/60 s frames\n"
+           "  tap X Y      touch down and up at design point (X, Y), origin bottom left\n"
+           "  key back     the back key released\n"
+           "  shot FILE    write a PNG of the current frame\n"
+           "  dump         print one JSON line with the state (\"time\", \"scene\", ...)\n"
+           "  background   the application goes to the background\n"
+           "  foreground   the application comes back\n";
+}
+
+Application::Application() { g_app = this; }
+
+Application::~Application() {
+    if (g_app == this) g_app = nullptr;
+}
+
+Application* Application::getInstance() { return g_app; }
+
+void Application::dumpState(JsonWriter&) {}
+
+void Application::advance(double seconds) {
+    const long long n = std::llround(seconds * 60.0);
+    Director& d = Director::getInstance();
+    for (long long i = 0; i < n; ++i) d.step(kFrame);
+}
+
+void Application::tap(float x, float y) {
+    Director& d = Director::getInstance();
+    const Vec2 v = d.convertToUI({x, y});
+    EventDispatcher::getInstance().touchBegan(0, v);
+    EventDispatcher::getInstance().touchEnded(0, v);
+}
+
+bool Application::shot(const std::string& path) {
+    if (!renderer_) return false;
+    Director::getInstance().drawScene(*renderer_);
+    return renderer_->savePng(path);
+}
+
+std::string Application::dump() {
+    Director& d = Director::getInstance();
+    JsonWriter w;
+    w.beginObject();
+    // Rounded to the microsecond so that 30 frames read 0.5 and not 0.49999999999999994.
+    w.value("time", std::round(d.getTotalTime() * 1e6) / 1e6);
+    Scene* s = d.getRunningScene();
+    w.value("scene", s ? s->getSceneName() : std::string());
+    dumpState(w);
+    w.endObject();
+    return w.str();
+}
+
+bool Application::runScriptLine(const std::string& rawLine, std::string& error) {
+    std::string line = rawLine;
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    line = trim(line);
+    if (line.empty()) return true;
+    std::istringstream in(line);
+    std::string cmd;
+    in >> cmd;
+    std::vector<std::string> args;
+    for (std::string a; in >> a;) args.push_back(a);
+    auto want = [&](size_t n, const char* form) {
+        if (args.size() == n) return true;
+        error = std::string("expected '") + form + "'";
+        return false;
+    };
+    if (cmd == "wait") {
+        double s = 0;
+        if (!want(1, "wait S")) return false;
+        if (!parseNumber(args[0], s) || s < 0 || s > kMaxWait) {
+            error = "wait needs seconds from 0 to 86400, not '" + args[0] + "'";
+            return false;
+        }
+        advance(s);
+    } else if (cmd == "tap") {
+        double x = 0, y = 0;
+        if (!want(2, "tap X Y")) return false;
+        if (!parseNumber(args[0], x) || !parseNumber(args[1], y)) {
+            error = "tap needs two numbers";
+            return false;
+        }
+        tap(static_cast<float>(x), static_cast<float>(y));
+    } else if (cmd == "key") {
+        if (!want(1, "key back")) return false;
+        if (args[0] != "back") {
+            error = "unknown key '" + args[0] + "'";
+            return false;
+        }
+        EventDispatcher::getInstance().keyPressed(KeyCode::Back);
+        EventDispatcher::getInstance().keyReleased(KeyCode::Back);
+    } else if (cmd == "shot") {
+        // The file name is the rest of the line, spaces included.
+        std::string file = trim(line.substr(cmd.size()));
+        if (file.empty()) {
+            error = "expected 'shot FILE'";
+            return false;
+        }
+        if (!shot(file)) {
+            error = "could not write '" + file + "'";
+            return false;
+        }
+    } else if (cmd == "dump") {
+        if (!want(0, "dump")) return false;
+        std::fputs(dump().c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    } else if (cmd == "background") {
+        if (!want(0, "background")) return false;
+        applicationDidEnterBackground();
+    } else if (cmd == "foreground") {
+        if (!want(0, "foreground")) return false;
+        applicationWillEnterForeground();
+    } else {
+        error = "unknown command '" + cmd + "'";
+        return false;
+    }
+    return true;
+}
+
+int Application::run(const LaunchOptions& opts, const char* argv0) {
+    if (opts.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (opts.version) {
+        std::printf("tavro %s\n", TAVRO_VERSION);
+        return 0;
+    }
+    if (!opts.log.empty()) {
+        if (!Log::toFile(opts.log)) {
+            std::fprintf(stderr, "tavro: cannot open the log file '%s'\n", opts.log.c_str());
+            return 2;
+        }
+    } else if (opts.headless) {
+        Log::toStderr();
+    } else {
+        Log::setSink({});
+    }
+
+    Store::getInstance().open(opts.store.empty() ? Store::defaultPath() : opts.store);
+    if (opts.seed) seedRandom(*opts.seed);
+
+    const std::filesystem::path here = exeDir(argv0);
+    if (!opts.assets.empty()) {
+        Assets::setRoot(opts.assets);
+    } else if (isDir(here / "assets")) {
+        Assets::setRoot((here / "assets").string());
+    } else {
+#ifdef TAVRO_INSTALLED_ASSETS
+        Assets::setRoot(TAVRO_INSTALLED_ASSETS);
+#else
+        // Installed layout: <prefix>/bin/tavro beside <prefix>/share/tavro/assets.
+        Assets::setRoot((here.parent_path() / "share" / "tavro" / "assets").string());
+#endif
+    }
+
+    initGLContextAttrs();
+    Director& d = Director::getInstance();
+
+    std::unique_ptr<Renderer> offscreen;
+    std::unique_ptr<WindowBackend> window;
+    if (opts.headless) {
+        const int h = opts.frameHeight > 0 ? opts.frameHeight : 1136;
+        offscreen = createOffscreenRenderer(640, h);
+        renderer_ = offscreen.get();
+        d.setFrameSize(640, static_cast<float>(h));
+        Audio::getInstance().setBackend(std::make_unique<NullAudio>());
+    } else {
+        int w = 0, h = 0;
+        if (opts.frameHeight > 0) {
+            h = opts.frameHeight;
+            w = static_cast<int>(std::lround(h * 640.0 / 1136.0));
+        } else {
+            WindowBackend::defaultWindowSize({320, 568}, w, h);
+        }
+        window = WindowBackend::open("Tavro", w, h);
+        if (!window) {
+            std::fprintf(stderr, "tavro: cannot open a window (%s); try --headless\n", SDL_GetError());
+            return 1;
+        }
+        renderer_ = &window->renderer();
+        const Size px = window->drawableSize();
+        d.setFrameSize(px.width, px.height);
+        auto audio = createSdlAudio();
+        if (audio) Audio::getInstance().setBackend(std::move(audio));
+        else Audio::getInstance().setBackend(std::make_unique<NullAudio>());  // runs silent
+    }
+
+    int status = 0;
+    if (!applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "tavro: launch failed\n");
+        status = 1;
+    } else if (!opts.script.empty()) {
+        std::ifstream file;
+        std::istream* in = &std::cin;
+        if (opts.script != "-") {
+            file.open(opts.script);
+            if (!file) {
+                std::fprintf(stderr, "tavro: cannot read the script '%s'\n", opts.script.c_str());
+                status = 2;
+            }
+            in = &file;
+        }
+        std::string line, error;
+        for (int n = 1; status == 0 && std::getline(*in, line); ++n) {
+            if (!runScriptLine(line, error)) {
+                std::fprintf(stderr, "tavro: script line %d: %s: %s\n", n, error.c_str(), trim(line).c_str());
+                status = 2;
+                break;
+            }
+            if (window) {
+                if (!window->pump(*this)) break;
+                d.drawScene(*renderer_);
+            }
+        }
+        if (status == 0) Store::getInstance().flush();
+    } else if (window) {
+        status = window->runLoop(*this);
+        Store::getInstance().flush();
+    }
+
+    std::fflush(stdout);
+    // The scene goes before the backends whose textures and sounds it holds.
+    d.reset();
+    Audio::getInstance().setBackend(std::make_unique<NullAudio>());
+    renderer_ = nullptr;
+    offscreen.reset();
+    window.reset();
+    Assets::clearCache();
+    return status;
+}
+
+}  // namespace eng

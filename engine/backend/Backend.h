@@ -1,0 +1,43 @@
+// The platform backends behind the engine: a drawing surface (window or offscreen), the window's
+// event loop and input, and the audio device. Image and font loading go through SDL_image and
+// SDL_ttf (Image.cpp, Text.cpp), the store file through Store.cpp. A browser backend would supply
+// the same four pieces.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/Renderer.h"
+#include "engine/Types.h"
+
+namespace eng {
+
+class Application;
+class AudioBackend;
+
+/// A software renderer drawing into an offscreen surface (no display needed).
+std::unique_ptr<Renderer> createOffscreenRenderer(int widthPx, int heightPx);
+
+/// The SDL_mixer audio backend, or nullptr (with a log line) when no audio device can be used.
+std::unique_ptr<AudioBackend> createSdlAudio();
+
+/// A desktop window with its renderer and event loop.
+class WindowBackend {
+public:
+    virtual ~WindowBackend() = default;
+    /// Opens a portrait, resizable, high-DPI window of the given size in screen coordinates;
+    /// nullptr (with a log line) when there is no display.
+    static std::unique_ptr<WindowBackend> open(const char* title, int widthPt, int heightPt);
+    /// The window's size for a design area: up to 2x, within about 90 % of the usable display height.
+    static void defaultWindowSize(Size design, int& widthPt, int& heightPt);
+    virtual Renderer& renderer() = 0;
+    /// The drawable size in pixels.
+    virtual Size drawableSize() const = 0;
+    /// Runs the frame loop until the window closes; returns the exit status.
+    virtual int runLoop(Application& app) = 0;
+    /// Handles pending input and window events without waiting (scripted runs in a window);
+    /// false once the window was closed.
+    virtual bool pump(Application& app) = 0;
+};
+
+}  // namespace eng

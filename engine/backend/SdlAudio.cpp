@@ -1,0 +1,139 @@
+// Music and effects on SDL_mixer.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/Audio.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/backend/Backend.h"
+
+namespace eng {
+
+namespace {
+
+int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+class SdlAudio : public AudioBackend {
+public:
+    ~SdlAudio() override {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        if (music_) Mix_FreeMusic(music_);
+        for (auto& [name, chunk] : chunks_)
+            if (chunk) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    void playMusic(const std::string& file, bool loop) override {
+        // Starting replaces whatever plays.
+        releaseMusic();
+        const std::string full = Assets::path(file);
+        music_ = Assets::exists(file) ? Mix_LoadMUS(full.c_str()) : nullptr;
+        if (!music_) {
+            log("music_load_error:%s", file.c_str());
+            return;
+        }
+        // SDL_mixer plays once for 1, forever for -1.
+        if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) log("music_play_error:%s:%s", file.c_str(), Mix_GetError());
+    }
+
+    void stopMusic(bool release) override {
+        Mix_HaltMusic();
+        if (release) releaseMusic();
+    }
+
+    bool isMusicPlaying() const override { return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0; }
+
+    void setMusicVolume(float v) override { Mix_VolumeMusic(mixVolume(v)); }
+
+    void preloadEffect(const std::string& file) override { chunk(file); }
+
+    void unloadEffect(const std::string& file) override {
+        auto it = chunks_.find(file);
+        if (it == chunks_.end()) return;
+        if (it->second) {
+            // Stop the channels still playing it before the sample goes.
+            for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+                if (Mix_GetChunk(ch) == it->second) Mix_HaltChannel(ch);
+            Mix_FreeChunk(it->second);
+        }
+        chunks_.erase(it);
+    }
+
+    void playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override {
+        Mix_Chunk* c = chunk(file);
+        if (!c) return;
+        if (pitch != 1.0f && !pitchLogged_) {
+            // SDL_mixer has no pitch shift; the effect plays at its own pitch.
+            log("effect_pitch_ignored:%.2f", static_cast<double>(pitch));
+            pitchLogged_ = true;
+        }
+        const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        if (ch < 0) {
+            log("effect_play_error:%s:%s", file.c_str(), Mix_GetError());
+            return;
+        }
+        Mix_Volume(ch, mixVolume(effectsVolume_ * gain));
+        const float p = std::clamp(pan, -1.0f, 1.0f);
+        const auto left = static_cast<Uint8>(std::lround(255.0f * (p > 0 ? 1.0f - p : 1.0f)));
+        const auto right = static_cast<Uint8>(std::lround(255.0f * (p < 0 ? 1.0f + p : 1.0f)));
+        Mix_SetPanning(ch, left, right);
+    }
+
+    void setEffectsVolume(float v) override {
+        effectsVolume_ = std::clamp(v, 0.0f, 1.0f);
+        Mix_Volume(-1, mixVolume(effectsVolume_));
+    }
+
+private:
+    Mix_Chunk* chunk(const std::string& file) {
+        if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
+        const std::string full = Assets::path(file);
+        Mix_Chunk* c = Assets::exists(file) ? Mix_LoadWAV(full.c_str()) : nullptr;
+        if (!c) {
+            // Logged once; the failure is remembered so a missing file costs nothing later.
+            log("effect_load_error:%s", file.c_str());
+        }
+        chunks_.emplace(file, c);
+        return c;
+    }
+
+    void releaseMusic() {
+        if (!music_) return;
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+    }
+
+    Mix_Music* music_ = nullptr;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    float effectsVolume_ = 1.0f;
+    bool pitchLogged_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> createSdlAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("audio_device_error:%s", SDL_GetError());
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log("audio_device_error:%s", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(16);
+    return std::make_unique<SdlAudio>();
+}
+
+}  // namespace eng

@@ -1,0 +1,48 @@
+// One renderer over SDL_Renderer: accelerated with vsync on a window, or the software renderer
+// on an offscreen surface for headless runs and benchmarks.
+#pragma once
+
+#include <string>
+#include <unordered_set>
+
+#include "engine/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace eng {
+
+class SdlRenderer : public Renderer {
+public:
+    /// Draws into an offscreen ARGB surface with the software renderer.
+    SdlRenderer(int widthPx, int heightPx);
+    /// Draws into a window (accelerated + vsync, falling back to software).
+    explicit SdlRenderer(SDL_Window* window);
+    ~SdlRenderer() override;
+    bool ok() const { return renderer_ != nullptr; }
+
+    void beginFrame() override;
+    void drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4B color) override;
+    void endFrame() override;
+    bool savePng(const std::string& path) override;
+    Size outputSize() const override;
+    void resize(int widthPx, int heightPx) override;
+    /// Shows the last frame again without drawing the scene (window exposed).
+    void represent();
+
+private:
+    static void freeTexture(Image& image);
+    SDL_Texture* textureFor(Image& image);
+    void makeTarget();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;   // offscreen frame
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* target_ = nullptr;    // the window's frame, kept for shots and re-presenting
+    int width_ = 0, height_ = 0;
+    std::unordered_set<Image*> textures_;
+};
+
+}  // namespace eng

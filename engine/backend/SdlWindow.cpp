@@ -1,0 +1,263 @@
+// The desktop window: SDL2 video, input as touches and keys, and a frame loop that sleeps while
+// nothing moves.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <map>
+
+#include <SDL.h>
+
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/Events.h"
+#include "engine/Log.h"
+#include "engine/backend/Backend.h"
+#include "engine/backend/SdlRenderer.h"
+
+namespace eng {
+
+namespace {
+
+constexpr double kMaxFrameDt = 0.1;
+constexpr int kMouseTouchId = 0;
+
+class SdlWindow : public WindowBackend {
+public:
+    SdlWindow(SDL_Window* w) : window_(w), renderer_(w) {}
+    ~SdlWindow() override {
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool ok() const { return renderer_.ok(); }
+    Renderer& renderer() override { return renderer_; }
+    Size drawableSize() const override {
+        int w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+    int runLoop(Application& app) override;
+    bool pump(Application& app) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(app, e);
+        return !quit_;
+    }
+
+private:
+    void handle(Application& app, const SDL_Event& e);
+    void refit();
+    Vec2 windowToPixels(float x, float y) const;
+    void toBackground(Application& app) {
+        if (background_) return;
+        background_ = true;
+        app.applicationDidEnterBackground();
+    }
+    void toForeground(Application& app) {
+        if (!background_) return;
+        background_ = false;
+        app.applicationWillEnterForeground();
+        dirty_ = true;
+    }
+
+    SDL_Window* window_;
+    SdlRenderer renderer_;
+    bool quit_ = false;
+    bool dirty_ = true;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    std::map<SDL_FingerID, int> fingers_;
+    int nextFinger_ = 1;
+};
+
+void SdlWindow::refit() {
+    const Size px = drawableSize();
+    renderer_.resize(static_cast<int>(px.width), static_cast<int>(px.height));
+    Director::getInstance().setFrameSize(px.width, px.height);
+    dirty_ = true;
+}
+
+Vec2 SdlWindow::windowToPixels(float x, float y) const {
+    // Mouse positions come in window coordinates; on high-DPI screens pixels are denser.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Size px = drawableSize();
+    const float sx = ww > 0 ? px.width / static_cast<float>(ww) : 1.0f;
+    const float sy = wh > 0 ? px.height / static_cast<float>(wh) : 1.0f;
+    return {x * sx, y * sy};
+}
+
+void SdlWindow::handle(Application& app, const SDL_Event& e) {
+    EventDispatcher& ev = EventDispatcher::getInstance();
+    switch (e.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        toBackground(app);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        toForeground(app);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            refit();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            dirty_ = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            toBackground(app);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            toForeground(app);
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        // Touch screens also send synthetic mouse events; the finger events carry those touches.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        mouseDown_ = true;
+        ev.touchBegan(kMouseTouchId, windowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        dirty_ = true;
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        ev.touchMoved(kMouseTouchId, windowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        dirty_ = true;
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+        mouseDown_ = false;
+        ev.touchEnded(kMouseTouchId, windowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        dirty_ = true;
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // Finger positions are normalised to the window.
+        const Size px = drawableSize();
+        const Vec2 p{e.tfinger.x * px.width, e.tfinger.y * px.height};
+        if (e.type == SDL_FINGERDOWN) {
+            const int id = nextFinger_++;
+            if (nextFinger_ > 1000000) nextFinger_ = 1;
+            fingers_[e.tfinger.fingerId] = id;
+            ev.touchBegan(id, p);
+        } else {
+            auto it = fingers_.find(e.tfinger.fingerId);
+            if (it == fingers_.end()) break;
+            if (e.type == SDL_FINGERMOTION) {
+                ev.touchMoved(it->second, p);
+            } else {
+                const int id = it->second;
+                fingers_.erase(it);
+                ev.touchEnded(id, p);
+            }
+        }
+        dirty_ = true;
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const SDL_Keycode k = e.key.keysym.sym;
+        if (e.type == SDL_KEYDOWN && k == SDLK_F11) {
+            const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            break;
+        }
+        const KeyCode code = (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) ? KeyCode::Back
+                                                                                          : KeyCode::Other;
+        if (e.type == SDL_KEYDOWN) ev.keyPressed(code);
+        else ev.keyReleased(code);
+        dirty_ = true;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int SdlWindow::runLoop(Application& app) {
+    Director& d = Director::getInstance();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!quit_) {
+        const bool busy = d.isAnimating() && d.hasActiveWork();
+        double maxDt = kMaxFrameDt;
+        SDL_Event e;
+        if (!busy && !dirty_) {
+            // Idle: nothing moves. Sleep until input arrives or the next tick is due.
+            const double until = d.isAnimating() ? d.secondsUntilNextTick() : 1e9;
+            bool got = false;
+            if (until >= 1e8) {
+                got = SDL_WaitEvent(&e) != 0;
+            } else {
+                const int ms = static_cast<int>(std::min<double>(std::ceil(until * 1000.0), INT_MAX / 2));
+                got = SDL_WaitEventTimeout(&e, std::max(ms, 0)) != 0;
+                // The slept time is game time: a due tick must see all of it.
+                maxDt = std::max(kMaxFrameDt, until + 0.05);
+            }
+            if (got) handle(app, e);
+        }
+        while (SDL_PollEvent(&e)) handle(app, e);
+        if (quit_) break;
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / freq;
+        last = now;
+        dt = std::min(dt, maxDt);
+        const bool stepped = d.isAnimating();
+        d.step(dt);
+        if (busy || dirty_ || stepped) {
+            d.drawScene(renderer_);
+            dirty_ = false;
+        }
+        if (busy) {
+            // Without vsync (software fallback) keep to the frame interval instead of spinning.
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+            const double wait = d.getAnimationInterval() - spent;
+            if (wait > 0.002) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void WindowBackend::defaultWindowSize(Size design, int& widthPt, int& heightPt) {
+    float scale = 2.0f;
+    SDL_Rect usable{};
+    if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0)
+            scale = std::min({2.0f, 0.9f * static_cast<float>(usable.h) / design.height,
+                              0.9f * static_cast<float>(usable.w) / design.width});
+    }
+    scale = std::max(scale, 0.5f);
+    widthPt = static_cast<int>(std::lround(design.width * scale));
+    heightPt = static_cast<int>(std::lround(design.height * scale));
+}
+
+std::unique_ptr<WindowBackend> WindowBackend::open(const char* title, int widthPt, int heightPt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("window_error:%s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPt, heightPt,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w) {
+        log("window_error:%s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    auto win = std::make_unique<SdlWindow>(w);
+    if (!win->ok()) return nullptr;
+    return win;
+}
+
+}  // namespace eng

@@ -1,0 +1,287 @@
+#include "ui/TitleScene.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/GameManager.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Store.h"
+#include "ui/OptionLayer.h"
+
+namespace {
+
+constexpr const char* kSoundOnImage = "title/button_t5.png";
+constexpr const char* kSoundOffImage = "title/button_t6.png";
+constexpr double kOverlayCloseDelay = 0.5;
+constexpr double kDialogDuration = 0.25;
+constexpr float kEaseRate = 3.0f;
+
+}  // namespace
+
+std::shared_ptr<eng::Scene> TitleScene::createScene()
+{
+    auto scene = eng::create<eng::Scene>();
+    scene->setSceneName("title");
+    if (auto layer = eng::create<TitleScene>()) {
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+bool TitleScene::init()
+{
+    if (!eng::Layer::init()) {
+        return false;
+    }
+
+    auto listener = std::make_shared<eng::TouchListener>();
+    listener->onTouchBegan = [this](eng::Touch& t) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](eng::Touch& t) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](eng::Touch& t) { onTouchEnded(t); };
+    eng::EventDispatcher::getInstance().addTouchListener(listener, this);
+
+    overlayState = kOverlayNone;
+    touchActive = true;
+    bgType = GameManager::getInstance()->getBgType();
+
+    const eng::Size visible = eng::Director::getInstance().getVisibleSize();
+    char name[32];
+    std::snprintf(name, sizeof name, "title/title_%d.jpg", bgType);
+    if (auto bg = eng::Sprite::create(name)) {
+        bg->setPosition(visible.width / 2, visible.height / 2);
+        addChild(bg, 0, kTagBackground);
+    }
+
+    const int flag = eng::Store::getInstance().getIntegerForKey(StoreKey::SettingFlag, StoreKey::SettingFlagDefault);
+    soundButtonOn = (flag & 2) == 0;
+
+    setMenuButton();
+    GameManager::getInstance()->loadBottomAd();
+    return true;
+}
+
+void TitleScene::setMenuButton()
+{
+    eng::log("Title_bgType:%d", bgType);
+    const eng::Size visible = eng::Director::getInstance().getVisibleSize();
+    const float w = visible.width;
+    const float h = visible.height;
+    const float top = bgType == 1 ? h * 30 / 64 : 200.0f;
+    const float step = bgType == 1 ? h * 6 / 64 : 40.0f;
+    const float s = bgType == 1 ? 1.0f : 0.9f;
+
+    auto menu = eng::Menu::create();
+    auto addButton = [&](const std::string& image, float x, float y, float scale, std::function<void()> action,
+                         int tag = -1) {
+        auto item = eng::MenuItemImage::create(image, image, [action](eng::MenuItemImage*) { action(); });
+        if (!item) {
+            return;
+        }
+        item->setPosition(x, y);
+        item->setScale(scale);
+        menu->addItem(item, tag);
+    };
+
+    addButton("title/button_t0.png", w / 2, top, s, [this] { gameStart(0); });
+    addButton("title/button_t1.png", w / 2, top - step, s, [this] { gameStart(1); });
+    addButton("title/button_t2.png", w / 2, top - 2 * step, s, [this] { gameStart(2); });
+    addButton("title/button_t3.png", w * 9 / 32, top - 3 * step, s * 0.75f, [this] { callSettingLayer(); });
+    addButton(soundButtonOn ? kSoundOnImage : kSoundOffImage, w * 23 / 32, top - 3 * step, s * 0.75f,
+              [this] { changeSetting(1); }, kTagSoundButton);
+    addButton("bt/button_h8.png", w - 56, h - 56, 0.66f, [this] { callHowToLayer(true); });
+
+    menu->setPosition(0, 0);
+    addChild(menu, 0, kTagMenu);
+}
+
+eng::Menu* TitleScene::getMenu() const
+{
+    return getChildByTag<eng::Menu>(kTagMenu);
+}
+
+void TitleScene::setButtonActive(bool active)
+{
+    if (auto menu = getMenu()) {
+        menu->setEnabled(active);
+    }
+}
+
+void TitleScene::gameStart(int8_t type)
+{
+    GameManager::getInstance()->moveToMainScene(type);
+}
+
+void TitleScene::changeSetting(int8_t which)
+{
+    if (which != 1) {
+        return;
+    }
+    eng::MenuItemImage* button = nullptr;
+    if (auto menu = getMenu()) {
+        button = menu->getChildByTag<eng::MenuItemImage>(kTagSoundButton);
+    }
+    soundButtonOn = !soundButtonOn;
+    GameManager::getInstance()->soundSwitch(soundButtonOn, true, true);
+    if (button) {
+        button->setNormalImage(soundButtonOn ? kSoundOnImage : kSoundOffImage);
+    }
+}
+
+void TitleScene::onEnterTransitionDidFinish()
+{
+    eng::Layer::onEnterTransitionDidFinish();
+    GameManager::getInstance()->playBGM(true, 0);
+    if (GameManager::getInstance()->countStartUp(30)) {
+        popUpReviewDialog(true);
+    }
+}
+
+// --- how-to pages ---
+
+void TitleScene::callHowToLayer(bool fromTitle)
+{
+    overlayState = kOverlayHowTo;
+    touchActive = true;
+    setButtonActive(false);
+    if (auto layer = eng::create<OptionLayer>()) {
+        layer->renderHowtoFrame(10, fromTitle);
+        addChild(layer, 0, kTagHowToLayer);
+    }
+}
+
+void TitleScene::clearHowToLayer()
+{
+    if (closingTag == kTagHowToLayer) {
+        return;
+    }
+    closingTag = kTagHowToLayer;
+    if (auto layer = getChildByTag<OptionLayer>(kTagHowToLayer)) {
+        layer->putAwayFrame(1);
+    }
+    runAction(eng::sequence(eng::delay(kOverlayCloseDelay), eng::callFunc([this] { closeOverlay(kTagHowToLayer); })));
+}
+
+// --- settings menu ---
+
+void TitleScene::callSettingLayer()
+{
+    overlayState = kOverlaySetting;
+    touchActive = true;
+    setButtonActive(false);
+    if (auto layer = eng::create<OptionLayer>()) {
+        layer->renderSettingFrame(0);
+        addChild(layer, 0, kTagSettingLayer);
+    }
+}
+
+void TitleScene::clearSettingLayer()
+{
+    if (closingTag == kTagSettingLayer) {
+        return;
+    }
+    closingTag = kTagSettingLayer;
+    if (auto layer = getChildByTag<OptionLayer>(kTagSettingLayer)) {
+        layer->putAwayFrame(4);
+    }
+    runAction(eng::sequence(eng::delay(kOverlayCloseDelay), eng::callFunc([this] { closeOverlay(kTagSettingLayer); })));
+}
+
+void TitleScene::closeOverlay(int tag)
+{
+    closingTag = 0;
+    overlayState = kOverlayNone;
+    touchActive = false;
+    setButtonActive(true);
+    removeChildByTag(tag, true);
+}
+
+// --- review invitation ---
+
+void TitleScene::popUpReviewDialog(bool show)
+{
+    const eng::Size visible = eng::Director::getInstance().getVisibleSize();
+    if (show) {
+        overlayState = kOverlayReview;
+        setButtonActive(false);
+        if (auto dialog = eng::Sprite::create("frm/review_dialog.png")) {
+            dialog->setPosition(visible.width / 2, visible.height / 2);
+            dialog->setScale(0.0f);
+            addChild(dialog, 0, kTagReviewDialog);
+            dialog->runAction(eng::easeOut(eng::scaleTo(kDialogDuration, 1.0f), kEaseRate));
+        }
+        return;
+    }
+    touchActive = true;
+    setButtonActive(true);
+    overlayState = kOverlayNone;
+    if (auto dialog = getChildByTag(kTagReviewDialog)) {
+        dialog->runAction(eng::sequence(eng::easeIn(eng::scaleTo(kDialogDuration, 0.0f), kEaseRate), eng::removeSelf()));
+    }
+}
+
+int TitleScene::runReviewDialog(eng::Touch& touch)
+{
+    eng::Node* dialog = getChildByTag(kTagReviewDialog);
+    if (!dialog) {
+        return 0;
+    }
+    const eng::Size visible = eng::Director::getInstance().getVisibleSize();
+    const eng::Vec2 p = touch.getLocation();
+    if (!dialog->getBoundingBox().containsPoint(p)) {
+        eng::log("out_of_dialog_area");
+        return 0;
+    }
+    if (p.y > visible.height / 2) {
+        eng::log("in_dialog_area");
+        return 0;
+    }
+    if (p.x > visible.width / 2) {
+        eng::log("dialog_button_after");
+        popUpReviewDialog(false);
+        return 2;
+    }
+    eng::log("dialog_button_jump_to_review");
+    popUpReviewDialog(false);
+    GameManager::getInstance()->jumpToReview();
+    return 1;
+}
+
+// --- touches ---
+
+bool TitleScene::onTouchBegan(eng::Touch& touch)
+{
+    if (!touchActive) {
+        return false;
+    }
+    const eng::Vec2 p = touch.getLocation();
+    switch (overlayState) {
+    case kOverlaySetting:
+        if (closingTag == 0) {
+            if (auto layer = getChildByTag<OptionLayer>(kTagSettingLayer); layer && layer->checkPushButton(p) == 1) {
+                clearSettingLayer();
+            }
+        }
+        break;
+    case kOverlayHowTo:
+        if (closingTag == 0) {
+            auto layer = getChildByTag<OptionLayer>(kTagHowToLayer);
+            if (layer && (layer->checkPushButtonHowto(p) == 1 || layer->pageUp())) {
+                clearHowToLayer();
+            }
+        }
+        break;
+    case kOverlayReview:
+        runReviewDialog(touch);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void TitleScene::onTouchMoved(eng::Touch&) {}
+
+void TitleScene::onTouchEnded(eng::Touch&) {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <strings.h>
 #include <vector>
@@ -67,7 +68,8 @@ bool ensureTtf() {
 
 // Open fonts by file and pixel size; labels come in a handful of sizes.
 TTF_Font* openFont(const std::string& fontName, int px) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    // Kept for the whole run (never freed, so they stay reachable at exit).
+    static auto& fonts = *new std::map<std::pair<std::string, int>, TTF_Font*>();
     const std::string file = resolveFontFile(fontName);
     if (file.empty() || !ensureTtf()) return nullptr;
     px = std::max(1, px);
@@ -97,9 +99,14 @@ constexpr float kMeasureScale = 2.0f;
 }  // namespace
 
 std::string resolveFontFile(const std::string& fontName) {
-    static std::map<std::string, std::string> resolved;
+    static auto& resolved = *new std::map<std::string, std::string>();
     if (auto it = resolved.find(fontName); it != resolved.end()) return it->second;
-    static bool fcReady = FcInit() == FcTrue;
+    static bool fcReady = [] {
+        if (FcInit() != FcTrue) return false;
+        // Hands fontconfig's caches back at exit (no pattern of ours outlives a call).
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
     std::string file;
     if (fcReady) {
         if (!fontName.empty()) file = matchFile(fontName.c_str(), familyOf(fontName));

@@ -1,0 +1,267 @@
+#include "ui/GameObject.h"
+
+#include <string>
+
+#include "app/GameManager.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+constexpr const char* kFont = "HiraKakuProN-W6";
+constexpr float kEaseRate = 3.0f;
+
+constexpr const char* kMessages[] = {
+    "あなたの先攻です",
+    "　　の先攻です",
+    "　　の先攻です",
+    "ステージを選んで下さい",
+    "ゲームの設定を行います",
+};
+
+std::string markFile(int suit) { return "card/mark_" + std::to_string(suit) + ".png"; }
+
+}  // namespace
+
+bool GameObject::init() {
+    if (!eng::Layer::init()) return false;
+    setContentSize(eng::Director::getInstance().getVisibleSize());
+    return true;
+}
+
+eng::Sprite* GameObject::addPiece(const char* file, float x, float y, float w, float h, eng::Vec2 p, int tag,
+                                  bool turned) {
+    auto s = eng::Sprite::create(file, eng::Rect(x, y, w, h));
+    if (!s) return nullptr;
+    s->setPosition(p);
+    // Turned before it moves, so it reads the right way up from the far side all the way in.
+    if (turned) s->setRotation(180);
+    addChild(s, 0, tag);
+    return s.get();
+}
+
+void GameObject::sendAway(int tag, eng::Vec2 delta, double seconds, double wait) {
+    eng::Node* n = getChildByTag(tag);
+    if (!n) return;
+    auto move = eng::easeIn(eng::moveBy(seconds, delta), kEaseRate);
+    if (wait > 0)
+        n->runAction(eng::sequence(eng::delay(wait), move, eng::removeSelf()));
+    else
+        n->runAction(eng::sequence(move, eng::removeSelf()));
+}
+
+void GameObject::renderMessage(int kind, int unused, int suit) {
+    if (kind < 0 || kind > 4) return;
+    const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    const float w = vs.width, h = vs.height;
+    float y = 14 * h / 16;
+    if (kind == 3 || kind == 4) y = 15 * h / 16;
+    if (kind == 2) y = 2 * h / 16;
+
+    auto frame = eng::Sprite::create("frm/message_frame.png");
+    if (!frame) return;
+    frame->setPosition(-w / 2, y);
+    if (kind == 2) frame->setRotation(180);
+    const eng::Size fs = frame->getContentSize();
+
+    auto label = eng::Label::createWithSystemFont(kMessages[kind], kFont, 18);
+    if (label) {
+        label->setPosition(fs.width / 2, fs.height / 2);
+        label->setTextColor(eng::Color3B::white());
+        frame->addChild(label);
+    }
+    if (kind == 1 || kind == 2) {
+        // The mark stands in the gap the two leading full-width spaces leave.
+        if (auto mark = eng::Sprite::create(markFile(suit))) {
+            mark->setPosition(fs.width / 2 - 40, fs.height / 2);
+            mark->setScale(0.4f);
+            frame->addChild(mark);
+        }
+    }
+    addChild(frame, 0, kTagMessage);
+    frame->runAction(eng::sequence(eng::easeOut(eng::moveBy(0.25, {w, 0}), kEaseRate), eng::delay(1.5),
+                                   eng::easeIn(eng::moveBy(0.25, {w, 0}), kEaseRate), eng::removeSelf()));
+}
+
+void GameObject::renderFinish(int kind, int suit) {
+    finishType = kind;
+    const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    const float w = vs.width, h = vs.height;
+    const float y = h / 2;
+    auto slide = [](eng::Sprite* s, float toX) {
+        if (s) s->runAction(eng::easeOut(eng::moveTo(0.2, {toX, s->getPositionY()}), kEaseRate));
+    };
+
+    if (kind >= 0 && kind <= 3) {
+        const float row = 64.0f * kind;
+        slide(addPiece("str/clear_text.png", 0, row, 160, 64, {-w / 2, y}, kTagFinishLeft, false), w / 4);
+        slide(addPiece("str/clear_text.png", 160, row, 160, 64, {3 * w / 2, y}, kTagFinishRight, false), 3 * w / 4);
+    } else if (kind == 4) {
+        slide(addPiece("str/suit_text.png", 0, 64.0f * suit, 160, 64, {-w / 2, y}, kTagFinishLeft, false),
+              w / 4 - 28);
+        slide(addPiece("str/clear_text.png", 160, 0, 160, 64, {3 * w / 2, y - 8}, kTagFinishRight, false),
+              3 * w / 4 - 28);
+    } else if (kind == 5) {
+        // Mirrored for the player across the device: the suit name comes in from the right.
+        slide(addPiece("str/suit_text.png", 0, 64.0f * suit, 160, 64, {3 * w / 2, y}, kTagFinishLeft, true),
+              3 * w / 4 + 28);
+        slide(addPiece("str/clear_text.png", 160, 0, 160, 64, {-w / 2, y}, kTagFinishRight, true), w / 4 + 28);
+    } else {
+        slide(addPiece("str/clear_text.png", 0, 256, 160, 64, {-w / 2, y}, kTagFinishLeft, false), w / 2);
+    }
+}
+
+void GameObject::putAwayFinish(char unused) {
+    const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    if (finishType == 1 || finishType == 3) {
+        // A lost round or a failed stage drops out of sight.
+        const eng::Vec2 fall(0, -(vs.height / 2 + 128));
+        sendAway(kTagFinishLeft, fall, 0.5, 0);
+        sendAway(kTagFinishRight, fall, 0.5, 0.25);
+    } else {
+        sendAway(kTagFinishLeft, {vs.width, 0}, 0.5, 0);
+        sendAway(kTagFinishRight, {vs.width, 0}, 0.5, 0);
+    }
+}
+
+void GameObject::renderResult(int kind) {
+    resultType = static_cast<char>(kind);
+    const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    const float w = vs.width, h = vs.height;
+    if (kind % 10 == 1) {
+        const float d = kind == 11 ? 20.0f : 0.0f;
+        if (auto* b = addPiece("str/victory.png", 0, 0, 256, 96, {-w / 2, h / 2 + 96 - d}, kTagBanner, false))
+            b->runAction(eng::easeOut(eng::moveBy(0.25, {w, 0}), kEaseRate));
+        if (auto* s = addPiece("str/victory.png", 0, 176, 256, 32, {3 * w / 2, h / 2 - 48 + d}, kTagStrip, false))
+            s->runAction(eng::easeOut(eng::moveBy(0.25, {-w, 0}), kEaseRate));
+        const int word = kind == 11 ? 11 : 2;
+        runAction(eng::sequence(eng::delay(0.2), eng::callFunc([this, word] { renderResultString(word); })));
+    } else {
+        renderResultString(kind);
+        if (kind == 0)
+            runAction(eng::sequence(eng::delay(1.5), eng::callFunc([this] { renderResultEffect(0); })));
+    }
+}
+
+void GameObject::renderResultString(int kind) {
+    const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    const float w = vs.width, h = vs.height;
+    if (kind == 2) {
+        if (auto* l = addPiece("str/victory.png", 0, 96, 128, 96, {-w / 2, h / 2}, kTagWordLeft, false))
+            l->runAction(eng::easeOut(eng::moveBy(0.2, {w - 64, 0}), kEaseRate));
+        if (auto* r = addPiece("str/victory.png", 128, 96, 128, 96, {3 * w / 2, h / 2}, kTagWordRight, false))
+            r->runAction(eng::easeOut(eng::moveBy(0.2, {64 - w, 0}), kEaseRate));
+    } else if (kind == 11) {
+        if (auto* s = addPiece("str/winner.png", 0, 128, 256, 64, {3 * w / 2, h / 2}, kTagWordLeft, false))
+            s->runAction(eng::easeOut(eng::moveBy(0.2, {-w, 0}), kEaseRate));
+    } else if (kind == 0 || kind == -1) {
+        const char* file = kind == 0 ? "str/lose.png" : "str/draw.png";
+        const eng::Vec2 fall(0, -(h / 2 + 128));
+        if (auto* l = addPiece(file, 0, 0, 128, 128, {w / 2 - 64, h + 128}, kTagPictureLeft, false))
+            l->runAction(eng::easeOut(eng::moveBy(0.5, fall), kEaseRate));
+        if (auto* r = addPiece(file, 128, 0, 128, 128, {w / 2 + 64, h + 128}, kTagPictureRight, false))
+            r->runAction(eng::sequence(eng::delay(0.25), eng::easeOut(eng::moveBy(0.5, fall), kEaseRate)));
+    }
+}
+
+void GameObject::renderResultEffect(int kind) {
+    if (kind > 0) return;
+    for (int tag : {kTagPictureLeft, kTagPictureRight})
+        if (eng::Node* n = getChildByTag(tag)) n->runAction(eng::tintTo(1.0, 100, 100, 100));
+}
+
+void GameObject::renderDuelResult(int kind, char suit, bool faceToFace) {
+    resultType = static_cast<char>(kind);
+    const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    const float w = vs.width, h = vs.height;
+    eng::Sprite* first;
+    eng::Sprite* second;
+    if (!faceToFace) {
+        first = addPiece("str/victory.png", 0, 0, 256, 96, {-w / 2, h / 2 + 88}, kTagBanner, false);
+        second = addPiece("str/victory.png", 0, 176, 256, 32, {3 * w / 2, h / 2 - 48}, kTagStrip, false);
+    } else {
+        first = addPiece("str/victory.png", 0, 176, 256, 32, {-w / 2, h / 2 + 48}, kTagBanner, true);
+        second = addPiece("str/victory.png", 0, 0, 256, 96, {3 * w / 2, h / 2 - 88}, kTagStrip, true);
+    }
+    if (first) first->runAction(eng::easeOut(eng::moveBy(0.25, {w, 0}), kEaseRate));
+    if (second) second->runAction(eng::easeOut(eng::moveBy(0.25, {-w, 0}), kEaseRate));
+
+    runAction(eng::sequence(eng::delay(0.2), eng::callFunc([this, suit, faceToFace, w, h] {
+        auto slide = [](eng::Sprite* s, float toX) {
+            if (s) s->runAction(eng::easeOut(eng::moveTo(0.2, {toX, s->getPositionY()}), kEaseRate));
+        };
+        const float wordFrom = faceToFace ? 3 * w / 2 : -w / 2;
+        const float markFrom = faceToFace ? -w / 2 : 3 * w / 2;
+        slide(addPiece("str/winner.png", 0, 0, 192, 64, {wordFrom, h / 2}, kTagWordLeft, faceToFace),
+              faceToFace ? 188 : 132);
+        // The picture holds four marks; any other suit number has none to show.
+        if (suit >= 0 && suit <= 3)
+            slide(addPiece("str/winner.png", 64.0f * suit, 64, 64, 64, {markFrom, h / 2}, kTagWordRight, faceToFace),
+                  faceToFace ? 64 : 256);
+    })));
+}
+
+void GameObject::putAwayResult(bool unused) {
+    const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    if (resultType > 0) {
+        sendAway(kTagBanner, {vs.width, 0}, 0.5, 0);
+        sendAway(kTagStrip, {vs.width, 0}, 0.5, 0);
+        sendAway(kTagWordLeft, {-vs.width, 0}, 0.5, 0);
+        sendAway(kTagWordRight, {-vs.width, 0}, 0.5, 0);
+    } else {
+        const eng::Vec2 fall(0, -(vs.height / 2 + 128));
+        sendAway(kTagPictureLeft, fall, 0.5, 0);
+        sendAway(kTagPictureRight, fall, 0.5, 0.5);
+    }
+}
+
+eng::Node* GameObject::openDialog() const {
+    const eng::Node* closing = closingDialog.lock().get();
+    for (const auto& c : getChildren())
+        if (c->getTag() == kTagReviewDialog && c.get() != closing) return c.get();
+    return nullptr;
+}
+
+bool GameObject::popUpReviewDialog(bool show) {
+    if (show) {
+        const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+        auto dialog = eng::Sprite::create("frm/review_dialog.png");
+        if (!dialog) return true;
+        dialog->setPosition(vs.width / 2, vs.height / 2);
+        dialog->setScale(0);
+        addChild(dialog, 0, kTagReviewDialog);
+        dialog->runAction(eng::easeOut(eng::scaleTo(0.25, 1.0f), kEaseRate));
+        return true;
+    }
+    eng::Node* dialog = openDialog();
+    if (!dialog) return true;
+    closingDialog = dialog->self();
+    dialog->runAction(eng::sequence(eng::easeIn(eng::scaleTo(0.25, 0.0f), kEaseRate), eng::removeSelf()));
+    return true;
+}
+
+int GameObject::runReviewDialog(eng::Touch& touch) {
+    const eng::Vec2 p = touch.getLocation();
+    const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    eng::Node* dialog = openDialog();
+    if (!dialog) return 0;
+    if (!dialog->getBoundingBox().containsPoint(convertToNodeSpace(p))) {
+        eng::log("out_of_dialog_area");
+        return 0;
+    }
+    if (p.y > vs.height / 2) {
+        eng::log("in_dialog_area");
+        return 0;
+    }
+    if (p.x <= vs.width / 2) {
+        eng::log("dialog_button_jump_to_review");
+        popUpReviewDialog(false);
+        GameManager::getInstance()->jumpToReview();
+        return 1;
+    }
+    eng::log("dialog_button_after");
+    popUpReviewDialog(false);
+    return 2;
+}

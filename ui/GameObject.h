@@ -1,0 +1,74 @@
+// The message layer over the table: turn-order and prompt banners, round outcomes, match
+// results, the last-stage celebration and the store-review dialog. The pieces are regions cut
+// from pre-drawn text pictures; they fly in from the edges and out again when asked.
+#pragma once
+
+#include <memory>
+
+#include "engine/Events.h"
+#include "engine/Node.h"
+
+namespace eng {
+class Sprite;
+}
+
+class GameObject : public eng::Layer {
+public:
+    /// Children by tag.
+    enum Tag : int {
+        kTagBanner = 1,      ///< won match: banner (or the strip, face-to-face)
+        kTagStrip = 2,       ///< won match: strip (or the banner, face-to-face)
+        kTagWordLeft = 3,    ///< victory word left half, last-stage word, or winner word
+        kTagWordRight = 4,   ///< victory word right half, or the winner's suit mark
+        kTagPictureLeft = 5, ///< lost / drawn picture, left half
+        kTagPictureRight = 6,
+        kTagMessage = 6,     ///< message frame (never on screen with a result picture)
+        kTagFinishLeft = 20,
+        kTagFinishRight = 21,
+        kTagReviewDialog = 29,
+    };
+
+    bool init() override;
+
+    /// A banner that flies in, rests and flies out (kind 0-4); suit is used by kinds 1 and 2.
+    void renderMessage(int kind, int unused, int suit);
+    /// The round outcome (kind 0-6); suit is used by kinds 4 and 5.
+    void renderFinish(int kind, int suit);
+    /// Takes the round outcome away.
+    void putAwayFinish(char unused);
+    /// The match outcome: 1 won, 0 lost, -1 draw against the COM, 11 last stage cleared.
+    void renderResult(int kind);
+    /// The outcome of a two-player match won by the player holding `suit`.
+    void renderDuelResult(int kind, char suit, bool faceToFace);
+    /// The word part of a result: 2 victory word, 11 last-stage word, 0 lost, -1 drawn.
+    void renderResultString(int kind);
+    /// Greys the lost picture (kind 0 or below).
+    void renderResultEffect(int kind);
+    /// Takes the match outcome away.
+    void putAwayResult(bool unused);
+    /// Opens (true) or closes (false) the review dialog.
+    bool popUpReviewDialog(bool show);
+    /// A touch on the open dialog: 0 not on a button, 1 review page asked for, 2 later.
+    int runReviewDialog(eng::Touch& touch);
+
+    virtual char getResultType() const { return resultType; }
+    virtual void setResultType(char v) { resultType = v; }
+    virtual int getFinishType() const { return finishType; }
+    virtual void setFinishType(int v) { finishType = v; }
+
+protected:
+    /// A region of a picture (points, top-left origin) placed at p and added with a tag; nullptr
+    /// when the picture is missing.
+    eng::Sprite* addPiece(const char* file, float x, float y, float w, float h, eng::Vec2 p, int tag,
+                          bool turned);
+    /// Slides the child with the tag by delta over `seconds` (ease-in 3) after `wait`, then removes it.
+    void sendAway(int tag, eng::Vec2 delta, double seconds, double wait);
+    /// The review dialog that is open and not yet closing, or nullptr.
+    eng::Node* openDialog() const;
+
+    char resultType = 0;
+    int finishType = 0;
+    // The dialog once its close has started: it shrinks for a moment but answers no more touches,
+    // so a second tap cannot open the review page twice.
+    std::weak_ptr<eng::Node> closingDialog;
+};

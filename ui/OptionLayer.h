@@ -1,0 +1,84 @@
+// The framed option screens that slide over the table or the title: the pause menu, the how-to
+// pages, the start options of a two-player match, the stage select and the settings menu. The
+// layer reads no touches itself (except the settings buttons, a menu of their own): the owner
+// hands it scene points and it answers which button was hit.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Node.h"
+
+namespace eng {
+class Sprite;
+}
+
+class OptionLayer : public eng::Layer {
+public:
+    /// The screens, by the tag of their frame.
+    enum FrameTag : int {
+        kTagHowtoFrame = 1,
+        kTagPauseFrame = 2,
+        kTagSettingFrame = 4,
+        kTagOptionFrame = 5,  ///< start options or stage select
+    };
+    /// The settings menu inside its frame.
+    static constexpr int kTagSettingMenu = 10;
+
+    bool init() override;
+
+    // --- pause menu ---
+    /// Slides in the pause menu; its third button is retry in stage mode, else the sound switch.
+    void renderPauseFrame(bool soundOn, bool stageMode);
+    /// -1 none, 0 how-to, 1 back to title, 2 sound switch (match) or retry (stage mode), 3 resume.
+    int checkPushButtonPause(eng::Vec2 point, bool stageMode);
+
+    // --- how-to pages ---
+    /// Slides in the how-to frame showing the page, with or without its close button.
+    void renderHowtoFrame(int page, bool withClose);
+    /// Fades a page picture into the how-to frame.
+    void renderPage(int page);
+    /// Turns to the second page (false), or answers true when there is none.
+    bool pageUp();
+    /// 1 when the point is on the close button, else -1.
+    int checkPushButtonHowto(eng::Vec2 point);
+
+    // --- start options and stage select ---
+    void renderStartOption();
+    /// The 30 stages; those above clearStage + 1 are locked, those up to clearStage starred.
+    void renderStageSelect(int clearStage);
+    /// Stage select: 0 or the stage 1-30. Start options: 0 or the button 1-8 (tints follow).
+    int checkStartOptionButton(bool stageSelect, eng::Vec2 point);
+    /// Replaces one player's suit mark on the start options.
+    void changeOptionSuit(char player, char suit);
+    /// Slides the screen with the tag up and away.
+    void putAwayFrame(char tag);
+
+    // --- settings menu ---
+    void renderSettingFrame(int unused);
+    void renderIndex(eng::Sprite* frame);
+    void renderMenu(eng::Sprite* frame);
+    /// Greys the buttons of values not chosen: all rows from the store, or the row of id.
+    void renderNonActiveButton(bool refreshAll, int8_t id, bool unused);
+    /// A settings button: stores its value at once and marks it.
+    void buttonOperation(int8_t id, bool unused);
+    /// 1 when the point is on either close control of the settings menu, else -1.
+    int checkPushButton(eng::Vec2 point);
+
+    virtual int getHowtoPage() const { return howtoPage; }
+    virtual void setHowtoPage(int v) { howtoPage = v; }
+    virtual float getFrameWidth() const { return frameWidth; }
+    virtual void setFrameWidth(float v) { frameWidth = v; }
+    virtual float getFrameHeight() const { return frameHeight; }
+    virtual void setFrameHeight(float v) { frameHeight = v; }
+    virtual bool getPauseSoundOn() const { return pauseSoundOn; }
+    virtual void setPauseSoundOn(bool v) { pauseSoundOn = v; }
+    virtual int getSettingRowOffset() const { return settingRowOffset; }
+    virtual void setSettingRowOffset(int v) { settingRowOffset = v; }
+
+protected:
+    int howtoPage = 0;
+    float frameWidth = 288;
+    float frameHeight = 405;
+    bool pauseSoundOn = true;
+    int settingRowOffset = 24;
+};

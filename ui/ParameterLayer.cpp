@@ -1,0 +1,224 @@
+#include "ui/ParameterLayer.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+constexpr const char* kFont = "HiraKakuProN-W6";
+constexpr const char* kFrameFile = "frm/data_frame_blank.png";
+
+std::string markFile(int suit) { return "card/mark_" + std::to_string(suit) + ".png"; }
+
+// The clock reads minutes and seconds; a count that ran below zero reads 0:00.
+std::string clockText(int seconds) {
+    if (seconds < 0) seconds = 0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d:%02d", seconds / 60, seconds % 60);
+    return buf;
+}
+
+std::string missText(int used, int limit) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d/%d", used, limit);
+    return buf;
+}
+
+}  // namespace
+
+bool ParameterLayer::init() {
+    if (!eng::Layer::init()) return false;
+    setContentSize(eng::Director::getInstance().getVisibleSize());
+    return true;
+}
+
+eng::Sprite* ParameterLayer::addFrame(eng::Vec2 p, int tag) {
+    auto frame = eng::Sprite::create(kFrameFile);
+    if (!frame) return nullptr;
+    frame->setPosition(p);
+    addChild(frame, 0, tag);
+    return frame.get();
+}
+
+void ParameterLayer::putText(eng::Node* frame, const char* text, eng::Vec2 p, int tag) {
+    auto label = eng::Label::createWithSystemFont(text, kFont, margin());
+    if (!label) return;
+    label->setPosition(p);
+    label->setTextColor(eng::Color3B::white());
+    frame->addChild(label, 0, tag);
+}
+
+void ParameterLayer::replaceText(eng::Node* frame, const char* text) {
+    const eng::Size fs = frame->getContentSize();
+    frame->removeChildByTag(kTagText);
+    putText(frame, text, {5 * fs.width / 8, fs.height / 2}, kTagText);
+}
+
+bool ParameterLayer::renderParamData(char player, char unused, char mark, bool faceToFace) {
+    const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    const float w = vs.width, h = vs.height, m = margin();
+    const float x0 = player == 0 ? -3 * w / 16 : 19 * w / 16;
+    const float y = faceToFace ? m : h - m;
+    eng::Sprite* frame = addFrame({x0, y}, player + 1);
+    if (!frame) return false;
+    const eng::Size fs = frame->getContentSize();
+    if (auto icon = eng::Sprite::create(markFile(mark))) {
+        icon->setPosition(fs.width / 4, fs.height / 2);
+        icon->setScale(isShortSize ? 0.2f : 0.3f);
+        frame->addChild(icon);
+    }
+    putText(frame, "０枚", {5 * fs.width / 8, fs.height / 2}, kTagText);
+    if (faceToFace) frame->setRotation(180);
+    const float dx = player == 0 ? 6 * w / 16 : -6 * w / 16;
+    frame->runAction(eng::easeIn(eng::moveBy(0.25, {dx, 0}), 3.0f));
+    return true;
+}
+
+bool ParameterLayer::updateGainCardData(char player, char count, bool unused, bool total) {
+    eng::Node* frame = getChildByTag(player + 1);
+    if (!frame) return false;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, total ? "計%d枚" : "%d枚", static_cast<int>(count));
+    replaceText(frame, buf);
+    return true;
+}
+
+bool ParameterLayer::updateWinData(char player, char starIndex, bool faceToFace) {
+    const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    const float w = vs.width, h = vs.height, m = margin();
+    const float d = starIndex == 1 ? 18.0f : 12.0f;
+    const float x = player == 0 ? d : w - d;
+    auto star = eng::Sprite::create("card/clear_star.png");
+    if (!star) return false;
+    if (player == 1 && faceToFace) {
+        star->setRotation(180);
+        star->setPosition(x, m);
+    } else {
+        star->setPosition(x, h - m);
+    }
+    star->setOpacity(0);
+    star->setScale(1.0f);
+    addChild(star);
+    star->runAction(eng::spawn(eng::fadeIn(0.2), eng::rotateBy(0.2, 360), eng::scaleTo(0.2, 0.4f)));
+    return true;
+}
+
+bool ParameterLayer::putAwayParamData(char unusedA, char unusedB, bool unusedC) {
+    const float w = eng::Director::getInstance().getVisibleSize().width;
+    if (eng::Node* p0 = getChildByTag(kTagPanel0))
+        p0->runAction(eng::sequence(eng::moveBy(0.25, {-w / 4, 0}), eng::removeSelf()));
+    if (eng::Node* p1 = getChildByTag(kTagPanel1))
+        p1->runAction(eng::sequence(eng::moveBy(0.25, {w / 4, 0}), eng::removeSelf()));
+    return true;
+}
+
+void ParameterLayer::renderFlag(char leadPlayer, char unused, bool faceToFace) {
+    const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    const float w = vs.width, h = vs.height, m = margin();
+    struct Place {
+        eng::Vec2 p;
+        bool turned;
+    };
+    Place a, b;
+    if (!faceToFace) {
+        // One flag between the two top panels; B waits above the top edge.
+        a = leadPlayer == 1 ? Place{{w / 2 + 36, h - m}, true} : Place{{w / 2 - 44, h - m}, false};
+        b = {{w / 2 + 44, h - m + 32}, true};
+    } else if (leadPlayer == 1) {
+        // Each player has a flag at the far edge; only the mover's is on screen.
+        a = {{w / 2 - 44, h - m + 32}, true};
+        b = {{w / 2 + 44, 32 - m}, true};
+    } else {
+        a = {{w / 2 - 44, h - m}, false};
+        b = {{w / 2 + 44, -m}, true};
+    }
+    const float scale = isShortSize ? 0.25f : 0.4f;
+    for (auto [place, tag] : {std::pair{a, int(kTagFlagA)}, std::pair{b, int(kTagFlagB)}}) {
+        auto flag = eng::Sprite::create("card/flag.png");
+        if (!flag) continue;
+        flag->setPosition(place.p);
+        flag->setScale(scale);
+        if (place.turned) flag->setRotation(180);
+        flag->setOpacity(0);
+        addChild(flag, 0, tag);
+        flag->runAction(eng::fadeIn(0.25));
+    }
+}
+
+void ParameterLayer::moveFlag(char nextPlayer, char unused, bool faceToFace) {
+    if (!faceToFace) {
+        eng::Node* a = getChildByTag(kTagFlagA);
+        if (!a) return;
+        const float dx = nextPlayer == 1 ? 80.0f : -80.0f;
+        a->runAction(eng::sequence(eng::moveBy(0.25, {dx, 0}),
+                                   eng::callFunc([a] { a->setRotation(a->getRotation() + 180); })));
+        return;
+    }
+    const float dy = nextPlayer == 0 ? -2 * margin() : 2 * margin();
+    for (int tag : {int(kTagFlagA), int(kTagFlagB)})
+        if (eng::Node* f = getChildByTag(tag)) f->runAction(eng::moveBy(0.25, {0, dy}));
+}
+
+bool ParameterLayer::renderLimit(int limit, char limitType, char stage) {
+    if (limitType == 0) limitCount = limit;
+    const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    const float w = vs.width, h = vs.height, m = margin();
+    bool ok = true;
+    if (eng::Sprite* sf = addFrame({-3 * w / 16, h - m}, kTagStageFrame)) {
+        const eng::Size fs = sf->getContentSize();
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "STAGE %d", static_cast<int>(stage));
+        putText(sf, buf, {fs.width / 2, fs.height / 2}, -1);
+    } else {
+        ok = false;
+    }
+    if (eng::Sprite* lf = addFrame({19 * w / 16, h - m}, kTagLimitFrame)) {
+        const eng::Size fs = lf->getContentSize();
+        if (auto icon = eng::Sprite::create(limitType == 0 ? "card/hand.png" : "card/clock.png")) {
+            icon->setPosition(fs.width / 4, fs.height / 2);
+            icon->setScale(isShortSize ? 0.2f : 0.25f);
+            lf->addChild(icon, 0, kTagLimitIcon);
+        }
+        const std::string text = limitType == 0 ? missText(0, limit) : clockText(limit);
+        putText(lf, text.c_str(), {5 * fs.width / 8, fs.height / 2}, kTagText);
+    } else {
+        ok = false;
+    }
+    return ok;
+}
+
+bool ParameterLayer::updateLimit(int value, char limitType, bool unused) {
+    eng::Node* frame = getChildByTag(kTagLimitFrame);
+    if (!frame) return false;
+    const std::string text = limitType != 0 ? clockText(value) : missText(value, limitCount);
+    replaceText(frame, text.c_str());
+    return true;
+}
+
+bool ParameterLayer::popUpLimit(bool in) {
+    const float step = 6 * eng::Director::getInstance().getVisibleSize().width / 16;
+    for (int tag : {int(kTagLimitFrame), int(kTagStageFrame)}) {
+        eng::Node* frame = getChildByTag(tag);
+        if (!frame) return false;
+        // The limit frame lives at the right edge, the stage frame at the left.
+        const float dx = (tag == kTagLimitFrame) == in ? -step : step;
+        if (in)
+            frame->runAction(eng::moveBy(0.25, {dx, 0}));
+        else
+            frame->runAction(eng::sequence(eng::moveBy(0.25, {dx, 0}), eng::removeSelf()));
+    }
+    return true;
+}
+
+void ParameterLayer::reset(bool all) {
+    if (all) {
+        removeAllChildren();
+        return;
+    }
+    for (int tag : {int(kTagFlagA), int(kTagFlagB)})
+        if (eng::Node* f = getChildByTag(tag)) f->runAction(eng::sequence(eng::fadeOut(0.25), eng::removeSelf()));
+}

@@ -1,0 +1,69 @@
+// The status panel along the edges of the table: one panel per player with suit mark and cards
+// taken, the turn flag and the win stars in a match; the stage number and the limit (misses or
+// time left) in stage mode. In the face-to-face layout player 1's pieces sit at the bottom edge,
+// turned round for the player across the device.
+#pragma once
+
+#include "engine/Node.h"
+
+namespace eng {
+class Sprite;
+}
+
+class ParameterLayer : public eng::Layer {
+public:
+    /// Children by tag.
+    enum Tag : int {
+        kTagPanel0 = 1,       ///< player 0's panel, or the limit frame in stage mode
+        kTagPanel1 = 2,       ///< player 1's panel, or the stage frame in stage mode
+        kTagLimitFrame = 1,
+        kTagStageFrame = 2,
+        kTagFlagA = 3,
+        kTagFlagB = 4,
+    };
+    /// Tags inside a frame.
+    static constexpr int kTagText = 1;
+    static constexpr int kTagLimitIcon = 2;
+
+    bool init() override;
+
+    virtual bool getIsShortSize() const { return isShortSize; }
+    virtual void setIsShortSize(bool v) { isShortSize = v; }
+    virtual int getLimitCount() const { return limitCount; }
+    virtual void setLimitCount(int v) { limitCount = v; }
+
+    /// Creates one player panel just off screen and slides it in.
+    bool renderParamData(char player, char unused, char mark, bool faceToFace);
+    /// Replaces a panel's count text ("%d枚", or "計%d枚" for the match total).
+    bool updateGainCardData(char player, char count, bool unused, bool total);
+    /// Adds one spinning win star; starIndex is the number of rounds the player had already won.
+    bool updateWinData(char player, char starIndex, bool faceToFace);
+    /// Slides both player panels out and removes them.
+    bool putAwayParamData(char unusedA, char unusedB, bool unusedC);
+    /// Creates both turn flags for the player who moves first.
+    void renderFlag(char leadPlayer, char unused, bool faceToFace);
+    /// Moves the flags to the player whose turn begins.
+    void moveFlag(char nextPlayer, char unused, bool faceToFace);
+    /// Creates the stage and limit frames off screen (limitType 0: misses, other: seconds).
+    bool renderLimit(int limit, char limitType, char stage);
+    /// Replaces the limit frame's text with misses used or seconds left.
+    bool updateLimit(int value, char limitType, bool unused);
+    /// Slides both stage-mode frames in, or out and away.
+    bool popUpLimit(bool in);
+    /// all: remove everything at once; otherwise fade the turn flags out.
+    void reset(bool all);
+
+    /// Edge margin: 16 points, 12 on the short screen.
+    float margin() const { return isShortSize ? 12.0f : 16.0f; }
+
+protected:
+    /// A blank data frame at p with the tag, added to the layer; nullptr when the picture is missing.
+    eng::Sprite* addFrame(eng::Vec2 p, int tag);
+    /// Puts a white label of the panel's text size into the frame.
+    void putText(eng::Node* frame, const char* text, eng::Vec2 p, int tag);
+    /// Replaces the text tag 1 of a frame, at five eighths of its width.
+    void replaceText(eng::Node* frame, const char* text);
+
+    int limitCount = 0;
+    bool isShortSize = false;
+};

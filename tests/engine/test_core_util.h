@@ -10,6 +10,7 @@
 
 #include "engine/Director.h"
 #include "engine/Events.h"
+#include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
@@ -75,24 +76,19 @@ public:
     void resize(int, int) override {}
 };
 
-/// Each test starts from a clean director on a 640 x 1136 view with the 320 x 568 design area.
+/// Each test starts from a clean headless engine: a 640 x 1136 view with the 320 x 568 design area.
 class CoreTest : public ::testing::Test {
 protected:
     eng::Director& dir = eng::Director::getInstance();
     eng::EventDispatcher& events = eng::EventDispatcher::getInstance();
+    std::unique_ptr<eng::HeadlessEngine> engine;
     eng::LogCapture logs;
 
-    void SetUp() override {
-        dir.reset();
-        dir.setFrameSize(640, 1136);
-        dir.setDesignResolutionSize(320, 568);
-    }
-    void TearDown() override { dir.reset(); }
+    void SetUp() override { engine = std::make_unique<eng::HeadlessEngine>(640, 1136); }
+    void TearDown() override { engine.reset(); }
 
     /// Steps n frames of 1/60 s.
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) dir.step(kFrame);
-    }
+    void frames(int n) { engine->frames(n); }
     /// Runs a fresh scene and returns it.
     std::shared_ptr<eng::Scene> runScene(const std::string& name = "test") {
         auto s = eng::create<eng::Scene>();
@@ -100,14 +96,11 @@ protected:
         dir.runWithScene(s);
         return s;
     }
-    /// A touch at a design point, converted to view pixels as the backend would deliver it.
-    void touchBegan(float x, float y, int id = 0) { events.touchBegan(id, dir.convertToUI({x, y})); }
-    void touchMoved(float x, float y, int id = 0) { events.touchMoved(id, dir.convertToUI({x, y})); }
-    void touchEnded(float x, float y, int id = 0) { events.touchEnded(id, dir.convertToUI({x, y})); }
-    void tap(float x, float y) {
-        touchBegan(x, y);
-        touchEnded(x, y);
-    }
+    /// Touches at design points, converted to view pixels on the way in as the backend's are.
+    void touchBegan(float x, float y) { engine->touchBegan(x, y); }
+    void touchMoved(float x, float y) { events.touchMoved(0, dir.convertToUI({x, y})); }
+    void touchEnded(float x, float y) { engine->touchEnded(x, y); }
+    void tap(float x, float y) { engine->tap(x, y); }
 };
 
 }  // namespace coretest

@@ -99,6 +99,9 @@ void Card::turnIn(float d, bool notify)
 {
     eng::Node* other = getChildByTag(faceShown ? kTagBack : kTagFace);
     if (other) {
+        // Up at once, edge-on, so the frame that hides one side already draws the other.
+        other->setVisible(true);
+        other->setCameraScaleX(0.0f);
         std::vector<eng::ActionPtr> steps{eng::show(), eng::orbitCamera(d, 1, 0, 270, 90, 0, 0)};
         if (notify) steps.push_back(eng::callFunc(postFlipped));
         other->runAction(eng::sequence(std::move(steps)));

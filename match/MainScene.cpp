@@ -1,0 +1,316 @@
+// Set-up of the game scene for the three game types, the stage table, the deal and the dump.
+#include "match/MainScene.h"
+
+#include <cstdio>
+
+#include "app/GameManager.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Sprite.h"
+#include "engine/Store.h"
+#include "match/MatchTable.h"
+#include "table/Card.h"
+#include "table/MemoryCardsDealer.h"
+#include "ui/GameObject.h"
+#include "ui/OptionLayer.h"
+#include "ui/ParameterLayer.h"
+#include "ui/ScoreLayer.h"
+
+namespace {
+
+// Board lines, cards, limit kind and value, preview seconds of every stage.
+constexpr MainScene::StageRow kStages[MainScene::kStageCount] = {
+    {4, 16, true, 180, 0},   {4, 16, false, 30, 0},  {5, 20, true, 180, 0},  {5, 20, false, 30, 0},
+    {4, 16, true, 60, 0},    {4, 16, false, 15, 0},  {5, 20, false, 15, 0},  {5, 20, true, 90, 0},
+    {4, 16, true, 45, 5},    {4, 16, false, 10, 5},  {6, 26, false, 30, 0},  {5, 20, true, 60, 5},
+    {6, 26, true, 120, 0},   {4, 16, false, 7, 5},   {5, 20, false, 10, 10}, {6, 30, false, 30, 0},
+    {6, 26, false, 20, 10},  {6, 30, true, 120, 0},  {6, 26, true, 60, 10},  {4, 16, false, 3, 5},
+    {6, 30, true, 60, 10},   {5, 20, false, 5, 10},  {6, 26, true, 45, 10},  {6, 26, false, 15, 20},
+    {4, 16, false, 1, 10},   {6, 26, false, 10, 20}, {6, 30, false, 10, 20}, {5, 20, false, 1, 10},
+    {6, 26, false, 5, 20},   {6, 30, false, 5, 20},
+};
+
+}  // namespace
+
+const MainScene::StageRow& MainScene::stageRow(int stage)
+{
+    if (stage < 1) stage = 1;
+    if (stage > kStageCount) stage = kStageCount;
+    return kStages[stage - 1];
+}
+
+bool MainScene::isPair(int a, int b)
+{
+    if (a < 0 || b < 0) return false;
+    if (a > 51) return a == b;
+    return b <= 51 && a % 13 == b % 13;
+}
+
+std::shared_ptr<eng::Scene> MainScene::createScene()
+{
+    auto scene = eng::create<eng::Scene>();
+    if (!scene) return nullptr;
+    scene->setSceneName("main");
+    if (auto layer = eng::create<MainScene>()) scene->addChild(layer);
+    return scene;
+}
+
+bool MainScene::init()
+{
+    if (!eng::Layer::init()) return false;
+
+    GameManager* manager = GameManager::getInstance();
+    eng::Store& store = eng::Store::getInstance();
+    const int gameType = manager->getGameType();
+
+    buttonOffset = 21;
+    bgType = static_cast<int8_t>(manager->getBgType());
+    isStageMode = gameType == 0;
+    isVersusCom = gameType == 1;
+    faceToFace = false;
+    comStrength = static_cast<int8_t>(store.getIntegerForKey(StoreKey::ComStrength, StoreKey::ComStrengthDefault));
+    isSimpleCardType = store.getBoolForKey(StoreKey::SimpleCardType, StoreKey::SimpleCardTypeDefault);
+    flipSpeed = store.getIntegerForKey(StoreKey::FlipSpeed, StoreKey::FlipSpeedDefault);
+    tutorialFlags = store.getIntegerForKey(StoreKey::TutorialFlag, StoreKey::TutorialFlagDefault);
+    lineCount = 5;
+    previewTime = 0.0f;
+    isTwentySix = false;
+    marks[0] = 0;
+    marks[1] = 1;
+    for (int i = 0; i < 3; ++i) {
+        roundResults[i] = 0;
+        roundCards[0][i] = roundCards[1][i] = 0;
+    }
+    roundIndex = 0;
+    isBgmStarted = false;
+    isSeLoaded = false;
+
+    // Two people: who opens the first deal is drawn, each seat with even chance.
+    const char lead = gameType == 2 ? static_cast<char>(eng::random32() & 1u) : 0;
+    initGameData(lead);
+
+    auto touch = std::make_shared<eng::TouchListener>();
+    touch->onTouchBegan = [this](eng::Touch& t) { return onTouchBegan(t); };
+    touch->onTouchMoved = [](eng::Touch&) {};
+    touch->onTouchEnded = [](eng::Touch&) {};
+    touchListener_ = eng::EventDispatcher::getInstance().addTouchListener(touch, this);
+    auto keys = std::make_shared<eng::KeyboardListener>();
+    keys->onKeyReleased = [this](eng::KeyCode k) { onKeyReleased(k); };
+    keyListener_ = eng::EventDispatcher::getInstance().addKeyboardListener(keys, this);
+
+    const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    char bgName[64];
+    std::snprintf(bgName, sizeof bgName, "bg/back_ground%d.jpg", static_cast<int>(bgType));
+    if (auto bg = eng::Sprite::create(bgName)) {
+        bg->setPosition(vs.width / 2, vs.height / 2);
+        addChild(bg);
+    }
+
+    auto table = eng::create<MemoryCardsDealer>();
+    dealer = table.get();
+    if (table) addChild(table, 0);
+
+    auto messages = eng::create<GameObject>();
+    gameObject = messages.get();
+    if (messages) addChild(messages, 1);
+    auto panel = eng::create<ParameterLayer>();
+    parameterLayer = panel.get();
+    if (panel) {
+        panel->setIsShortSize(bgType == 2);
+        addChild(panel, 1);
+    }
+    auto score = eng::create<ScoreLayer>();
+    scoreLayer = score.get();
+    if (score) addChild(score, 2);
+    auto options = eng::create<OptionLayer>();
+    optionLayer = options.get();
+    if (options) addChild(options, 3);
+
+    switch (gameType) {
+    case 0: {
+        const int cleared = store.getIntegerForKey(StoreKey::ClearStage, StoreKey::ClearStageDefault);
+        if (cleared > 0) {
+            isOptionScreen = true;
+            if (optionLayer) optionLayer->renderStageSelect(cleared);
+        } else {
+            isOptionScreen = false;
+            stageNumber = 1;
+            setStageParameter(1);
+        }
+        break;
+    }
+    case 1:
+        isOptionScreen = false;
+        lineCount = static_cast<int8_t>(
+            store.getIntegerForKey(StoreKey::FieldType, StoreKey::FieldTypeDefault) + 4);
+        break;
+    default:
+        isOptionScreen = true;
+        lineCount = 5;
+        if (optionLayer) optionLayer->renderStartOption();
+        break;
+    }
+
+    setPassButton();
+    setHelpButton();
+    initCustomEvent();
+    loadSE();
+    return true;
+}
+
+void MainScene::initGameData(char lead)
+{
+    leadPlayer = static_cast<int8_t>(lead);
+    phase = Deal;
+    isStageCleared = 0;
+    buttonsArmed = true;
+    buttonBarUp = false;
+    currentPlayer = 0;
+    finishTouched = false;
+    chosenCount = 0;
+    chosenCard[0] = chosenCard[1] = -1;
+    flipDoneCount = 0;
+    consecutivePairs = 0;
+    turnCount = 0;
+    inputEnabled = false;
+    dealtLines = 0;
+    howToOpen = 0;
+    // Whatever the last deal still had pending belongs to it, not to this one.
+    ++playSerial;
+    heldJudging = false;
+    heldTurnChange = 0;
+    previewFlipsPending = 0;
+    previewCloseWaiting = false;
+}
+
+void MainScene::setStageParameter(int stage)
+{
+    const StageRow& row = stageRow(stage);
+    lineCount = row.lines;
+    isTwentySix = row.cards == 26;
+    if (row.timeLimit) {
+        isTimeLimit = true;
+        timeLimit = timeLeft = row.limit;
+    } else {
+        isTimeLimit = false;
+        missLimit = static_cast<int8_t>(row.limit);
+    }
+    previewTime = row.preview;
+    missCount = 0;
+}
+
+int MainScene::boardCardCount() const
+{
+    if (lineCount == 4) return 16;
+    if (lineCount == 5) return 20;
+    return isTwentySix ? 26 : 30;
+}
+
+void MainScene::onEnterTransitionDidFinish()
+{
+    eng::Layer::onEnterTransitionDidFinish();
+    if (isOptionScreen) {
+        inputEnabled = true;
+        phase = OptionScreen;
+        if (gameObject) gameObject->renderMessage(isStageMode ? 3 : 4, 0, 0);
+        return;
+    }
+    if (showTutorial(0)) return;
+    phase = Deal;
+    if (dealer) dealer->initStockCardWithCut(4, boardCardCount(), bgType, isSimpleCardType);
+    leadPlayer = 0;
+    dealInitialCard();
+}
+
+void MainScene::startDealAfterScreen()
+{
+    if (dealer) dealer->initStockCardWithCut(4, boardCardCount(), bgType, isSimpleCardType);
+    dealInitialCard();
+}
+
+void MainScene::dealInitialCard()
+{
+    schedule([this](float dt) { dealCardOnSceduled(dt); }, "dealCardOnSceduled", 0.15f,
+             static_cast<unsigned>(lineCount > 0 ? lineCount : 1));
+    const uint32_t serial = playSerial;
+    after(1.5, [this, serial] {
+        if (serial != playSerial) return;
+        eng::EventDispatcher::getInstance().dispatchCustomEvent("READY_DONE");
+    });
+}
+
+void MainScene::dealCardOnSceduled(float)
+{
+    if (dealtLines >= lineCount) return;
+    playSE(0);
+    const int line = lineCount - 1 - dealtLines;
+    const float w = eng::Director::getInstance().getVisibleSize().width;
+    const float spacing = lineCount >= 6 ? w / 10 : w / 8;
+    if (dealer) dealer->dealFieldCard(static_cast<int8_t>(line), 0, spacing);
+    ++dealtLines;
+}
+
+void MainScene::after(double d, std::function<void()> fn)
+{
+    runAction(eng::sequence(eng::delay(d), eng::callFunc(std::move(fn))));
+}
+
+void MainScene::afterInPlay(double d, void (MainScene::*fn)())
+{
+    const uint32_t serial = playSerial;
+    after(d, [this, serial, fn] {
+        if (serial == playSerial) (this->*fn)();
+    });
+}
+
+void MainScene::dumpState(eng::JsonWriter& w)
+{
+    w.value("gameType", GameManager::getInstance()->getGameType());
+    w.value("phase", static_cast<int>(phase));
+    w.value("currentPlayer", static_cast<int>(currentPlayer));
+    w.value("leadPlayer", static_cast<int>(leadPlayer));
+    w.value("stage", static_cast<int>(stageNumber));
+    w.value("lineCount", static_cast<int>(lineCount));
+    w.value("isTwentySix", isTwentySix);
+    w.value("remain", dealer ? dealer->getRemainCount() : 0);
+    w.value("missCount", static_cast<int>(missCount));
+    w.value("missLimit", static_cast<int>(missLimit));
+    w.value("timeLeft", static_cast<int>(timeLeft));
+    w.value("isTimeLimit", isTimeLimit);
+    w.value("roundIndex", static_cast<int>(roundIndex));
+    w.beginArray("roundResults");
+    for (int8_t r : roundResults) w.element(r);
+    w.endArray();
+    w.beginArray("roundCards");
+    for (const auto& seat : roundCards) {
+        w.beginArray();
+        for (int8_t c : seat) w.element(c);
+        w.endArray();
+    }
+    w.endArray();
+    w.beginArray("marks");
+    for (int8_t m : marks) w.element(m);
+    w.endArray();
+    w.value("faceToFace", faceToFace);
+    w.value("inputEnabled", inputEnabled);
+    w.beginArray("cards");
+    if (dealer) {
+        for (const match::CardCell& cell : match::boardCells(*dealer)) {
+            w.beginObject();
+            w.value("glid", cell.glid);
+            w.value("line", cell.line);
+            w.value("pos", cell.pos);
+            w.value("id", cell.card ? cell.card->getCardID() : -1);
+            w.value("state", cell.state);
+            w.value("faceUp", cell.card ? match::isFaceUp(*cell.card) : false);
+            eng::Vec2 c = cell.card ? match::centreInScene(*cell.card) : eng::Vec2();
+            w.value("x", c.x);
+            w.value("y", c.y);
+            w.endObject();
+        }
+    }
+    w.endArray();
+}

@@ -1,0 +1,321 @@
+// The controls beside the cards: the skip, action and help buttons, the pause menu and its how-to
+// pages, the back key, the option screen before the first deal, the tutorial and the effects.
+#include "app/GameManager.h"
+#include "engine/Action.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "match/MainScene.h"
+#include "table/MemoryCardsDealer.h"
+#include "ui/GameObject.h"
+#include "ui/OptionLayer.h"
+#include "ui/ParameterLayer.h"
+#include "ui/ScoreLayer.h"
+
+namespace {
+
+// The bottom bar and the help button draw above every overlay.
+constexpr int kButtonZ = 4;
+
+std::shared_ptr<eng::MenuItemImage> makeButton(const char* image, float scale, eng::Vec2 pos,
+                                               eng::MenuItemImage::Callback cb)
+{
+    auto item = eng::MenuItemImage::create(image, image, std::move(cb));
+    if (!item) return nullptr;
+    item->setScale(scale);
+    item->setPosition(pos);
+    return item;
+}
+
+}  // namespace
+
+void MainScene::setPassButton()
+{
+    const float w = eng::Director::getInstance().getVisibleSize().width;
+    auto menu = eng::Menu::create();
+    menu->addItem(makeButton("bt/button_v2.png", 0.7f, eng::Vec2(w / 2, -static_cast<float>(buttonOffset)),
+                             [this](eng::MenuItemImage*) { pushPassButton(); }));
+    menu->setVisible(false);
+    addChild(menu, kButtonZ, kTagPassButton);
+}
+
+void MainScene::popUpPassButton(bool up)
+{
+    auto* menu = getChildByTag(kTagPassButton);
+    const float travel = 2.0f * static_cast<float>(buttonOffset);
+    if (up) {
+        if (buttonBarUp) return;
+        buttonBarUp = true;
+        buttonsArmed = true;
+        if (menu) {
+            menu->setVisible(true);
+            menu->runAction(eng::sequence(eng::show(), eng::easeOut(eng::moveBy(0.25, eng::Vec2(0, travel)), 3.0f)));
+        }
+        return;
+    }
+    if (!buttonBarUp) return;
+    buttonBarUp = false;
+    if (menu) menu->runAction(eng::sequence(eng::easeIn(eng::moveBy(0.25, eng::Vec2(0, -travel)), 3.0f), eng::hide()));
+}
+
+void MainScene::pushPassButton()
+{
+    // Only the preview itself can be skipped: a press while the button is still going down after
+    // the preview closed on its own would turn the cards over a second time.
+    if (!buttonsArmed || phase != Deal) return;
+    buttonsArmed = false;
+    runCloseOpen();
+    popUpPassButton(false);
+}
+
+void MainScene::setActionButton(char)
+{
+    const float w = eng::Director::getInstance().getVisibleSize().width;
+    const float y = -static_cast<float>(buttonOffset);
+    auto menu = eng::Menu::create();
+    menu->addItem(makeButton(isStageMode ? "bt/button_b1.png" : "bt/button_b2.png", 0.7f, eng::Vec2(5 * w / 16, y),
+                             [this](eng::MenuItemImage*) { pushRetryButton(); }),
+                  1);
+    menu->addItem(makeButton("bt/button_h1.png", 0.7f, eng::Vec2(11 * w / 16, y),
+                             [this](eng::MenuItemImage*) { pushBackButton(); }),
+                  2);
+    addChild(menu, kButtonZ, kTagActionButton);
+    menu->runAction(eng::sequence(eng::show(),
+                                  eng::easeOut(eng::moveBy(0.25, eng::Vec2(0, 2.0f * static_cast<float>(buttonOffset))), 3.0f)));
+}
+
+void MainScene::popUpActionButton(bool up, int)
+{
+    if (up) {
+        if (buttonBarUp) return;
+        buttonBarUp = true;
+        buttonsArmed = true;
+        setActionButton(0);
+        return;
+    }
+    if (!buttonBarUp) return;
+    buttonBarUp = false;
+    if (auto* menu = getChildByTag<eng::Menu>(kTagActionButton)) {
+        // It is on its way out: no longer the bar that a new one would be looked up as.
+        menu->setTag(-1);
+        menu->setEnabled(false);
+        menu->runAction(eng::sequence(
+            eng::easeIn(eng::moveBy(0.25, eng::Vec2(0, -2.0f * static_cast<float>(buttonOffset))), 3.0f),
+            eng::removeSelf()));
+    }
+}
+
+void MainScene::setHelpButton()
+{
+    auto menu = eng::Menu::create();
+    menu->addItem(makeButton("bt/help.png", 0.5f, eng::Vec2(16, 16), [this](eng::MenuItemImage*) { pushHelpButton(); }));
+    menu->setVisible(false);
+    addChild(menu, kButtonZ, kTagHelpButton);
+}
+
+void MainScene::setHelpButtonVisible(bool visible)
+{
+    if (auto* menu = getChildByTag(kTagHelpButton)) menu->setVisible(visible);
+}
+
+void MainScene::pushHelpButton()
+{
+    if (phase == PlayerTurn) showHelp(false);
+}
+
+void MainScene::showHelp(bool)
+{
+    if (phase == Pause) return;
+    howToOpen = 0;
+    phase = Pause;
+    buttonsArmed = false;
+    if (optionLayer) optionLayer->renderPauseFrame(isSoundOn, isStageMode);
+}
+
+void MainScene::resumePlay()
+{
+    const uint32_t serial = playSerial;
+    after(0.25, [this, serial] {
+        // Another way out (or a retry) has already moved play on.
+        if (serial != playSerial || phase != Pause) return;
+        inputEnabled = true;
+        buttonsArmed = true;
+        phase = PlayerTurn;
+        if (heldJudging) {
+            heldJudging = false;
+            checkCardMatching(false);
+        } else if (heldTurnChange != 0) {
+            const bool change = heldTurnChange == 2;
+            heldTurnChange = 0;
+            checkNextPlayer(change);
+        }
+    });
+}
+
+void MainScene::runHelp(eng::Touch& touch)
+{
+    if (!optionLayer) return;
+    const int b = optionLayer->checkPushButtonPause(touch.getLocation(), isStageMode);
+    switch (b) {
+    case 0:
+        howToOpen = 1;
+        optionLayer->renderHowtoFrame(0, true);
+        break;
+    case 1:
+        GameManager::getInstance()->backToTitleScene();
+        break;
+    case 2:
+        if (isStageMode) {
+            optionLayer->putAwayFrame(2);
+            missCount = 0;
+            timeLeft = timeLimit;
+            if (parameterLayer) parameterLayer->reset(true);
+            resetGame(true, false);
+        } else {
+            isSoundOn = GameManager::getInstance()->getSoundOn();
+            if (isSoundOn) {
+                isBgmStarted = true;
+                if (!isSeLoaded) loadSE();
+            }
+        }
+        break;
+    case 3:
+        optionLayer->putAwayFrame(2);
+        inputEnabled = false;
+        resumePlay();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainScene::runHowTo(eng::Touch& touch)
+{
+    if (!optionLayer) return;
+    if (optionLayer->checkPushButtonHowto(touch.getLocation()) == 1 || optionLayer->pageUp()) {
+        optionLayer->putAwayFrame(1);
+        optionLayer->putAwayFrame(2);
+        inputEnabled = false;
+        resumePlay();
+    }
+}
+
+void MainScene::onKeyReleased(eng::KeyCode key)
+{
+    eng::log("key_release_check");
+    if (key != eng::KeyCode::Back) return;
+    if (phase == PlayerTurn) {
+        showHelp(false);
+        return;
+    }
+    if (phase != Pause || !optionLayer) return;
+    if (howToOpen > 0) {
+        optionLayer->putAwayFrame(1);
+        optionLayer->putAwayFrame(2);
+        if (scoreLayer) scoreLayer->popUpData(true, dataPanelFlags);
+    } else {
+        optionLayer->putAwayFrame(2);
+    }
+    inputEnabled = false;
+    resumePlay();
+}
+
+void MainScene::runStartOption(eng::Touch& touch)
+{
+    if (!optionLayer) return;
+    const int a = optionLayer->checkStartOptionButton(isStageMode, touch.getLocation());
+    if (a <= 0) return;
+    bool start = false;
+    if (isStageMode) {
+        stageNumber = static_cast<int8_t>(a);
+        setStageParameter(a);
+        start = true;
+    } else {
+        switch (a) {
+        case 1: lineCount = 4; break;
+        case 2: lineCount = 5; break;
+        case 3: lineCount = 6; break;
+        case 4: faceToFace = false; break;
+        case 5: faceToFace = true; break;
+        case 6: start = true; break;
+        case 7:
+        case 8: {
+            const int i = a - 7;
+            const int j = 1 - i;
+            int m = (marks[i] + 1) % 4;
+            if (m == marks[j]) m = (marks[j] + 1) % 4;
+            marks[i] = static_cast<int8_t>(m);
+            optionLayer->changeOptionSuit(static_cast<char>(i), static_cast<char>(m));
+            break;
+        }
+        default: break;
+        }
+    }
+    if (!start) return;
+    optionLayer->putAwayFrame(5);
+    inputEnabled = false;
+    after(0.25, [this] {
+        phase = Deal;
+        inputEnabled = true;
+        buttonsArmed = true;
+        startDealAfterScreen();
+    });
+}
+
+bool MainScene::showTutorial(char)
+{
+    if (!isStageMode && !isVersusCom) return false;
+    const int k = isStageMode ? 0 : 1;
+    if (tutorialFlags & (1 << k)) return false;
+    phase = Tutorial;
+    tutorialFlags |= 1 << k;
+    inputEnabled = false;
+    GameManager::getInstance()->saveTutorialFlag(k);
+    if (optionLayer) optionLayer->renderHowtoFrame(k, false);
+    after(1.0, [this] { inputEnabled = true; });
+    return true;
+}
+
+void MainScene::putAwayTurtorial(char)
+{
+    inputEnabled = false;
+    buttonsArmed = false;
+    if (optionLayer) optionLayer->putAwayFrame(1);
+    after(0.5, [this] {
+        phase = Deal;
+        leadPlayer = 0;
+        startDealAfterScreen();
+    });
+}
+
+void MainScene::loadSE()
+{
+    isSoundOn = GameManager::getInstance()->getSoundOn();
+    if (!isSoundOn) return;
+    isSeLoaded = true;
+    eng::Audio::getInstance().preloadEffect("audio/SE_throw.wav");
+    eng::Audio::getInstance().preloadEffect("audio/SE_flip.wav");
+}
+
+const char* MainScene::seFile(int id, bool isiOS)
+{
+    switch (id) {
+    case 0: return "audio/SE_throw.wav";
+    case 1: return "audio/SE_flip.wav";
+    case 3: return isiOS ? "audio/finish_se.caf" : "ogg/finish_se.ogg";
+    case 4: return isiOS ? "audio/worst_se.caf" : "ogg/worst_se.ogg";
+    case 5: return "audio/matching.wav";
+    case 10: return isiOS ? "audio/victory.caf" : "ogg/victory.ogg";
+    case 11: return isiOS ? "audio/gameover_me.caf" : "ogg/gameover_me.ogg";
+    default: return "";
+    }
+}
+
+void MainScene::playSE(int id, bool)
+{
+    if (!isSoundOn) return;
+    const char* file = seFile(id, GameManager::getInstance()->getIsiOS());
+    if (!*file) return;
+    eng::Audio::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}

@@ -1,0 +1,322 @@
+// A player at the game scene: opens a match of a game type on a fresh store, finds the cards
+// through the table and taps them at their design positions, presses buttons where they are drawn,
+// and lets simulated time run.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/AppPlatform.h"
+#include "app/GameManager.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Events.h"
+#include "engine/Headless.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Sprite.h"
+#include "engine/Store.h"
+#include "match/MainScene.h"
+#include "match/MatchTable.h"
+#include "table/Card.h"
+#include "table/MemoryCardsDealer.h"
+#include "ui/GameObject.h"
+#include "ui/OptionLayer.h"
+#include "ui/ParameterLayer.h"
+#include "ui/ScoreLayer.h"
+
+namespace matchtest {
+
+/// A host that records the requests it is sent (banner, full-screen advert, review page).
+class RecordingHost : public AppPlatform::Host {
+public:
+    explicit RecordingHost(std::vector<std::string>* calls) : calls_(calls) {}
+    void call(const char* method) override { calls_->push_back(method); }
+
+private:
+    std::vector<std::string>* calls_;
+};
+
+/// How a match is opened.
+struct Setup {
+    int gameType = 0;
+    float frameHeight = 1136;             ///< 1136: 320 x 568 (background 1); 960: 320 x 480 (background 2)
+    uint64_t seed = 7;
+    std::map<std::string, int> ints;      ///< stored integers before the scene is made
+    std::map<std::string, bool> bools;    ///< stored booleans
+    bool start = true;                    ///< create and run the scene at once
+};
+
+/// A Setup with the tutorials already seen, so play starts at once.
+inline Setup seen(int gameType)
+{
+    Setup s;
+    s.gameType = gameType;
+    s.ints[StoreKey::TutorialFlag] = 3;
+    return s;
+}
+
+class MatchDriver {
+public:
+    explicit MatchDriver(const Setup& setup)
+        : engine(640, setup.frameHeight), setup_(setup)
+    {
+        static int counter = 0;
+        storePath_ = (std::filesystem::path(testing::TempDir()) /
+                      ("tavro_match_" + std::to_string(::getpid()) + "_" + std::to_string(++counter) + ".txt"))
+                         .string();
+        std::filesystem::remove(storePath_);
+        eng::Store& store = eng::Store::getInstance();
+        store.clear();
+        store.open(storePath_);
+        for (const auto& [k, v] : setup.ints) store.setIntegerForKey(k, v);
+        for (const auto& [k, v] : setup.bools) store.setBoolForKey(k, v);
+        store.flush();
+        eng::seedRandom(setup.seed);
+        AppPlatform::setHost(std::make_unique<RecordingHost>(&hostCalls));
+        GameManager::resetForTests();
+        GameManager* gm = GameManager::getInstance();
+        gm->setBgType(setup.frameHeight > 960 ? 1 : 2);
+        gm->setGameType(setup.gameType);
+        eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Quorvel-0001-default.plist");
+        eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("SimpleType-0001-default.plist");
+        if (setup.start) start();
+    }
+
+    ~MatchDriver()
+    {
+        eng::Director::getInstance().reset();
+        AppPlatform::setHost(nullptr);
+        GameManager::resetForTests();
+        eng::Store::getInstance().clear();
+        std::filesystem::remove(storePath_);
+        eng::useSystemRandom();
+    }
+
+    /// Creates the game scene and runs it (its entry handler runs at once).
+    void start()
+    {
+        auto scene = MainScene::createScene();
+        ASSERT_TRUE(scene);
+        scene_ = scene.get();
+        eng::Director::getInstance().runWithScene(scene);
+    }
+
+    /// The controller while the game scene runs, else nullptr.
+    MainScene* main() const
+    {
+        eng::Scene* s = eng::Director::getInstance().getRunningScene();
+        if (!s || s->getSceneName() != "main" || s->getChildren().empty()) return nullptr;
+        return dynamic_cast<MainScene*>(s->getChildren().front().get());
+    }
+    MainScene& m() const { return *main(); }
+    std::string sceneName() const
+    {
+        eng::Scene* s = eng::Director::getInstance().getRunningScene();
+        return s ? s->getSceneName() : std::string();
+    }
+
+    void advance(double seconds) { engine.advance(seconds); }
+    void frames(int n) { engine.frames(n); }
+    /// Steps frame by frame until pred holds or maxSeconds have passed; true when it held.
+    bool waitFor(const std::function<bool()>& pred, double maxSeconds = 10.0)
+    {
+        for (int i = 0; i < static_cast<int>(maxSeconds * 60) + 1; ++i) {
+            if (pred()) return true;
+            engine.frames(1);
+        }
+        return pred();
+    }
+    bool waitForPhase(int8_t phase, double maxSeconds = 10.0)
+    {
+        return waitFor([&] { return main() && main()->phase == phase; }, maxSeconds);
+    }
+    /// Waits until a person may turn cards.
+    bool waitForPlayerInput(double maxSeconds = 10.0)
+    {
+        return waitFor([&] { return main() && main()->phase == MainScene::PlayerTurn && main()->inputEnabled; },
+                       maxSeconds);
+    }
+
+    // --- the board ---
+    std::vector<match::CardCell> cells() const { return match::boardCells(*m().dealer); }
+    const match::CardCell* cell(int glid) const
+    {
+        cells_ = cells();
+        for (const auto& c : cells_)
+            if (c.glid == glid) return &c;
+        return nullptr;
+    }
+    static int pairKey(int id) { return id > 51 ? id - 39 : id % 13; }
+    /// Face-down pairs on the board, by glid position, in scan order of their first card.
+    std::vector<std::pair<int, int>> pairPositions() const
+    {
+        std::vector<std::pair<int, int>> out;
+        auto all = cells();
+        std::vector<bool> used(all.size(), false);
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (used[i] || all[i].state != 0 || !all[i].card) continue;
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                if (used[j] || all[j].state != 0 || !all[j].card) continue;
+                if (pairKey(all[i].card->getCardID()) == pairKey(all[j].card->getCardID())) {
+                    used[i] = used[j] = true;
+                    out.emplace_back(all[i].glid, all[j].glid);
+                    break;
+                }
+            }
+        }
+        return out;
+    }
+    /// Two face-down cards that do not pair (needs two pairs left).
+    std::pair<int, int> missPositions() const
+    {
+        auto pairs = pairPositions();
+        if (pairs.size() < 2) return {-1, -1};
+        return {pairs[0].first, pairs[1].first};
+    }
+    /// A face-down card at the left edge of the board (clear of the menus drawn in the middle).
+    int edgeCard() const
+    {
+        for (const auto& c : cells())
+            if (c.state == 0 && c.pos == 0) return c.glid;
+        return -1;
+    }
+    /// Where the card of a cell is drawn now, in design points.
+    eng::Vec2 cardPoint(int glid) const
+    {
+        const match::CardCell* c = cell(glid);
+        return c && c->card ? match::centreInScene(*c->card) : eng::Vec2(-1, -1);
+    }
+    void tapCard(int glid) { engine.tap(cardPoint(glid)); }
+    void tap(eng::Vec2 p) { engine.tap(p); }
+    void keyBack() { engine.keyBack(); }
+
+    // --- a turn, the way a person plays it ---
+    /// Turns up a pair and lets the judging run.
+    void takePair()
+    {
+        auto pairs = pairPositions();
+        ASSERT_FALSE(pairs.empty());
+        tapCard(pairs[0].first);
+        advance(0.1);
+        tapCard(pairs[0].second);
+        advance(0.4);
+    }
+    /// Turns up two cards that do not pair and waits until the turn has passed.
+    void missTurn()
+    {
+        auto [a, b] = missPositions();
+        ASSERT_GE(a, 0);
+        tapCard(a);
+        advance(0.1);
+        tapCard(b);
+        advance(0.4);  // both turned and judged
+        const int32_t turns = m().turnCount;
+        const bool stage = m().isStageMode;
+        waitFor([&] { return main() && (stage ? main()->chosenCount == 0 : main()->turnCount != turns); }, 3.0);
+    }
+
+    /// Stage mode with the stage select up: taps stage n's icon and waits for its deal to begin.
+    bool chooseStage(int n)
+    {
+        if (!waitForPhase(MainScene::OptionScreen, 1.0)) return false;
+        if (!tapFrameChild(5, 10 + n - 1)) return false;
+        return waitForPhase(MainScene::Deal, 1.0);
+    }
+    /// A Setup for stage n of stage mode, through the stage select (stage 1 starts directly).
+    static Setup stage(int n)
+    {
+        Setup s = seen(0);
+        s.ints[StoreKey::ClearStage] = n - 1;
+        return s;
+    }
+    /// Opens stage n and waits until its play (or its preview) has begun.
+    bool openStage(int n)
+    {
+        if (n > 1 && !chooseStage(n)) return false;
+        return waitFor([&] { return m().phase != MainScene::Deal || m().buttonBarUp; }, 3.0);
+    }
+
+    // --- buttons ---
+    /// The centre, in design points, of a child of a node.
+    static eng::Vec2 worldCentre(const eng::Node& parent, const eng::Node& child)
+    {
+        return parent.convertToWorldSpace(child.getPosition());
+    }
+    /// Taps the item-th button of a menu of the scene (tags 3, 4, 5); false when absent or hidden.
+    bool tapMenuItem(int menuTag, size_t item = 0)
+    {
+        eng::Node* menu = m().getChildByTag(menuTag);
+        if (!menu || !menu->isVisible() || menu->getChildren().size() <= item) return false;
+        std::vector<eng::Node*> items;
+        for (const auto& c : menu->getChildren()) items.push_back(c.get());
+        // Children come in draw order; the items were added in order at equal z.
+        engine.tap(worldCentre(*menu, *items[item]));
+        return true;
+    }
+    /// Taps a child (button) of one of the option layer's frames.
+    bool tapFrameChild(int frameTag, int childTag)
+    {
+        eng::Node* frame = m().optionLayer->getChildByTag(frameTag);
+        if (!frame) return false;
+        eng::Node* child = frame->getChildByTag(childTag);
+        if (!child) return false;
+        engine.tap(worldCentre(*frame, *child));
+        return true;
+    }
+
+    /// The match dump as text.
+    std::string dump() const
+    {
+        eng::JsonWriter w;
+        w.beginObject();
+        m().dumpState(w);
+        w.endObject();
+        return w.str();
+    }
+
+    /// The effects played so far (file names).
+    static std::vector<std::string> effects()
+    {
+        std::vector<std::string> out;
+        if (auto* a = eng::Audio::getInstance().nullBackend())
+            for (const auto& c : a->calls)
+                if (c.rfind("effect_play ", 0) == 0) out.push_back(c.substr(12));
+        return out;
+    }
+    static int effectCount(const std::string& file)
+    {
+        int n = 0;
+        for (const auto& e : effects()) n += e == file ? 1 : 0;
+        return n;
+    }
+
+    /// Requests by their host method name, since the driver was made.
+    int hostCount(const std::string& method) const
+    {
+        int n = 0;
+        for (const auto& c : hostCalls) n += c == method ? 1 : 0;
+        return n;
+    }
+
+    eng::HeadlessEngine engine;
+    std::vector<std::string> hostCalls;
+
+private:
+    Setup setup_;
+    std::string storePath_;
+    eng::Scene* scene_ = nullptr;
+    mutable std::vector<match::CardCell> cells_;
+};
+
+}  // namespace matchtest

@@ -1,0 +1,393 @@
+// The controls beside the cards: the pause menu's four buttons in stage mode and in a match, its
+// how-to pages, the back key in every phase, the tutorials and the sound effects.
+#include "match/MatchDriver.h"
+
+namespace {
+
+using matchtest::MatchDriver;
+using matchtest::seen;
+
+// Opens the pause menu with the help button and waits for it to slide in.
+void openPause(MatchDriver& d)
+{
+    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagHelpButton));
+    ASSERT_EQ(d.m().phase, MainScene::Pause);
+    d.advance(0.55);
+    ASSERT_NE(d.m().optionLayer->getChildByTag(2), nullptr);
+}
+
+class PauseMenu : public ::testing::TestWithParam<int> {};  // the game type
+
+TEST_P(PauseMenu, ResumeClosesTheMenuAndPlayGoesOnAQuarterSecondLater)
+{
+    MatchDriver d(seen(GetParam()));
+    if (GetParam() == 2) {
+        ASSERT_TRUE(d.tapFrameChild(5, 15));
+    }
+    ASSERT_TRUE(d.waitForPlayerInput(3.0));
+    if (d.m().currentPlayer != 0 && GetParam() == 1) GTEST_SKIP();
+    openPause(d);
+    EXPECT_FALSE(d.m().buttonsArmed);
+    // A touch on a card under the menu turns nothing.
+    const int glid = d.edgeCard();
+    d.tapCard(glid);
+    EXPECT_EQ(d.m().chosenCount, 0);
+    ASSERT_TRUE(d.tapFrameChild(2, 13));
+    EXPECT_FALSE(d.m().inputEnabled);
+    d.advance(0.2);
+    EXPECT_EQ(d.m().phase, MainScene::Pause);
+    d.advance(0.07);
+    EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+    EXPECT_TRUE(d.m().inputEnabled);
+    EXPECT_TRUE(d.m().buttonsArmed);
+    d.advance(0.3);
+    EXPECT_EQ(d.m().optionLayer->getChildByTag(2), nullptr);
+}
+
+TEST_P(PauseMenu, HowToPagesTurnAndCloseTogetherWithTheMenu)
+{
+    MatchDriver d(seen(GetParam()));
+    if (GetParam() == 2) {
+        ASSERT_TRUE(d.tapFrameChild(5, 15));
+    }
+    ASSERT_TRUE(d.waitForPlayerInput(3.0));
+    if (d.m().currentPlayer != 0 && GetParam() == 1) GTEST_SKIP();
+    openPause(d);
+    ASSERT_TRUE(d.tapFrameChild(2, 10));
+    EXPECT_EQ(d.m().howToOpen, 1);
+    d.advance(0.55);
+    eng::Node* howto = d.m().optionLayer->getChildByTag(1);
+    ASSERT_NE(howto, nullptr);
+    EXPECT_NE(howto->getChildByTag(2), nullptr);  // the close button
+    d.tap({160, 200});                            // turns to the second page
+    EXPECT_EQ(d.m().phase, MainScene::Pause);
+    d.advance(0.6);
+    d.tap({160, 200});  // no further page: both frames go
+    EXPECT_FALSE(d.m().inputEnabled);
+    d.advance(0.3);
+    EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+    d.advance(0.3);
+    EXPECT_EQ(d.m().optionLayer->getChildByTag(1), nullptr);
+    EXPECT_EQ(d.m().optionLayer->getChildByTag(2), nullptr);
+}
+
+TEST_P(PauseMenu, TitleButtonReturnsToTheTitle)
+{
+    MatchDriver d(seen(GetParam()));
+    if (GetParam() == 2) {
+        ASSERT_TRUE(d.tapFrameChild(5, 15));
+    }
+    ASSERT_TRUE(d.waitForPlayerInput(3.0));
+    if (d.m().currentPlayer != 0 && GetParam() == 1) GTEST_SKIP();
+    openPause(d);
+    ASSERT_TRUE(d.tapFrameChild(2, 11));
+    d.advance(0.6);
+    EXPECT_EQ(d.sceneName(), "title");
+}
+
+TEST_P(PauseMenu, ThirdButtonRetriesTheStageOrSwitchesTheSound)
+{
+    MatchDriver d(seen(GetParam()));
+    if (GetParam() == 2) {
+        ASSERT_TRUE(d.tapFrameChild(5, 15));
+    }
+    ASSERT_TRUE(d.waitForPlayerInput(3.0));
+    if (d.m().currentPlayer != 0 && GetParam() == 1) GTEST_SKIP();
+    if (GetParam() == 0) {
+        d.missTurn();
+        d.advance(3.0);
+        const int lead = d.m().leadPlayer;
+        openPause(d);
+        ASSERT_TRUE(d.tapFrameChild(2, 12));
+        EXPECT_EQ(d.m().phase, MainScene::Deal);
+        EXPECT_EQ(d.m().timeLeft, 180);
+        EXPECT_EQ(d.m().leadPlayer, 1 - lead);
+        EXPECT_EQ(d.m().parameterLayer->getChildren().size(), 0u);
+        ASSERT_TRUE(d.waitForPlayerInput(2.0));
+        EXPECT_EQ(d.m().stageNumber, 1);
+        EXPECT_EQ(d.m().parameterLayer->getChildByTag(1)->getChildByTag<eng::Label>(1)->getString(), "3:00");
+    } else {
+        openPause(d);
+        ASSERT_TRUE(d.tapFrameChild(2, 12));
+        EXPECT_FALSE(GameManager::getInstance()->getSoundOn());
+        EXPECT_FALSE(d.m().isSoundOn);
+        EXPECT_EQ(d.m().phase, MainScene::Pause);
+        ASSERT_TRUE(d.tapFrameChild(2, 12));
+        EXPECT_TRUE(d.m().isSoundOn);
+        EXPECT_TRUE(d.m().isBgmStarted);
+        EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::SettingFlag, 0) & 2, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GameTypes, PauseMenu, ::testing::Values(0, 1, 2));
+
+TEST(PauseMenu, HelpButtonSitsInTheCornerAndActsOnlyOnAPersonsTurn)
+{
+    MatchDriver d(seen(0));
+    eng::Node* help = d.m().getChildByTag(MainScene::kTagHelpButton);
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->isVisible());
+    const eng::Node& item = *help->getChildren().front();
+    EXPECT_EQ(MatchDriver::worldCentre(*help, item), eng::Vec2(16, 16));
+    EXPECT_FLOAT_EQ(item.getScale(), 0.5f);
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+    EXPECT_TRUE(help->isVisible());
+    openPause(d);
+    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagHelpButton));  // again while open: nothing
+    EXPECT_EQ(d.m().phase, MainScene::Pause);
+}
+
+TEST(PauseMenu, TheClockStandsStillWhileTheMenuIsOpen)
+{
+    MatchDriver d(MatchDriver::stage(5));
+    ASSERT_TRUE(d.openStage(5));
+    d.advance(3.02);
+    EXPECT_EQ(d.m().timeLeft, 57);
+    d.keyBack();
+    d.advance(10.0);
+    EXPECT_EQ(d.m().timeLeft, 57);
+    d.keyBack();
+    d.advance(3.0);
+    EXPECT_GE(d.m().timeLeft, 54);
+    EXPECT_LE(d.m().timeLeft, 55);
+}
+
+// The back key in each phase: only a person's turn and the pause menu react.
+struct BackKeyCase {
+    const char* name;
+    int gameType;
+    std::function<void(MatchDriver&)> reach;
+    int8_t phase;
+    bool opensPause;
+    bool closesPause;
+};
+
+class BackKey : public ::testing::TestWithParam<BackKeyCase> {};
+
+TEST_P(BackKey, ActsOnlyInAPersonsTurnAndInThePauseMenu)
+{
+    const BackKeyCase& c = GetParam();
+    auto s = seen(c.gameType);
+    if (c.name == std::string("Tutorial")) s.ints[StoreKey::TutorialFlag] = 0;
+    if (c.name == std::string("PreviewClose") || c.name == std::string("DealPreview"))
+        s.ints[StoreKey::ClearStage] = 8;
+    if (c.name == std::string("ReviewDialog")) s.ints[StoreKey::ClearStage] = 29;
+    MatchDriver d(s);
+    c.reach(d);
+    ASSERT_EQ(d.m().phase, c.phase);
+    const bool menuBefore = d.m().optionLayer->getChildByTag(2) != nullptr;
+    eng::LogCapture log;
+    d.keyBack();
+    EXPECT_EQ(log.count("key_release_check"), 1);
+    if (c.opensPause) {
+        EXPECT_EQ(d.m().phase, MainScene::Pause);
+        EXPECT_NE(d.m().optionLayer->getChildByTag(2), nullptr);
+    } else if (c.closesPause) {
+        EXPECT_FALSE(d.m().inputEnabled);
+        d.advance(0.27);
+        EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+        d.advance(0.5);
+        EXPECT_EQ(d.m().optionLayer->getChildByTag(1), nullptr);
+        EXPECT_EQ(d.m().optionLayer->getChildByTag(2), nullptr);
+    } else {
+        EXPECT_EQ(d.m().phase, c.phase);
+        EXPECT_EQ(d.m().optionLayer->getChildByTag(2) != nullptr, menuBefore);
+    }
+}
+
+void toPlay(MatchDriver& d) { ASSERT_TRUE(d.waitForPlayerInput(3.0)); }
+
+void toStageThirtyReview(MatchDriver& d)
+{
+    ASSERT_TRUE(d.openStage(30));
+    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+    toPlay(d);
+    while (!d.pairPositions().empty() && d.m().phase == MainScene::PlayerTurn) d.takePair();
+    d.advance(0.5);
+    d.tap({160, 300});
+}
+
+// Against the COM, the person taking every pair on their turns, to the match result's buttons.
+void playMatchThrough(MatchDriver& d)
+{
+    while (d.main() && d.m().phase != MainScene::MatchResult) {
+        if (d.m().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().chosenCount == 0) {
+            d.takePair();
+        } else if (d.m().phase == MainScene::Finish && d.m().inputEnabled) {
+            d.tap({160, 300});
+        } else {
+            d.frames(1);
+        }
+    }
+    d.advance(2.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, BackKey,
+    ::testing::Values(
+        BackKeyCase{"Deal", 0, [](MatchDriver& d) { d.advance(0.5); }, MainScene::Deal, false, false},
+        BackKeyCase{"DealPreview", 0,
+                    [](MatchDriver& d) { ASSERT_TRUE(d.openStage(9)); d.advance(1.0); }, MainScene::Deal, false,
+                    false},
+        BackKeyCase{"PreviewClose", 0,
+                    [](MatchDriver& d) {
+                        ASSERT_TRUE(d.openStage(9));
+                        ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+                    },
+                    MainScene::PreviewClose, false, false},
+        BackKeyCase{"PlayerTurn", 0, toPlay, MainScene::PlayerTurn, true, false},
+        BackKeyCase{"ComTurn", 1,
+                    [](MatchDriver& d) {
+                        toPlay(d);
+                        auto [a, b] = d.missPositions();
+                        d.tapCard(a);
+                        d.tapCard(b);
+                        ASSERT_TRUE(d.waitForPhase(MainScene::ComTurn, 2.0));
+                    },
+                    MainScene::ComTurn, false, false},
+        BackKeyCase{"Finish", 0,
+                    [](MatchDriver& d) {
+                        toPlay(d);
+                        while (!d.pairPositions().empty()) d.takePair();
+                    },
+                    MainScene::Finish, false, false},
+        BackKeyCase{"MatchResult", 1, playMatchThrough, MainScene::MatchResult, false, false},
+        BackKeyCase{"OptionScreen", 2, [](MatchDriver& d) {}, MainScene::OptionScreen, false, false},
+        BackKeyCase{"Pause", 0,
+                    [](MatchDriver& d) {
+                        toPlay(d);
+                        d.keyBack();
+                        d.advance(0.6);
+                    },
+                    MainScene::Pause, false, true},
+        BackKeyCase{"PauseHowTo", 0,
+                    [](MatchDriver& d) {
+                        toPlay(d);
+                        d.keyBack();
+                        d.advance(0.6);
+                        ASSERT_TRUE(d.tapFrameChild(2, 10));
+                        d.advance(0.6);
+                    },
+                    MainScene::Pause, false, true},
+        BackKeyCase{"Tutorial", 0, [](MatchDriver& d) { d.advance(1.1); }, MainScene::Tutorial, false, false},
+        BackKeyCase{"ReviewDialog", 0, toStageThirtyReview, MainScene::ReviewDialog, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BackKey, ClosingTheHowToPagesAlsoAsksForTheDataPanels)
+{
+    MatchDriver d(seen(0));
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+    d.keyBack();
+    d.advance(0.6);
+    ASSERT_TRUE(d.tapFrameChild(2, 10));
+    d.advance(0.6);
+    EXPECT_FALSE(d.m().scoreLayer->getDataShown());
+    d.keyBack();
+    EXPECT_TRUE(d.m().scoreLayer->getDataShown());
+}
+
+TEST(Tutorial, ShownOncePerGameTypeAndNeverForTwoPeople)
+{
+    struct Case { int gameType; int bit; int page; };
+    for (const Case& c : {Case{0, 1, 0}, Case{1, 2, 1}}) {
+        SCOPED_TRACE(c.gameType);
+        matchtest::Setup s;
+        s.gameType = c.gameType;
+        MatchDriver d(s);
+        ASSERT_EQ(d.m().phase, MainScene::Tutorial);
+        EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::TutorialFlag, 0), c.bit);
+        d.advance(0.6);
+        eng::Node* frame = d.m().optionLayer->getChildByTag(1);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->getChildByTag(2), nullptr);         // no close button
+        EXPECT_NE(frame->getChildByTag(10 + c.page), nullptr);  // the page of this game type
+        d.tap({160, 300});                                   // too early: input comes after 1 s
+        EXPECT_EQ(d.m().phase, MainScene::Tutorial);
+        d.advance(0.45);
+        d.tap({160, 300});
+        EXPECT_FALSE(d.m().inputEnabled);
+        d.advance(0.52);
+        EXPECT_EQ(d.m().phase, MainScene::Deal);
+        EXPECT_EQ(d.m().leadPlayer, 0);
+        ASSERT_TRUE(d.waitForPlayerInput(2.0));
+        EXPECT_EQ(d.m().optionLayer->getChildByTag(1), nullptr);
+
+        // The next match of the same type starts without it.
+        GameManager::getInstance()->moveToMainScene(c.gameType);
+        d.advance(0.6);
+        ASSERT_TRUE(d.main());
+        EXPECT_EQ(d.m().phase, MainScene::Deal);
+        EXPECT_EQ(d.m().optionLayer->getChildByTag(1), nullptr);
+    }
+    matchtest::Setup s;
+    s.gameType = 2;
+    MatchDriver d(s);
+    EXPECT_EQ(d.m().phase, MainScene::OptionScreen);
+    ASSERT_TRUE(d.tapFrameChild(5, 15));
+    d.advance(0.3);
+    EXPECT_EQ(d.m().phase, MainScene::Deal);
+    EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::TutorialFlag, 0), 0);
+}
+
+TEST(Tutorial, NotShownWhenTheStageSelectComesFirst)
+{
+    matchtest::Setup s;
+    s.gameType = 0;
+    s.ints[StoreKey::ClearStage] = 7;
+    MatchDriver d(s);
+    EXPECT_EQ(d.m().phase, MainScene::OptionScreen);
+    EXPECT_NE(d.m().optionLayer->getChildByTag(5), nullptr);
+    EXPECT_NE(d.m().gameObject->getChildByTag(6), nullptr);  // "please choose a stage"
+    ASSERT_TRUE(d.tapFrameChild(5, 10 + 8));                 // stage 9 is locked
+    EXPECT_EQ(d.m().phase, MainScene::OptionScreen);
+    ASSERT_TRUE(d.chooseStage(8));
+    EXPECT_EQ(d.m().stageNumber, 8);
+    EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::TutorialFlag, 0), 0);
+}
+
+TEST(Sound, EveryEffectIdHasItsFileOnEachPlatform)
+{
+    struct Case { int id; const char* other; const char* ios; };
+    for (const Case& c : {Case{0, "audio/SE_throw.wav", "audio/SE_throw.wav"},
+                          Case{1, "audio/SE_flip.wav", "audio/SE_flip.wav"},
+                          Case{3, "ogg/finish_se.ogg", "audio/finish_se.caf"},
+                          Case{4, "ogg/worst_se.ogg", "audio/worst_se.caf"},
+                          Case{5, "audio/matching.wav", "audio/matching.wav"},
+                          Case{10, "ogg/victory.ogg", "audio/victory.caf"},
+                          Case{11, "ogg/gameover_me.ogg", "audio/gameover_me.caf"}}) {
+        EXPECT_STREQ(MainScene::seFile(c.id, false), c.other) << c.id;
+        EXPECT_STREQ(MainScene::seFile(c.id, true), c.ios) << c.id;
+    }
+    EXPECT_STREQ(MainScene::seFile(2, false), "");
+}
+
+TEST(Sound, TheDealTurnsAndPairsSoundAndTwoEffectsArePreloaded)
+{
+    MatchDriver d(seen(0));
+    auto* audio = eng::Audio::getInstance().nullBackend();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->preloaded, (std::vector<std::string>{"audio/SE_throw.wav", "audio/SE_flip.wav"}));
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+    EXPECT_EQ(MatchDriver::effectCount("audio/SE_throw.wav"), 4);  // one per line dealt
+    EXPECT_EQ(audio->currentMusic, "ogg/main.ogg");
+    EXPECT_TRUE(audio->currentLoop);
+    d.takePair();
+    EXPECT_EQ(MatchDriver::effectCount("audio/SE_throw.wav"), 6);
+    EXPECT_EQ(MatchDriver::effectCount("audio/matching.wav"), 1);
+}
+
+TEST(Sound, WithTheSoundOffNothingIsPlayedOrPreloaded)
+{
+    auto s = seen(0);
+    s.ints[StoreKey::SettingFlag] = 2;
+    MatchDriver d(s);
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+    d.takePair();
+    auto* audio = eng::Audio::getInstance().nullBackend();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_TRUE(audio->preloaded.empty());
+    EXPECT_TRUE(MatchDriver::effects().empty());
+    EXPECT_FALSE(d.m().isSeLoaded);
+}
+
+}  // namespace

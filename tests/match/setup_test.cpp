@@ -1,0 +1,233 @@
+// The game scene as it is made: the scene and its layers, the settings it reads, each game type's
+// first screen, all thirty stages, and the deal.
+#include "match/MatchDriver.h"
+
+namespace {
+
+using matchtest::MatchDriver;
+using matchtest::seen;
+
+TEST(Setup, TheSceneIsNamedMainAndHoldsTheControllerWithItsLayersInOrder)
+{
+    MatchDriver d(seen(1));
+    eng::Scene* scene = eng::Director::getInstance().getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getSceneName(), "main");
+    ASSERT_EQ(scene->getChildren().size(), 1u);
+    MainScene& m = d.m();
+    ASSERT_NE(m.dealer, nullptr);
+    ASSERT_NE(m.gameObject, nullptr);
+    ASSERT_NE(m.parameterLayer, nullptr);
+    ASSERT_NE(m.scoreLayer, nullptr);
+    ASSERT_NE(m.optionLayer, nullptr);
+    EXPECT_EQ(m.dealer->getLocalZOrder(), 0);
+    EXPECT_EQ(m.gameObject->getLocalZOrder(), 1);
+    EXPECT_EQ(m.parameterLayer->getLocalZOrder(), 1);
+    EXPECT_EQ(m.scoreLayer->getLocalZOrder(), 2);
+    EXPECT_EQ(m.optionLayer->getLocalZOrder(), 3);
+    // The background is drawn first, under everything.
+    auto* bg = dynamic_cast<eng::Sprite*>(m.getChildren().front().get());
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->getSourceName(), "bg/back_ground1.jpg");
+    EXPECT_EQ(bg->getPosition(), eng::Vec2(160, 284));
+    EXPECT_NE(m.getChildByTag(MainScene::kTagPassButton), nullptr);
+    EXPECT_NE(m.getChildByTag(MainScene::kTagHelpButton), nullptr);
+    EXPECT_EQ(m.getChildByTag(MainScene::kTagActionButton), nullptr);
+    EXPECT_EQ(eng::EventDispatcher::getInstance().customListenerCount("READY_DONE"), 1u);
+    EXPECT_EQ(eng::EventDispatcher::getInstance().customListenerCount("FLIPED"), 1u);
+}
+
+TEST(Setup, TheShortScreenUsesTheSecondBackgroundAndTheShortPanel)
+{
+    auto s = seen(0);
+    s.frameHeight = 960;
+    MatchDriver d(s);
+    EXPECT_EQ(d.m().bgType, 2);
+    auto* bg = dynamic_cast<eng::Sprite*>(d.m().getChildren().front().get());
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->getSourceName(), "bg/back_ground2.jpg");
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+    EXPECT_EQ(d.m().parameterLayer->getChildByTag(1)->getPositionY(), 480 - 12);
+    d.takePair();
+    EXPECT_EQ(d.m().dealer->getRemainCount(), 14);
+}
+
+TEST(Setup, StoredSettingsAreReadWithTheirDefaults)
+{
+    struct Case { std::map<std::string, int> ints; bool simple; int strength, speed; };
+    for (const Case& c : {Case{{}, false, 1, 1}, Case{{{StoreKey::ComStrength, 4}, {StoreKey::FlipSpeed, 0}}, true, 4, 0}}) {
+        auto s = seen(1);
+        for (const auto& [k, v] : c.ints) s.ints[k] = v;
+        s.bools[StoreKey::SimpleCardType] = c.simple;
+        MatchDriver d(s);
+        EXPECT_EQ(d.m().comStrength, c.strength);
+        EXPECT_EQ(d.m().flipSpeed, c.speed);
+        EXPECT_EQ(d.m().isSimpleCardType, c.simple);
+        EXPECT_EQ(d.m().tutorialFlags, 3);
+    }
+}
+
+// What each game type shows first.
+struct FirstScreen {
+    const char* name;
+    int gameType;
+    int clearStage;
+    int8_t phase;
+    bool optionScreen;
+    int stage;
+    int lines;
+};
+
+class FirstScreens : public ::testing::TestWithParam<FirstScreen> {};
+
+TEST_P(FirstScreens, EachGameTypeOpensWithItsScreen)
+{
+    const FirstScreen& c = GetParam();
+    auto s = seen(c.gameType);
+    s.ints[StoreKey::ClearStage] = c.clearStage;
+    MatchDriver d(s);
+    EXPECT_EQ(d.m().phase, c.phase);
+    EXPECT_EQ(d.m().isOptionScreen, c.optionScreen);
+    EXPECT_EQ(d.m().inputEnabled, c.optionScreen);
+    EXPECT_EQ(d.m().stageNumber, c.stage);
+    EXPECT_EQ(d.m().lineCount, c.lines);
+    EXPECT_EQ(d.m().isStageMode, c.gameType == 0);
+    EXPECT_EQ(d.m().isVersusCom, c.gameType == 1);
+    EXPECT_EQ(d.m().optionLayer->getChildByTag(5) != nullptr, c.optionScreen);
+    EXPECT_EQ(d.m().gameObject->getChildByTag(6) != nullptr, c.optionScreen);  // the prompt
+    if (c.gameType != 2) {
+        EXPECT_EQ(d.m().leadPlayer, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameTypes, FirstScreens,
+    ::testing::Values(FirstScreen{"StageOneDirectly", 0, 0, MainScene::Deal, false, 1, 4},
+                      FirstScreen{"StageSelect", 0, 7, MainScene::OptionScreen, true, 0, 5},
+                      FirstScreen{"VersusCom", 1, 0, MainScene::Deal, false, 0, 5},
+                      FirstScreen{"StartOptions", 2, 0, MainScene::OptionScreen, true, 0, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every stage's board, limit and preview, as the stage select deals it.
+struct StageCase {
+    int stage, lines, cards;
+    bool time;
+    int limit;
+    float preview;
+};
+
+class Stages : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(Stages, TheStageSelectDealsTheStagesBoardWithItsLimitAndPreview)
+{
+    const StageCase& c = GetParam();
+    MatchDriver d(MatchDriver::stage(c.stage));
+    if (c.stage > 1) {
+        ASSERT_TRUE(d.chooseStage(c.stage));
+    }
+    EXPECT_EQ(d.m().stageNumber, c.stage);
+    EXPECT_EQ(d.m().lineCount, c.lines);
+    EXPECT_EQ(d.m().isTwentySix, c.cards == 26);
+    EXPECT_EQ(d.m().isTimeLimit, c.time);
+    if (c.time) {
+        EXPECT_EQ(d.m().timeLimit, c.limit);
+        EXPECT_EQ(d.m().timeLeft, c.limit);
+    } else {
+        EXPECT_EQ(d.m().missLimit, c.limit);
+    }
+    EXPECT_FLOAT_EQ(d.m().previewTime, c.preview);
+    EXPECT_EQ(d.m().missCount, 0);
+    d.advance(1.6);
+    EXPECT_EQ(d.cells().size(), static_cast<size_t>(c.cards));
+    EXPECT_EQ(d.m().dealer->getRemainCount(), c.cards);
+    // The limit frame shows the stage's allowance.
+    auto* limit = d.m().parameterLayer->getChildByTag(1);
+    ASSERT_NE(limit, nullptr);
+    char text[16];
+    if (c.time) {
+        std::snprintf(text, sizeof text, "%d:%02d", c.limit / 60, c.limit % 60);
+    } else {
+        std::snprintf(text, sizeof text, "0/%d", c.limit);
+    }
+    EXPECT_EQ(limit->getChildByTag<eng::Label>(1)->getString(), text);
+    EXPECT_EQ(d.m().buttonBarUp, c.preview > 0);
+    EXPECT_EQ(d.m().phase, c.preview > 0 ? MainScene::Deal : MainScene::PlayerTurn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllThirty, Stages,
+    ::testing::Values(StageCase{1, 4, 16, true, 180, 0}, StageCase{2, 4, 16, false, 30, 0},
+                      StageCase{3, 5, 20, true, 180, 0}, StageCase{4, 5, 20, false, 30, 0},
+                      StageCase{5, 4, 16, true, 60, 0}, StageCase{6, 4, 16, false, 15, 0},
+                      StageCase{7, 5, 20, false, 15, 0}, StageCase{8, 5, 20, true, 90, 0},
+                      StageCase{9, 4, 16, true, 45, 5}, StageCase{10, 4, 16, false, 10, 5},
+                      StageCase{11, 6, 26, false, 30, 0}, StageCase{12, 5, 20, true, 60, 5},
+                      StageCase{13, 6, 26, true, 120, 0}, StageCase{14, 4, 16, false, 7, 5},
+                      StageCase{15, 5, 20, false, 10, 10}, StageCase{16, 6, 30, false, 30, 0},
+                      StageCase{17, 6, 26, false, 20, 10}, StageCase{18, 6, 30, true, 120, 0},
+                      StageCase{19, 6, 26, true, 60, 10}, StageCase{20, 4, 16, false, 3, 5},
+                      StageCase{21, 6, 30, true, 60, 10}, StageCase{22, 5, 20, false, 5, 10},
+                      StageCase{23, 6, 26, true, 45, 10}, StageCase{24, 6, 26, false, 15, 20},
+                      StageCase{25, 4, 16, false, 1, 10}, StageCase{26, 6, 26, false, 10, 20},
+                      StageCase{27, 6, 30, false, 10, 20}, StageCase{28, 5, 20, false, 1, 10},
+                      StageCase{29, 6, 26, false, 5, 20}, StageCase{30, 6, 30, false, 5, 20}),
+    [](const auto& info) { return "Stage" + std::to_string(info.param.stage); });
+
+TEST(Deal, OneLinePerTickFromTheTopThenReadyDoneAfterOneAndAHalfSeconds)
+{
+    struct Case { int gameType; int fieldType; int lines; };
+    for (const Case& c : {Case{0, 1, 4}, Case{1, 2, 6}}) {
+        SCOPED_TRACE(c.lines);
+        auto s = seen(c.gameType);
+        s.ints[StoreKey::FieldType] = c.fieldType;
+        MatchDriver d(s);
+        EXPECT_EQ(d.m().phase, MainScene::Deal);
+        d.advance(0.1);
+        EXPECT_EQ(d.m().dealtLines, 0);
+        for (int k = 1; k <= c.lines; ++k) {
+            d.advance(0.15);
+            EXPECT_EQ(d.m().dealtLines, k);
+            EXPECT_EQ(MatchDriver::effectCount("audio/SE_throw.wav"), k);
+        }
+        d.advance(0.5);
+        EXPECT_EQ(d.m().dealtLines, c.lines);
+        EXPECT_FALSE(d.m().isScheduled("dealCardOnSceduled"));
+        // The highest line came in first: after the deal each card sits in its column.
+        const float w = 320;
+        const float s2 = c.lines == 6 ? w / 10 : w / 8;
+        for (const auto& cell : d.cells()) {
+            EXPECT_FLOAT_EQ(match::centreInScene(*cell.card).x, (2 * cell.pos + 1) * s2);
+        }
+        const double before = 1.5 - (0.1 + 0.15 * c.lines + 0.5);
+        d.advance(before - 0.04);
+        EXPECT_EQ(d.m().phase, MainScene::Deal);
+        d.advance(0.05);
+        EXPECT_NE(d.m().phase, MainScene::Deal);
+        EXPECT_TRUE(d.m().isBgmStarted);
+    }
+}
+
+TEST(Deal, ARunnerDumpListsEveryCardInGlidOrderAtItsPlace)
+{
+    MatchDriver d(seen(0));
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+    d.tapCard(5);
+    d.advance(0.4);
+    const std::string dump = d.dump();
+    for (const char* key : {"\"gameType\":0", "\"phase\":3", "\"currentPlayer\":0", "\"leadPlayer\":0",
+                            "\"stage\":1", "\"lineCount\":4", "\"isTwentySix\":false", "\"remain\":16",
+                            "\"missCount\":0", "\"isTimeLimit\":true", "\"roundIndex\":0",
+                            "\"roundResults\":[0,0,0]", "\"roundCards\":[[0,0,0],[0,0,0]]", "\"marks\":[0,1]",
+                            "\"faceToFace\":false", "\"inputEnabled\":true", "\"missLimit\":", "\"timeLeft\":"}) {
+        EXPECT_NE(dump.find(key), std::string::npos) << key << " in " << dump;
+    }
+    const auto* five = d.cell(5);
+    char card[160];
+    std::snprintf(card, sizeof card, "{\"glid\":5,\"line\":1,\"pos\":1,\"id\":%d,\"state\":1,\"faceUp\":true,\"x\":120",
+                  five->card->getCardID());
+    EXPECT_NE(dump.find(card), std::string::npos) << dump;
+    EXPECT_NE(dump.find("{\"glid\":0,\"line\":0,\"pos\":0,"), std::string::npos);
+    EXPECT_NE(dump.find("{\"glid\":15,\"line\":3,\"pos\":3,"), std::string::npos);
+}
+
+}  // namespace

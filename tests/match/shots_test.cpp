@@ -1,0 +1,64 @@
+// Pictures of the game scene in play, for a person to look at: set TAVRO_MATCH_SHOTS to a folder
+// and the run writes match_stage.png, match_com.png and match_face_to_face.png there.
+#include <cstdlib>
+
+#include "match/MatchDriver.h"
+
+namespace {
+
+using matchtest::MatchDriver;
+using matchtest::seen;
+
+std::string shotDir()
+{
+    const char* dir = std::getenv("TAVRO_MATCH_SHOTS");
+    return dir ? dir : "";
+}
+
+TEST(Shots, AStageInPlay)
+{
+    if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
+    MatchDriver d(MatchDriver::stage(11));
+    ASSERT_TRUE(d.openStage(11));
+    ASSERT_TRUE(d.waitForPlayerInput(1.0));
+    d.takePair();
+    d.takePair();
+    d.missTurn();
+    d.advance(0.5);
+    auto [a, b] = d.missPositions();
+    d.tapCard(a);
+    d.advance(0.4);
+    EXPECT_TRUE(d.engine.shot(shotDir() + "/match_stage.png"));
+}
+
+TEST(Shots, AComMatchInPlay)
+{
+    if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
+    MatchDriver d(seen(1));
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+    d.takePair();
+    d.missTurn();
+    ASSERT_TRUE(d.waitFor([&] { return d.m().chosenCount == 2; }, 3.0));
+    d.advance(0.35);
+    EXPECT_TRUE(d.engine.shot(shotDir() + "/match_com.png"));
+}
+
+TEST(Shots, AFaceToFaceMatch)
+{
+    if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
+    MatchDriver d(seen(2));
+    ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
+    ASSERT_TRUE(d.tapFrameChild(5, 11));
+    ASSERT_TRUE(d.tapFrameChild(5, 14));
+    ASSERT_TRUE(d.tapFrameChild(5, 15));
+    ASSERT_TRUE(d.waitForPlayerInput(3.0));
+    d.takePair();
+    d.missTurn();
+    d.takePair();
+    d.advance(0.5);
+    d.tapCard(d.pairPositions().front().first);
+    d.advance(0.4);
+    EXPECT_TRUE(d.engine.shot(shotDir() + "/match_face_to_face.png"));
+}
+
+}  // namespace

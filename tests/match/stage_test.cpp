@@ -1,0 +1,311 @@
+// Stage mode played through the screen: a stage cleared and its record, the miss and time limits,
+// the preview and its skip button, the next stage, retry, and the review request after stage 30.
+#include "match/MatchDriver.h"
+
+namespace {
+
+using matchtest::MatchDriver;
+using matchtest::seen;
+
+int faceUpCount(const MatchDriver& d)
+{
+    int n = 0;
+    for (const auto& c : d.cells()) n += (c.card && match::isFaceUp(*c.card)) ? 1 : 0;
+    return n;
+}
+
+// Every pair taken in turn, the way a player who knows the board would.
+void playPerfect(MatchDriver& d)
+{
+    while (d.main() && d.m().phase == MainScene::PlayerTurn && !d.pairPositions().empty()) {
+        d.takePair();
+    }
+}
+
+TEST(StageMode, StageOneClearedWithPerfectPlayStoresTheRecordAndLeadsToStageTwo)
+{
+    MatchDriver d(seen(0));
+    ASSERT_TRUE(d.main());
+    EXPECT_EQ(d.m().stageNumber, 1);
+    EXPECT_EQ(d.m().lineCount, 4);
+    EXPECT_TRUE(d.m().isTimeLimit);
+    EXPECT_EQ(d.m().timeLeft, 180);
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+    EXPECT_EQ(d.cells().size(), 16u);
+
+    playPerfect(d);
+    EXPECT_EQ(d.m().phase, MainScene::Finish);
+    EXPECT_EQ(d.m().isStageCleared, 1);
+    EXPECT_EQ(d.m().missCount, 0);
+    EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage, 0), 1);
+    EXPECT_EQ(MatchDriver::effectCount("ogg/finish_se.ogg"), 1);
+    EXPECT_EQ(d.hostCount("showBannerAd"), 1);
+    EXPECT_EQ(d.hostCount("displayInterstitial"), 0);
+    EXPECT_FALSE(d.m().isScheduled("scheduledTimer"));
+    EXPECT_FALSE(d.m().inputEnabled);
+    d.advance(0.5);
+    EXPECT_TRUE(d.m().inputEnabled);
+
+    d.tap({160, 300});
+    EXPECT_EQ(d.m().stageNumber, 2);
+    EXPECT_FALSE(d.m().isTimeLimit);
+    EXPECT_EQ(d.m().missLimit, 30);
+    d.tap({160, 300});  // a second touch does not move on twice
+    d.advance(1.05);
+    EXPECT_EQ(d.m().phase, MainScene::Deal);
+    EXPECT_EQ(d.hostCount("hideBannerAd"), 1);
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+    EXPECT_EQ(d.m().stageNumber, 2);
+    EXPECT_EQ(d.cells().size(), 16u);
+}
+
+TEST(StageMode, ClearingALowerStageKeepsTheHigherRecord)
+{
+    auto s = MatchDriver::stage(13);
+    s.ints[StoreKey::ClearStage] = 20;
+    MatchDriver d(s);
+    ASSERT_TRUE(d.chooseStage(12));
+    ASSERT_TRUE(d.waitFor([&] { return d.m().buttonBarUp; }, 3.0));
+    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+    ASSERT_TRUE(d.waitForPlayerInput(1.0));
+    playPerfect(d);
+    ASSERT_EQ(d.m().phase, MainScene::Finish);
+    EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage, 0), 20);
+    d.advance(0.5);
+    d.tap({160, 300});
+    EXPECT_EQ(d.m().stageNumber, 13);
+    EXPECT_EQ(d.m().lineCount, 6);
+    EXPECT_TRUE(d.m().isTwentySix);
+}
+
+TEST(StageMode, StageTwentyFiveAllowsOneMissAndEndsAtTheSecondWithTheCardsUp)
+{
+    MatchDriver d(MatchDriver::stage(25));
+    ASSERT_TRUE(d.openStage(25));
+    EXPECT_EQ(d.m().missLimit, 1);
+    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+    ASSERT_TRUE(d.waitForPlayerInput(1.0));
+
+    d.missTurn();
+    EXPECT_EQ(d.m().missCount, 1);
+    EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+    d.advance(0.4);
+    EXPECT_EQ(faceUpCount(d), 0);
+
+    auto [a, b] = d.missPositions();
+    d.tapCard(a);
+    d.tapCard(b);
+    d.advance(0.35);
+    EXPECT_EQ(d.m().missCount, 2);
+    EXPECT_EQ(d.m().phase, MainScene::Finish);
+    EXPECT_EQ(d.m().isStageCleared, 0);
+    EXPECT_EQ(MatchDriver::effectCount("ogg/worst_se.ogg"), 1);
+    d.advance(2.0);
+    EXPECT_TRUE(match::isFaceUp(*d.cell(a)->card));
+    EXPECT_TRUE(match::isFaceUp(*d.cell(b)->card));
+    EXPECT_EQ(d.cell(a)->state, 1);
+    EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage, 0), 24);
+    // The retry and back buttons came up after 1 s; a touch on the board does nothing more.
+    ASSERT_NE(d.m().getChildByTag(MainScene::kTagActionButton), nullptr);
+    d.tap({160, 300});
+    EXPECT_EQ(d.m().phase, MainScene::Finish);
+
+    const int lead = d.m().leadPlayer;
+    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagActionButton, 0));  // retry
+    EXPECT_EQ(d.m().phase, MainScene::Deal);
+    EXPECT_EQ(d.m().missCount, 0);
+    EXPECT_EQ(d.m().stageNumber, 25);
+    EXPECT_EQ(d.m().leadPlayer, 1 - lead);
+    ASSERT_TRUE(d.waitFor([&] { return d.m().buttonBarUp; }, 3.0));  // the preview again
+    EXPECT_EQ(faceUpCount(d), 0);
+    d.advance(0.4);
+    EXPECT_EQ(faceUpCount(d), 16);
+}
+
+TEST(StageMode, ALostStageAsksForAFullScreenAdvertAboutOneTimeInThree)
+{
+    int adverts = 0;
+    const int runs = 30;
+    for (int seed = 1; seed <= runs; ++seed) {
+        auto s = MatchDriver::stage(25);
+        s.seed = seed;
+        MatchDriver d(s);
+        ASSERT_TRUE(d.openStage(25));
+        ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+        ASSERT_TRUE(d.waitForPlayerInput(1.0));
+        d.missTurn();
+        d.advance(0.4);
+        auto [a, b] = d.missPositions();
+        d.tapCard(a);
+        d.tapCard(b);
+        d.advance(0.35);
+        ASSERT_EQ(d.m().phase, MainScene::Finish);
+        EXPECT_EQ(d.hostCount("displayInterstitial"), 0);
+        d.advance(1.05);
+        adverts += d.hostCount("displayInterstitial");
+    }
+    EXPECT_GE(adverts, 3);
+    EXPECT_LE(adverts, 20);
+}
+
+TEST(StageMode, TheClockCountsDownOncePerSecondAndLosesTheStageAtZero)
+{
+    MatchDriver d(MatchDriver::stage(5));
+    ASSERT_TRUE(d.openStage(5));
+    ASSERT_TRUE(d.waitForPlayerInput(0.1));
+    EXPECT_EQ(d.m().timeLeft, 60);
+    d.advance(10.02);
+    EXPECT_EQ(d.m().timeLeft, 50);
+    auto* limit = d.m().parameterLayer->getChildByTag(1);
+    ASSERT_NE(limit, nullptr);
+    auto* text = limit->getChildByTag<eng::Label>(1);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), "0:50");
+
+    d.advance(49.0);
+    EXPECT_EQ(d.m().timeLeft, 1);
+    EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+    d.advance(1.0);
+    EXPECT_EQ(d.m().timeLeft, 0);
+    EXPECT_EQ(d.m().phase, MainScene::Finish);
+    EXPECT_EQ(d.m().isStageCleared, 0);
+    EXPECT_FALSE(d.m().isScheduled("scheduledTimer"));
+    EXPECT_EQ(MatchDriver::effectCount("ogg/worst_se.ogg"), 1);
+    d.advance(1.0);
+    EXPECT_NE(d.m().getChildByTag(MainScene::kTagActionButton), nullptr);
+}
+
+TEST(StageMode, ThePreviewShowsEveryCardForItsTimeThenPlayStarts)
+{
+    MatchDriver d(MatchDriver::stage(9));
+    ASSERT_TRUE(d.chooseStage(9));
+    d.advance(1.45);
+    EXPECT_EQ(faceUpCount(d), 0);
+    ASSERT_TRUE(d.waitFor([&] { return d.m().buttonBarUp; }, 0.2));
+    EXPECT_EQ(d.m().phase, MainScene::Deal);
+    EXPECT_FALSE(d.m().inputEnabled);
+    d.advance(0.35);
+    EXPECT_EQ(faceUpCount(d), 16);
+    EXPECT_EQ(MatchDriver::effectCount("audio/SE_flip.wav"), 1);
+    d.advance(4.6);  // 5 s after the preview opened
+    EXPECT_EQ(d.m().phase, MainScene::PreviewClose);
+    EXPECT_EQ(MatchDriver::effectCount("audio/SE_flip.wav"), 2);
+    EXPECT_FALSE(d.m().buttonBarUp);
+    d.advance(0.31);
+    EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(faceUpCount(d), 0);
+    EXPECT_EQ(d.m().flipDoneCount, 0);
+}
+
+// The skip button pressed at different moments of the preview, including at once.
+class PreviewSkip : public ::testing::TestWithParam<double> {};
+
+TEST_P(PreviewSkip, TurnsTheCardsBackAndStartsPlayAfterThreeTenthsOfASecond)
+{
+    MatchDriver d(MatchDriver::stage(9));
+    ASSERT_TRUE(d.chooseStage(9));
+    ASSERT_TRUE(d.waitFor([&] { return d.m().buttonBarUp; }, 3.0));
+    d.advance(GetParam());
+    // A player presses the button wherever it is drawn at that moment.
+    ASSERT_TRUE(d.waitFor([&] {
+        auto* menu = d.m().getChildByTag(MainScene::kTagPassButton);
+        return menu && MatchDriver::worldCentre(*menu, *menu->getChildren().front()).y > 0;
+    }, 0.3));
+    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+    EXPECT_EQ(d.m().phase, MainScene::PreviewClose);
+    EXPECT_FALSE(d.m().buttonBarUp);
+    if (GetParam() >= 0.3) {
+        // The cards are all up: they go back at once and play starts 0.3 s later.
+        d.advance(0.28);
+        EXPECT_EQ(d.m().phase, MainScene::PreviewClose);
+        d.advance(0.05);
+        EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+    } else {
+        // Pressed while they were still turning up: they go back as soon as the last is up.
+        d.advance(0.28);
+        EXPECT_EQ(d.m().phase, MainScene::PreviewClose);
+        ASSERT_TRUE(d.waitForPhase(MainScene::PlayerTurn, 0.35));
+        EXPECT_EQ(faceUpCount(d), 0);
+    }
+    d.advance(0.3);
+    EXPECT_EQ(faceUpCount(d), 0);
+    for (const auto& c : d.cells()) EXPECT_EQ(c.state, 0);
+    EXPECT_EQ(d.m().flipDoneCount, 0);
+
+    // The preview's own timer, firing later, changes nothing.
+    d.advance(5.0);
+    EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(faceUpCount(d), 0);
+    EXPECT_EQ(MatchDriver::effectCount("audio/SE_flip.wav"), 2);
+    // A second press while the button goes down does nothing either.
+    EXPECT_FALSE(d.tapMenuItem(MainScene::kTagPassButton));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, PreviewSkip, ::testing::Values(0.0, 0.15, 1.0, 4.0));
+
+TEST(StageMode, SkipPressedAgainWhileTheButtonGoesDownAfterThePreviewEndedDoesNothing)
+{
+    MatchDriver d(MatchDriver::stage(9));
+    ASSERT_TRUE(d.chooseStage(9));
+    ASSERT_TRUE(d.waitFor([&] { return d.m().buttonBarUp; }, 3.0));
+    d.advance(5.0);
+    ASSERT_EQ(d.m().phase, MainScene::PreviewClose);
+    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));  // still visible on its way down
+    EXPECT_EQ(MatchDriver::effectCount("audio/SE_flip.wav"), 2);
+    d.advance(0.6);
+    EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(faceUpCount(d), 0);
+}
+
+TEST(StageMode, StageThirtyClearedOffersTheReviewThenReturnsToTheTitle)
+{
+    for (bool later : {true, false}) {
+        SCOPED_TRACE(later ? "review later" : "review now");
+        MatchDriver d(MatchDriver::stage(30));
+        ASSERT_TRUE(d.openStage(30));
+        ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+        ASSERT_TRUE(d.waitForPlayerInput(1.0));
+        playPerfect(d);
+        ASSERT_EQ(d.m().phase, MainScene::Finish);
+        EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage, 0), 30);
+        EXPECT_EQ(d.m().gameObject->getResultType(), 11);
+        d.advance(0.5);
+        d.tap({160, 500});
+        ASSERT_EQ(d.m().phase, MainScene::ReviewDialog);
+        d.advance(0.3);
+        eng::Node* dialog = d.m().gameObject->getChildByTag(29);
+        ASSERT_NE(dialog, nullptr);
+        const eng::Rect box = dialog->getBoundingBox();
+        if (later) {
+            d.tap({box.maxX() - 10, box.minY() + 10});
+            EXPECT_EQ(d.hostCount("jumpToReview"), 0);
+        } else {
+            d.tap({box.minX() + 10, box.minY() + 10});
+            EXPECT_EQ(d.hostCount("jumpToReview"), 1);
+            EXPECT_EQ(d.sceneName(), "main");
+            EXPECT_EQ(d.m().phase, MainScene::ReviewDialog);
+            d.advance(0.3);
+            d.tap({160, 300});
+        }
+        d.advance(0.6);
+        EXPECT_EQ(d.sceneName(), "title");
+    }
+}
+
+TEST(StageMode, StageThirtyWithTheReviewDoneGoesStraightBackToTheTitle)
+{
+    auto s = MatchDriver::stage(30);
+    s.bools[StoreKey::ReviewDone] = true;
+    MatchDriver d(s);
+    ASSERT_TRUE(d.openStage(30));
+    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+    ASSERT_TRUE(d.waitForPlayerInput(1.0));
+    playPerfect(d);
+    ASSERT_EQ(d.m().phase, MainScene::Finish);
+    d.advance(0.5);
+    d.tap({160, 300});
+    d.advance(0.6);
+    EXPECT_EQ(d.sceneName(), "title");
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+// Matches of two seats played through the screen: best of three against the COM and between two
+// people, drawn rounds and the decision by totals, the face-to-face layout, and the rematch.
+#include "match/MatchDriver.h"
+
+namespace {
+
+using matchtest::MatchDriver;
+using matchtest::seen;
+
+// The person takes every pair while it is their turn.
+void personPlaysPerfectly(MatchDriver& d)
+{
+    while (d.main() && d.m().phase != MainScene::Finish) {
+        if (d.m().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().chosenCount == 0) {
+            d.takePair();
+        } else {
+            d.frames(1);
+        }
+    }
+}
+
+// The person misses whenever they can, and takes the last pair when it is all that is left.
+void personAlwaysMisses(MatchDriver& d)
+{
+    while (d.main() && d.m().phase != MainScene::Finish) {
+        if (d.m().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().chosenCount == 0) {
+            if (d.pairPositions().size() >= 2) {
+                d.missTurn();
+            } else {
+                d.takePair();
+            }
+        } else {
+            d.frames(1);
+        }
+    }
+}
+
+// Two people: seat i takes quota[i] pairs of the board in all; a mover with no quota left misses.
+void playRoundWithQuota(MatchDriver& d, int quota0, int quota1)
+{
+    int quota[2] = {quota0, quota1};
+    while (d.main() && d.m().phase != MainScene::Finish) {
+        if (d.m().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().chosenCount == 0) {
+            const int mover = d.m().currentPlayer;
+            if (quota[mover] > 0) {
+                --quota[mover];
+                d.takePair();
+            } else {
+                d.missTurn();
+            }
+        } else {
+            d.frames(1);
+        }
+    }
+}
+
+// Moves on from a round's finish display to the next deal's play (or the match result).
+void nextRound(MatchDriver& d)
+{
+    d.advance(0.5);
+    d.tap({160, 300});
+}
+
+TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird)
+{
+    MatchDriver d(seen(1));
+    EXPECT_EQ(d.m().lineCount, 5);  // "FieldType" absent: 5 lines
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+    EXPECT_EQ(d.m().currentPlayer, 0);
+    EXPECT_NE(d.m().gameObject->getChildByTag(6), nullptr);  // "you move first"
+    ASSERT_NE(d.m().parameterLayer->getChildByTag(1), nullptr);
+    ASSERT_NE(d.m().parameterLayer->getChildByTag(2), nullptr);
+
+    // Two pairs in one turn: the count shows 2 then 4 and the turn does not pass.
+    d.takePair();
+    EXPECT_EQ(d.m().roundCards[0][0], 2);
+    auto* count = d.m().parameterLayer->getChildByTag(1)->getChildByTag<eng::Label>(1);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->getString(), "2枚");
+    d.takePair();
+    EXPECT_EQ(d.m().roundCards[0][0], 4);
+    EXPECT_EQ(d.m().turnCount, 0);
+    EXPECT_EQ(d.m().currentPlayer, 0);
+    EXPECT_EQ(d.m().consecutivePairs, 2);
+
+    personPlaysPerfectly(d);
+    EXPECT_EQ(d.m().roundResults[0], 1);
+    EXPECT_EQ(d.m().roundCards[0][0], 20);
+    EXPECT_EQ(d.hostCount("showBannerAd"), 1);
+
+    nextRound(d);
+    d.advance(0.55);
+    EXPECT_EQ(d.m().roundIndex, 1);
+    EXPECT_EQ(d.m().leadPlayer, 1);
+    // The COM opens round 2 after the deal: its first card 0.25 s after play starts.
+    ASSERT_TRUE(d.waitForPhase(MainScene::ComTurn, 2.0));
+    EXPECT_EQ(d.m().gameObject->getChildByTag(6), nullptr);  // no message when the COM leads
+    d.advance(0.2);
+    EXPECT_EQ(d.m().chosenCount, 0);
+    d.advance(0.1);
+    EXPECT_EQ(d.m().chosenCount, 1);
+    d.advance(0.4);
+    EXPECT_EQ(d.m().chosenCount, 1);
+    d.advance(0.1);
+    EXPECT_EQ(d.m().chosenCount, 2);
+
+    personPlaysPerfectly(d);
+    ASSERT_EQ(d.m().roundResults[1], 1) << "the seeded COM took " << int(d.m().roundCards[1][1]);
+    nextRound(d);
+    EXPECT_EQ(d.m().phase, MainScene::MatchResult);
+    EXPECT_EQ(d.hostCount("hideBannerAd"), 2);  // once for round 2's deal, once for the result
+    auto* total = d.m().parameterLayer->getChildByTag(1)->getChildByTag<eng::Label>(1);
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->getString(), "計" + std::to_string(20 + d.m().roundCards[0][1]) + "枚");
+    d.advance(0.95);
+    EXPECT_EQ(d.m().gameObject->getChildByTag(1), nullptr);
+    d.advance(0.1);
+    EXPECT_EQ(d.m().gameObject->getResultType(), 1);
+    EXPECT_EQ(MatchDriver::effectCount("ogg/victory.ogg"), 0);
+    d.advance(1.0);
+    EXPECT_EQ(MatchDriver::effectCount("ogg/victory.ogg"), 1);
+    EXPECT_NE(d.m().getChildByTag(MainScene::kTagActionButton), nullptr);
+    EXPECT_EQ(d.hostCount("displayInterstitial"), 0);
+
+    // Rematch: a new match whose first deal carries the alternation on.
+    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagActionButton, 0));
+    EXPECT_EQ(d.m().roundIndex, 0);
+    EXPECT_EQ(d.m().leadPlayer, 0);
+    EXPECT_EQ(d.m().roundResults[0], 0);
+    EXPECT_EQ(d.m().roundCards[0][0], 0);
+    EXPECT_EQ(d.m().phase, MainScene::Deal);
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+}
+
+TEST(VersusCom, TheComWinningTheMatchPlaysItsSoundThenAsksForAnAdvert)
+{
+    MatchDriver d(seen(1));
+    for (int round = 0; round < 3 && d.m().phase != MainScene::MatchResult; ++round) {
+        personAlwaysMisses(d);
+        EXPECT_EQ(d.m().roundResults[round], -1) << "round " << round;
+        EXPECT_EQ(MatchDriver::effectCount("ogg/worst_se.ogg"), round + 1);
+        nextRound(d);
+    }
+    ASSERT_EQ(d.m().phase, MainScene::MatchResult);
+    EXPECT_EQ(d.m().roundIndex, 1);
+    d.advance(1.02);
+    EXPECT_EQ(MatchDriver::effectCount("ogg/gameover_me.ogg"), 1);
+    EXPECT_EQ(d.m().gameObject->getResultType(), 0);
+    EXPECT_EQ(d.hostCount("displayInterstitial"), 0);
+    d.advance(1.0);
+    EXPECT_EQ(d.hostCount("displayInterstitial"), 1);
+    EXPECT_EQ(MatchDriver::effectCount("ogg/victory.ogg"), 0);
+    // A touch beside the buttons returns to the title.
+    d.tap({160, 300});
+    d.advance(0.6);
+    EXPECT_EQ(d.sceneName(), "title");
+}
+
+TEST(VersusCom, AMissPassesTheTurnAfterTheCardsWereShownAndTurnedBack)
+{
+    MatchDriver d(seen(1));
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+    auto [a, b] = d.missPositions();
+    d.tapCard(a);
+    d.tapCard(b);  // the second card while the first is still turning
+    d.advance(0.3);
+    EXPECT_TRUE(match::isFaceUp(*d.cell(a)->card));
+    d.advance(0.45);  // FlipSpeed 1: 0.5 s up
+    EXPECT_EQ(d.cell(a)->state, 1);
+    d.advance(0.1);
+    EXPECT_EQ(d.cell(a)->state, 0);
+    EXPECT_EQ(d.m().currentPlayer, 0);
+    d.advance(0.3);
+    EXPECT_EQ(d.m().currentPlayer, 1);
+    EXPECT_EQ(d.m().turnCount, 1);
+    EXPECT_EQ(d.m().phase, MainScene::ComTurn);
+    EXPECT_FALSE(d.m().inputEnabled);
+    EXPECT_FALSE(d.m().getChildByTag(MainScene::kTagHelpButton)->isVisible());
+}
+
+TEST(VersusCom, TheBoardFollowsTheStoredFieldType)
+{
+    for (int field : {0, 1, 2}) {
+        auto s = seen(1);
+        s.ints[StoreKey::FieldType] = field;
+        MatchDriver d(s);
+        EXPECT_EQ(d.m().lineCount, field + 4);
+        ASSERT_TRUE(d.waitForPlayerInput(2.0));
+        EXPECT_EQ(d.cells().size(), std::vector<size_t>({16, 20, 30})[field]);
+    }
+}
+
+// Two people through the start options: board of 4 lines, then three scripted rounds.
+struct DuelCase {
+    const char* name;
+    int quotas[3][2];     // pairs each seat takes, per round (a round not played is {0, 0})
+    int results[3];
+    int matchResult;      // 1 seat 0, 0 seat 1, -1 drawn
+};
+
+class Duel : public ::testing::TestWithParam<DuelCase> {};
+
+void startDuel(MatchDriver& d, int linesButton, bool faceToFace)
+{
+    ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
+    ASSERT_TRUE(d.tapFrameChild(5, 10 + linesButton - 1));
+    if (faceToFace) {
+        ASSERT_TRUE(d.tapFrameChild(5, 14));
+    }
+    ASSERT_TRUE(d.tapFrameChild(5, 15));  // start
+    ASSERT_TRUE(d.waitForPlayerInput(3.0));
+}
+
+TEST_P(Duel, BestOfThreeIsDecidedByRoundsThenByTotals)
+{
+    const DuelCase& c = GetParam();
+    MatchDriver d(seen(2));
+    startDuel(d, 1, false);
+    EXPECT_EQ(d.cells().size(), 16u);
+    int t0 = 0, t1 = 0;
+    int played = 0;
+    for (int r = 0; r < 3 && c.quotas[r][0] + c.quotas[r][1] > 0; ++r, ++played) {
+        if (r > 0) {
+            ASSERT_TRUE(d.waitForPlayerInput(3.0));
+        }
+        playRoundWithQuota(d, c.quotas[r][0], c.quotas[r][1]);
+        EXPECT_EQ(d.m().roundResults[r], c.results[r]) << "round " << r;
+        EXPECT_EQ(d.m().roundCards[0][r], 2 * c.quotas[r][0]);
+        EXPECT_EQ(d.m().roundCards[1][r], 2 * c.quotas[r][1]);
+        EXPECT_EQ(d.m().gameObject->getFinishType(), c.results[r] == 0 ? 6 : 4);
+        t0 += 2 * c.quotas[r][0];
+        t1 += 2 * c.quotas[r][1];
+        nextRound(d);
+    }
+    ASSERT_EQ(d.m().phase, MainScene::MatchResult);
+    EXPECT_EQ(d.m().roundIndex, played - 1);
+    EXPECT_EQ(d.m().parameterLayer->getChildByTag(2)->getChildByTag<eng::Label>(1)->getString(),
+              "計" + std::to_string(t1) + "枚");
+    d.advance(1.3);
+    if (c.matchResult == -1) {
+        EXPECT_EQ(d.m().gameObject->getResultType(), -1);
+        EXPECT_NE(d.m().gameObject->getChildByTag(5), nullptr);  // the drawn picture
+    } else {
+        EXPECT_EQ(d.m().gameObject->getResultType(), 1);
+        EXPECT_NE(d.m().gameObject->getChildByTag(4), nullptr);  // the winner's mark
+    }
+    d.advance(1.0);
+    EXPECT_EQ(MatchDriver::effectCount("ogg/victory.ogg"), c.matchResult == 1 ? 1 : 0);
+    EXPECT_EQ(d.hostCount("displayInterstitial"), 0);  // no adverts between two people
+    EXPECT_EQ(d.hostCount("showBannerAd"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matches, Duel,
+    ::testing::Values(DuelCase{"SeatZeroTwoStraight", {{6, 2}, {5, 3}, {0, 0}}, {1, 1, 0}, 1},
+                      DuelCase{"SeatOneOnTotalsAfterADrawnThird", {{5, 3}, {2, 6}, {4, 4}}, {1, -1, 0}, 0},
+                      DuelCase{"DrawnOnEqualTotals", {{5, 3}, {3, 5}, {4, 4}}, {1, -1, 0}, -1},
+                      DuelCase{"DrawnFirstRoundThenSeatOne", {{4, 4}, {2, 6}, {3, 5}}, {0, -1, -1}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Duel, ADrawnRoundAddsNoStar)
+{
+    MatchDriver d(seen(2));
+    startDuel(d, 1, false);
+    const size_t before = d.m().parameterLayer->getChildren().size();
+    playRoundWithQuota(d, 4, 4);
+    EXPECT_EQ(d.m().roundResults[0], 0);
+    d.advance(0.3);
+    EXPECT_EQ(d.m().parameterLayer->getChildren().size(), before);
+    EXPECT_EQ(MatchDriver::effectCount("ogg/finish_se.ogg"), 1);
+}
+
+TEST(Duel, FaceToFaceSixLinesTurnsSeatOneRoundAndSendsItsPairsToTheFarEdge)
+{
+    MatchDriver d(seen(2));
+    startDuel(d, 3, true);
+    EXPECT_TRUE(d.m().faceToFace);
+    EXPECT_EQ(d.m().lineCount, 6);
+    EXPECT_EQ(d.cells().size(), 30u);
+    eng::Node* seat1 = d.m().parameterLayer->getChildByTag(2);
+    ASSERT_NE(seat1, nullptr);
+    EXPECT_FLOAT_EQ(std::fmod(seat1->getRotation() + 360.0f, 360.0f), 180.0f);
+    EXPECT_FLOAT_EQ(seat1->getPositionY(), 16.0f);
+
+    // Whoever leads takes a pair; then the turn passes and the other seat takes one.
+    for (int k = 0; k < 2; ++k) {
+        const int mover = d.m().currentPlayer;
+        auto pair = d.pairPositions().front();
+        d.takePair();
+        d.advance(0.3);
+        const eng::Vec2 at = d.cardPoint(pair.first);
+        EXPECT_FLOAT_EQ(at.x, 160.0f);
+        EXPECT_FLOAT_EQ(at.y, mover == 0 ? -150.0f : 568.0f + 150.0f);
+        d.missTurn();
+        EXPECT_EQ(d.m().currentPlayer, 1 - mover);
+    }
+}
+
+TEST(Duel, TheStartOptionsCycleEachSeatsMarkPastTheOthers)
+{
+    struct Case { int seat; int expect[3]; };
+    for (const Case& c : {Case{0, {2, 3, 0}}, Case{1, {2, 3, 1}}}) {
+        MatchDriver d(seen(2));
+        ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
+        for (int press = 0; press < 3; ++press) {
+            ASSERT_TRUE(d.tapFrameChild(5, 16 + c.seat));
+            EXPECT_EQ(d.m().marks[c.seat], c.expect[press]);
+            EXPECT_EQ(d.m().marks[1 - c.seat], 1 - c.seat);
+            auto* mark = dynamic_cast<eng::Sprite*>(d.m().optionLayer->getChildByTag(5)->getChildByTag(c.seat + 1));
+            ASSERT_NE(mark, nullptr);
+            EXPECT_EQ(mark->getSourceName(), "card/mark_" + std::to_string(c.expect[press]) + ".png");
+        }
+    }
+}
+
+TEST(Duel, TheLeadOfTheFirstDealIsDrawnAndAlternatesEveryDeal)
+{
+    int leads[2] = {0, 0};
+    for (uint64_t seed = 1; seed <= 16; ++seed) {
+        auto s = seen(2);
+        s.seed = seed;
+        MatchDriver d(s);
+        const int lead = d.m().leadPlayer;
+        ++leads[lead];
+        startDuel(d, 1, false);
+        EXPECT_EQ(d.m().currentPlayer, lead);
+        if (seed <= 2) {
+            playRoundWithQuota(d, 5, 3);
+            nextRound(d);
+            ASSERT_TRUE(d.waitForPlayerInput(3.0));
+            EXPECT_EQ(d.m().leadPlayer, 1 - lead);
+            EXPECT_EQ(d.m().currentPlayer, 1 - lead);
+        }
+    }
+    EXPECT_GT(leads[0], 0);
+    EXPECT_GT(leads[1], 0);
+}
+
+}  // namespace

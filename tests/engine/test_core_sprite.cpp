@@ -130,6 +130,33 @@ TEST_F(SpriteTest, ASpriteDrawsItsRectangleInViewPixelsWithTintAndOpacity) {
     EXPECT_TRUE(r.calls.empty());
 }
 
+TEST_F(SpriteTest, AShotShowsTheSpriteWhereAndHowItIsDrawn) {
+    auto scene = runScene();
+    auto s = Sprite::create("sheet.png", Rect(0, 0, 40, 20));  // filled with (200, 100, 50)
+    s->setPosition(100, 500);
+    s->setColor({255, 0, 255});
+    scene->addChild(s);
+    const std::string path = (dir_ / "shot.png").string();
+    ASSERT_TRUE(engine->shot(path));
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    ASSERT_NE(raw, nullptr);
+    SDL_Surface* img = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_EQ(img->w, 640);
+    ASSERT_EQ(img->h, 1136);
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = static_cast<const uint8_t*>(img->pixels) + y * img->pitch + x * 4;
+        return Color3B(p[0], p[1], p[2]);
+    };
+    // Scene (100, 500) is view pixel (200, 136); the sprite spans 80 x 40 pixels around it.
+    EXPECT_EQ(pixel(200, 136), Color3B(200, 0, 50));
+    EXPECT_EQ(pixel(162, 118), Color3B(200, 0, 50));
+    EXPECT_EQ(pixel(237, 153), Color3B(200, 0, 50));
+    EXPECT_NE(pixel(200, 160), Color3B(200, 0, 50));  // below it
+    EXPECT_NE(pixel(245, 136), Color3B(200, 0, 50));  // beside it
+    SDL_FreeSurface(img);
+}
+
 TEST_F(SpriteTest, TheFrameCacheLoadsASheetAndMakesSpritesOfItsFrames) {
     write("cards.plist", sheet(frameEntry("z01.png", "{{0,0},{200,300}}") + frameEntry("s01.png", "{ {200, 0}, {200, 300} }")));
     ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("cards.plist"));

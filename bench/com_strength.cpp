@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
                 std::printf(" |");
                 vsRandom.print(boards);
             } else {
-                std::printf("   (stage board only)  |                     ");
+                std::printf("%-19s |%19s", "   (stage only)", "");
             }
             double misses = 0;
             for (int b = 0; b < boards; ++b) misses += bench.playSolo(cards, s);

@@ -1,5 +1,9 @@
 #include "engine/backend/SdlRenderer.h"
 
+#include <climits>
+#include <cmath>
+#include <iterator>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -17,6 +21,7 @@ SdlRenderer::SdlRenderer(int widthPx, int heightPx) : width_(widthPx), height_(h
     }
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) log("renderer_error:%s", SDL_GetError());
+    software_ = true;
 }
 
 SdlRenderer::SdlRenderer(SDL_Window* window) : window_(window) {
@@ -31,18 +36,14 @@ SdlRenderer::SdlRenderer(SDL_Window* window) : window_(window) {
         return;
     }
     SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     makeTarget();
 }
 
 SdlRenderer::~SdlRenderer() {
     // Images outlive renderers in the asset cache: take our textures back from them first.
-    for (Image* img : textures_) {
-        SDL_DestroyTexture(static_cast<SDL_Texture*>(img->texture));
-        img->texture = nullptr;
-        img->textureOwner = nullptr;
-        img->freeTexture = nullptr;
-    }
-    textures_.clear();
+    dropAllTextures();
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -57,9 +58,68 @@ void SdlRenderer::makeTarget() {
         target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
 }
 
+void SdlRenderer::dropAllTextures() {
+    for (auto& [key, sc] : scaled_) SDL_DestroyTexture(sc.texture);
+    scaled_.clear();
+    scaledSeen_.clear();
+    for (Image* img : textures_) {
+        SDL_DestroyTexture(static_cast<SDL_Texture*>(img->texture));
+        img->texture = nullptr;
+        img->textureOwner = nullptr;
+        img->freeTexture = nullptr;
+    }
+    textures_.clear();
+}
+
+void SdlRenderer::dropScaled(Image* image) {
+    const ScaledKey lo{image, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN};
+    for (auto it = scaled_.lower_bound(lo); it != scaled_.end() && std::get<0>(it->first) == image;) {
+        SDL_DestroyTexture(it->second.texture);
+        it = scaled_.erase(it);
+    }
+    for (auto it = scaledSeen_.lower_bound(lo); it != scaledSeen_.end() && std::get<0>(it->first) == image;)
+        it = scaledSeen_.erase(it);
+}
+
+SDL_Texture* SdlRenderer::scaledFor(Image& image, const SDL_Rect& src, int w, int h) {
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || !image.surface()) return nullptr;
+    const ScaledKey key{&image, src.x, src.y, src.w, src.h, w, h};
+    if (auto it = scaled_.find(key); it != scaled_.end()) {
+        it->second.lastFrame = frame_;
+        return it->second.texture;
+    }
+    // Only a size that held since the last frame is worth a copy (not a turn or a zoom).
+    auto seen = scaledSeen_.find(key);
+    if (seen == scaledSeen_.end() || seen->second + 1 < frame_) {
+        scaledSeen_[key] = frame_;
+        return nullptr;
+    }
+    scaledSeen_.erase(seen);
+    SDL_Surface* region = SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* t = nullptr;
+    if (region && out) {
+        SDL_SetSurfaceBlendMode(image.surface(), SDL_BLENDMODE_NONE);
+        SDL_Rect from = src;
+        if (SDL_BlitSurface(image.surface(), &from, region, nullptr) == 0 &&
+            SDL_SoftStretchLinear(region, nullptr, out, nullptr) == 0) {
+            t = SDL_CreateTextureFromSurface(renderer_, out);
+            if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
+    }
+    if (region) SDL_FreeSurface(region);
+    if (out) SDL_FreeSurface(out);
+    if (!t) return nullptr;
+    scaled_[key] = Scaled{t, frame_};
+    return t;
+}
+
 void SdlRenderer::freeTexture(Image& image) {
     auto* self = static_cast<SdlRenderer*>(image.textureOwner);
-    if (self) self->textures_.erase(&image);
+    if (self) {
+        self->textures_.erase(&image);
+        self->dropScaled(&image);
+    }
     SDL_DestroyTexture(static_cast<SDL_Texture*>(image.texture));
     image.texture = nullptr;
     image.textureOwner = nullptr;
@@ -70,7 +130,16 @@ SDL_Texture* SdlRenderer::textureFor(Image& image) {
     if (image.texture && image.textureOwner == this) return static_cast<SDL_Texture*>(image.texture);
     if (image.texture && image.freeTexture) image.freeTexture(image);  // made by another renderer
     if (!image.surface()) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, image.surface());
+    SDL_Texture* t = nullptr;
+    if (software_ && image.surface()->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        // In the frame's own pixel format every later copy is a plain (blended) copy, with no
+        // conversion pixel by pixel.
+        if (SDL_Surface* conv = SDL_ConvertSurfaceFormat(image.surface(), SDL_PIXELFORMAT_ARGB8888, 0)) {
+            t = SDL_CreateTextureFromSurface(renderer_, conv);
+            SDL_FreeSurface(conv);
+        }
+    }
+    if (!t) t = SDL_CreateTextureFromSurface(renderer_, image.surface());
     if (!t) {
         log("texture_error:%s:%s", image.path().c_str(), SDL_GetError());
         return nullptr;
@@ -85,10 +154,30 @@ SDL_Texture* SdlRenderer::textureFor(Image& image) {
 
 void SdlRenderer::beginFrame() {
     if (!renderer_) return;
+    ++frame_;
+    // Copies not drawn for a second go; sizes seen once and not again are forgotten.
+    if (frame_ % 60 == 0) {
+        for (auto it = scaled_.begin(); it != scaled_.end();) {
+            if (it->second.lastFrame + 60 < frame_) {
+                SDL_DestroyTexture(it->second.texture);
+                it = scaled_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = scaledSeen_.begin(); it != scaledSeen_.end();)
+            it = it->second + 2 < frame_ ? scaledSeen_.erase(it) : std::next(it);
+    }
     if (target_) SDL_SetRenderTarget(renderer_, target_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 }
+
+namespace {
+
+bool near(float a, float b) { return std::fabs(a - b) < 0.01f; }
+
+}  // namespace
 
 void SdlRenderer::drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4B color) {
     if (!renderer_ || color.a == 0) return;
@@ -96,9 +185,59 @@ void SdlRenderer::drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4
     if (!t) return;
     const float iw = static_cast<float>(image.widthPx()), ih = static_cast<float>(image.heightPx());
     if (iw <= 0 || ih <= 0) return;
+
+    // Quads that are rectangles (the usual case: no shear) go through the copy path, which the
+    // software renderer does far faster than general triangles.
+    const Vec2 e1 = quad[1] - quad[0];  // along the bottom edge
+    const Vec2 e2 = quad[3] - quad[0];  // up the left edge
+    const Vec2 opposite = quad[2] - quad[1];
+    const bool parallelogram = near(opposite.x, e2.x) && near(opposite.y, e2.y);
+    const float dot = e1.x * e2.x + e1.y * e2.y;
+    const float len1 = std::sqrt(e1.x * e1.x + e1.y * e1.y), len2 = std::sqrt(e2.x * e2.x + e2.y * e2.y);
+    if (parallelogram && len1 > 0 && len2 > 0 && std::fabs(dot) <= 1e-3f * len1 * len2) {
+        SDL_SetTextureColorMod(t, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(t, color.a);
+        // A picture without an alpha channel drawn fully opaque needs no blending.
+        const bool opaque = image.surface()->format->Amask == 0 && color.a == 255;
+        SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        const SDL_Rect src{static_cast<int>(std::lround(srcPx.origin.x)), static_cast<int>(std::lround(srcPx.origin.y)),
+                           static_cast<int>(std::lround(srcPx.size.width)),
+                           static_cast<int>(std::lround(srcPx.size.height))};
+        const Vec2 centre = (quad[0] + quad[2]) * 0.5f;
+        // Angle of the bottom edge on screen (y down: positive = clockwise, as SDL wants).
+        double angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979323846;
+        // Which way the left edge points relative to the bottom one: up on screen is normal;
+        // the other way the picture is mirrored.
+        const float cross = e1.x * e2.y - e1.y * e2.x;
+        const SDL_RendererFlip flip = cross < 0 ? SDL_FLIP_NONE : SDL_FLIP_VERTICAL;
+        const SDL_FRect dst{centre.x - len1 * 0.5f, centre.y - len2 * 0.5f, len1, len2};
+        if (std::fabs(angle) < 1e-4) {
+            if (flip == SDL_FLIP_NONE) {
+                const int w = static_cast<int>(std::lround(len1)), h = static_cast<int>(std::lround(len2));
+                const SDL_Rect at{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
+                SDL_Texture* pre = (software_ && (w != src.w || h != src.h)) ? scaledFor(image, src, w, h) : nullptr;
+                if (pre) {
+                    SDL_SetTextureColorMod(pre, color.r, color.g, color.b);
+                    SDL_SetTextureAlphaMod(pre, color.a);
+                    SDL_RenderCopy(renderer_, pre, nullptr, &at);
+                } else {
+                    SDL_RenderCopy(renderer_, t, &src, &at);
+                }
+            } else {
+                SDL_RenderCopyExF(renderer_, t, &src, &dst, 0.0, nullptr, flip);
+            }
+        } else {
+            SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, nullptr, flip);
+        }
+        return;
+    }
+
     const float u0 = srcPx.origin.x / iw, u1 = (srcPx.origin.x + srcPx.size.width) / iw;
     const float v0 = srcPx.origin.y / ih, v1 = (srcPx.origin.y + srcPx.size.height) / ih;
     const SDL_Color c{color.r, color.g, color.b, color.a};
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     // Corners: bottom-left, bottom-right, top-right, top-left; the image's rows run top down.
     const SDL_Vertex v[4] = {
         {{quad[0].x, quad[0].y}, c, {u0, v1}},
@@ -161,13 +300,7 @@ void SdlRenderer::resize(int widthPx, int heightPx) {
         return;
     }
     // Offscreen: a new surface and software renderer; textures belong to the old renderer.
-    for (Image* img : textures_) {
-        SDL_DestroyTexture(static_cast<SDL_Texture*>(img->texture));
-        img->texture = nullptr;
-        img->textureOwner = nullptr;
-        img->freeTexture = nullptr;
-    }
-    textures_.clear();
+    dropAllTextures();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -2,7 +2,9 @@
 // on an offscreen surface for headless runs and benchmarks.
 #pragma once
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 
 #include "engine/Renderer.h"
@@ -11,6 +13,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
+struct SDL_Rect;
 
 namespace eng {
 
@@ -36,6 +39,11 @@ private:
     static void freeTexture(Image& image);
     SDL_Texture* textureFor(Image& image);
     void makeTarget();
+    /// A copy of a region already scaled to w x h (software renderer only), or nullptr while the
+    /// size is still changing from frame to frame.
+    SDL_Texture* scaledFor(Image& image, const SDL_Rect& src, int w, int h);
+    void dropScaled(Image* image);
+    void dropAllTextures();
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;   // offscreen frame
@@ -43,6 +51,18 @@ private:
     SDL_Texture* target_ = nullptr;    // the window's frame, kept for shots and re-presenting
     int width_ = 0, height_ = 0;
     std::unordered_set<Image*> textures_;
+
+    // The software renderer scales with blending pixel by pixel, far slower than a plain blended
+    // copy, so region+size pairs drawn on two frames running get a pre-scaled texture.
+    using ScaledKey = std::tuple<Image*, int, int, int, int, int, int>;  // image, src x y w h, dst w h
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        unsigned lastFrame = 0;
+    };
+    std::map<ScaledKey, Scaled> scaled_;
+    std::map<ScaledKey, unsigned> scaledSeen_;
+    unsigned frame_ = 0;
+    bool software_ = false;
 };
 
 }  // namespace eng

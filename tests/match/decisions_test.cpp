@@ -8,10 +8,11 @@ namespace {
 using matchtest::MatchDriver;
 using matchtest::seen;
 
+// Cards in play that show their face (taken ones fade out face up and do not count).
 int faceUpCount(const MatchDriver& d)
 {
     int n = 0;
-    for (const auto& c : d.cells()) n += (c.card && match::isFaceUp(*c.card)) ? 1 : 0;
+    for (const auto& c : d.cells()) n += (c.card && c.state != -1 && match::isFaceUp(*c.card)) ? 1 : 0;
     return n;
 }
 
@@ -28,8 +29,8 @@ void skipAtOnce(MatchDriver& d)
 
 TEST(LatePreviewNotices, NeverCountTowardsTheFirstTurn)
 {
-    MatchDriver d(MatchDriver::stage(9));
-    ASSERT_TRUE(d.chooseStage(9));
+    MatchDriver d(MatchDriver::stage(10));  // 10 misses allowed, 5 s preview
+    ASSERT_TRUE(d.chooseStage(10));
     skipAtOnce(d);
     ASSERT_TRUE(d.waitForPlayerInput(1.0));
     EXPECT_EQ(d.m().flipDoneCount, 0);
@@ -189,7 +190,7 @@ TEST_P(TimeOutMidTurn, NothingOfTheTurnRunsAfterTheStageHasEnded)
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, TimeOutMidTurn,
-    ::testing::Values(TimeOutCase{"WhileTheCardsTurn", 0.15, false},
+    ::testing::Values(TimeOutCase{"WhileTheCardsTurn", 0.15, true},
                       TimeOutCase{"WhileTheMissWaits", 0.5, true},
                       TimeOutCase{"WhileTheCardsGoBack", 0.85, false}),
     [](const auto& info) { return std::string(info.param.name); });

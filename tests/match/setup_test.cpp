@@ -188,21 +188,31 @@ TEST(Deal, OneLinePerTickFromTheTopThenReadyDoneAfterOneAndAHalfSeconds)
             d.advance(0.15);
             EXPECT_EQ(d.m().dealtLines, k);
             EXPECT_EQ(MatchDriver::effectCount("audio/SE_throw.wav"), k);
+            // Lines come in from the top: line lines-k has started to move, the line below not yet.
+            for (const auto& cell : d.cells()) {
+                const float x = match::centreInScene(*cell.card).x;
+                if (cell.line == c.lines - k && cell.pos == d.m().dealer->getLineCardCount(cell.line) - 1) {
+                    EXPECT_GT(x, -100.0f);
+                }
+                if (cell.line < c.lines - k) {
+                    EXPECT_FLOAT_EQ(x, -100.0f);
+                }
+            }
         }
+        EXPECT_FALSE(d.m().isScheduled("dealCardOnSceduled"));
+        // "READY_DONE" comes 1.5 s after the deal began.
+        d.advance(1.45 - (0.1 + 0.15 * c.lines));
+        EXPECT_EQ(d.m().phase, MainScene::Deal);
+        EXPECT_FALSE(d.m().isBgmStarted);
+        d.advance(0.05);
+        EXPECT_NE(d.m().phase, MainScene::Deal);
+        // The highest line came in first; once every card has slid in, each sits in its column.
         d.advance(0.5);
         EXPECT_EQ(d.m().dealtLines, c.lines);
-        EXPECT_FALSE(d.m().isScheduled("dealCardOnSceduled"));
-        // The highest line came in first: after the deal each card sits in its column.
-        const float w = 320;
-        const float s2 = c.lines == 6 ? w / 10 : w / 8;
+        const float s2 = c.lines == 6 ? 320.0f / 10 : 320.0f / 8;
         for (const auto& cell : d.cells()) {
             EXPECT_FLOAT_EQ(match::centreInScene(*cell.card).x, (2 * cell.pos + 1) * s2);
         }
-        const double before = 1.5 - (0.1 + 0.15 * c.lines + 0.5);
-        d.advance(before - 0.04);
-        EXPECT_EQ(d.m().phase, MainScene::Deal);
-        d.advance(0.05);
-        EXPECT_NE(d.m().phase, MainScene::Deal);
         EXPECT_TRUE(d.m().isBgmStarted);
     }
 }

@@ -14,6 +14,17 @@ int faceUpCount(const MatchDriver& d)
     return n;
 }
 
+// Cards whose face picture is on screen, whatever the card believes about itself.
+int faceVisibleCount(const MatchDriver& d)
+{
+    int n = 0;
+    for (const auto& c : d.cells()) {
+        const eng::Node* face = c.card ? c.card->getChildByTag(Card::kTagFace) : nullptr;
+        n += (face && face->isVisible()) ? 1 : 0;
+    }
+    return n;
+}
+
 // Every pair taken in turn, the way a player who knows the board would.
 void playPerfect(MatchDriver& d)
 {
@@ -187,7 +198,7 @@ TEST(StageMode, ThePreviewShowsEveryCardForItsTimeThenPlayStarts)
     d.advance(0.35);
     EXPECT_EQ(faceUpCount(d), 16);
     EXPECT_EQ(MatchDriver::effectCount("audio/SE_flip.wav"), 1);
-    d.advance(4.6);  // 5 s after the preview opened
+    d.advance(4.7);  // just past 5 s after the preview opened
     EXPECT_EQ(d.m().phase, MainScene::PreviewClose);
     EXPECT_EQ(MatchDriver::effectCount("audio/SE_flip.wav"), 2);
     EXPECT_FALSE(d.m().buttonBarUp);
@@ -229,6 +240,7 @@ TEST_P(PreviewSkip, TurnsTheCardsBackAndStartsPlayAfterThreeTenthsOfASecond)
     }
     d.advance(0.3);
     EXPECT_EQ(faceUpCount(d), 0);
+    EXPECT_EQ(faceVisibleCount(d), 0);
     for (const auto& c : d.cells()) EXPECT_EQ(c.state, 0);
     EXPECT_EQ(d.m().flipDoneCount, 0);
 

@@ -59,6 +59,7 @@ void nextRound(MatchDriver& d)
 {
     d.advance(0.5);
     d.tap({160, 300});
+    d.waitFor([&] { return d.m().phase != MainScene::Finish; }, 1.0);
 }
 
 TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird)
@@ -137,7 +138,7 @@ TEST(VersusCom, TheComWinningTheMatchPlaysItsSoundThenAsksForAnAdvert)
     MatchDriver d(seen(1));
     for (int round = 0; round < 3 && d.m().phase != MainScene::MatchResult; ++round) {
         personAlwaysMisses(d);
-        EXPECT_EQ(d.m().roundResults[round], -1) << "round " << round;
+        EXPECT_EQ(d.m().roundResults[round], -1) << "round " << round << " cards " << int(d.m().roundCards[0][round]) << ":" << int(d.m().roundCards[1][round]);
         EXPECT_EQ(MatchDriver::effectCount("ogg/worst_se.ogg"), round + 1);
         nextRound(d);
     }

@@ -1,0 +1,613 @@
+// The option screens: the pause menu, the how-to pages, the start options, the stage select and
+// the settings menu, touched where a player's finger would land.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "ui/OptionLayer.h"
+#include "ui_fixture.h"
+
+using uitest::sourceOf;
+using uitest::textOf;
+
+namespace {
+
+const eng::Color3B kGrey(100, 100, 100);
+const eng::Color3B kWhite(255, 255, 255);
+
+class OptionLayerTest : public uitest::UiTest {
+protected:
+    OptionLayer* make() {
+        layer = add<OptionLayer>(3);
+        return layer;
+    }
+    eng::Node* frame(int tag) const { return layer->getChildByTag(tag); }
+    eng::Node* button(int frameTag, int tag) const {
+        eng::Node* f = frame(frameTag);
+        return f ? f->getChildByTag(tag) : nullptr;
+    }
+    eng::Node* settingItem(int tag) const {
+        eng::Node* menu = button(OptionLayer::kTagSettingFrame, OptionLayer::kTagSettingMenu);
+        return menu ? menu->getChildByTag(tag) : nullptr;
+    }
+    OptionLayer* layer = nullptr;
+};
+
+// --- layer basics ---
+
+TEST_F(OptionLayerTest, InitTakesTheVisibleSizeAndTheHowtoLayoutForBothScreens) {
+    for (int bg : {1, 2}) {
+        open(bg);
+        make();
+        EXPECT_EQ(layer->getContentSize(), eng::Size(320, bg == 1 ? 568 : 480));
+        EXPECT_EQ(layer->getFrameWidth(), 288);
+        EXPECT_EQ(layer->getFrameHeight(), 405);
+    }
+}
+
+// --- pause menu ---
+
+struct PauseCase {
+    bool stageMode;
+    bool soundOn;
+    const char* third;  // picture of the third button
+};
+
+TEST_F(OptionLayerTest, PauseMenuSlidesToTheCentreWithItsFourButtons) {
+    const PauseCase cases[] = {
+        {true, true, "bt/button_b1.png"},
+        {false, true, "title/button_t5.png"},
+        {false, false, "title/button_t6.png"},
+    };
+    for (int bg : {1, 2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(bg) + (c.stageMode ? " stage" : " match") + (c.soundOn ? " on" : " off"));
+            open(bg);
+            make();
+            layer->renderPauseFrame(c.soundOn, c.stageMode);
+            eng::Node* f = frame(OptionLayer::kTagPauseFrame);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(sourceOf(layer, 2), "frm/pause_frame2.png");
+            EXPECT_EQ(f->getPosition(), eng::Vec2(w / 2, 3 * h / 2));
+            engine->advance(0.25);
+            EXPECT_GT(f->getPositionY(), h / 2);
+            EXPECT_LT(f->getPositionY(), 3 * h / 2);
+            engine->advance(0.25);
+            EXPECT_NEAR(f->getPositionY(), h / 2, uitest::kTol);
+            EXPECT_NEAR(f->getPositionX(), w / 2, uitest::kTol);
+            EXPECT_EQ(layer->getPauseSoundOn(), c.soundOn);
+
+            const eng::Size fs = f->getContentSize();
+            const char* files[] = {"bt/button_h0.png", "bt/button_h1.png", c.third, "bt/button_h3.png"};
+            for (int i = 0; i < 4; ++i) {
+                eng::Node* b = f->getChildByTag(10 + i);
+                ASSERT_NE(b, nullptr) << i;
+                EXPECT_EQ(sourceOf(f, 10 + i), files[i]);
+                const float a = i < 2 ? 0.0f : -4.0f;
+                EXPECT_NEAR(b->getPositionX(), fs.width / 2, uitest::kTol);
+                EXPECT_NEAR(b->getPositionY(), (4 - i) * fs.height / 5 + a, uitest::kTol);
+                EXPECT_FLOAT_EQ(b->getScale(), i == 3 ? 0.7f : 0.8f);
+            }
+        }
+    }
+}
+
+TEST_F(OptionLayerTest, PauseButtonsAnswerTheirCodesOnAndNoneBeside) {
+    for (bool stageMode : {true, false}) {
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE((stageMode ? "stage button " : "match button ") + std::to_string(i));
+            open(1);
+            make();
+            layer->renderPauseFrame(true, stageMode);
+            engine->advance(0.5);
+            eng::Node* b = button(OptionLayer::kTagPauseFrame, 10 + i);
+            ASSERT_NE(b, nullptr);
+            eng::LogCapture log;
+            EXPECT_EQ(layer->checkPushButtonPause(justLeftOf(b), stageMode), -1);
+            EXPECT_EQ(layer->checkPushButtonPause(justAbove(b, 0.5f), stageMode), -1);
+            EXPECT_TRUE(log.lines().empty());
+            EXPECT_EQ(layer->checkPushButtonPause(sceneCentre(b), stageMode), i);
+            EXPECT_TRUE(log.has("pause_layer_touch:" + std::to_string(i)));
+        }
+    }
+}
+
+TEST_F(OptionLayerTest, PauseMenuAbsentAnswersNone) {
+    make();
+    EXPECT_EQ(layer->checkPushButtonPause({w / 2, h / 2}, false), -1);
+    layer->renderHowtoFrame(0, true);  // another screen does not count
+    engine->advance(0.5);
+    EXPECT_EQ(layer->checkPushButtonPause({w / 2, h / 2}, false), -1);
+}
+
+TEST_F(OptionLayerTest, RetryInStageModeLeavesTheSoundAlone) {
+    make();
+    layer->renderPauseFrame(true, true);
+    engine->advance(0.5);
+    auto& audio = engine->audio();
+    const size_t callsBefore = audio.calls.size();
+    EXPECT_EQ(layer->checkPushButtonPause(sceneCentre(button(2, 12)), true), 2);
+    EXPECT_TRUE(GameManager::getInstance()->getSoundOn());
+    EXPECT_TRUE(layer->getPauseSoundOn());
+    EXPECT_EQ(sourceOf(frame(2), 12), "bt/button_b1.png");
+    EXPECT_EQ(audio.calls.size(), callsBefore);
+    EXPECT_EQ(storedInFile(StoreKey::SettingFlag), "");
+}
+
+TEST_F(OptionLayerTest, SoundButtonInAMatchSwitchesAndTwiceRestores) {
+    make();
+    layer->renderPauseFrame(true, false);
+    engine->advance(0.5);
+    const eng::Vec2 at = sceneCentre(button(2, 12));
+
+    EXPECT_EQ(layer->checkPushButtonPause(at, false), 2);
+    EXPECT_FALSE(layer->getPauseSoundOn());
+    EXPECT_FALSE(GameManager::getInstance()->getSoundOn());
+    EXPECT_EQ(sourceOf(frame(2), 12), "title/button_t6.png");
+    EXPECT_EQ(storedInFile(StoreKey::SettingFlag), "2");  // bit 1: sound off, stored at once
+
+    EXPECT_EQ(layer->checkPushButtonPause(at, false), 2);
+    EXPECT_TRUE(layer->getPauseSoundOn());
+    EXPECT_TRUE(GameManager::getInstance()->getSoundOn());
+    EXPECT_EQ(sourceOf(frame(2), 12), "title/button_t5.png");
+    EXPECT_EQ(storedInFile(StoreKey::SettingFlag), "0");
+}
+
+// --- how-to pages ---
+
+TEST_F(OptionLayerTest, HowtoFrameSlidesInWithItsPageAndCloseButton) {
+    for (int bg : {1, 2}) {
+        open(bg);
+        make();
+        layer->renderHowtoFrame(10, true);
+        eng::Node* f = frame(OptionLayer::kTagHowtoFrame);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(sourceOf(layer, 1), "frm/setting_frame.png");
+        EXPECT_EQ(f->getPosition(), eng::Vec2(w / 2, 3 * h / 2));
+        eng::Node* page = f->getChildByTag(20);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(sourceOf(f, 20), "howto/howto10.png");
+        EXPECT_EQ(page->getOpacity(), 0);
+        EXPECT_EQ(page->getPosition(), eng::Vec2(144, 202.5f));
+        eng::Node* close = f->getChildByTag(2);
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(sourceOf(f, 2), "bt/close.png");
+        EXPECT_EQ(close->getPosition(), eng::Vec2(280, 397));
+        EXPECT_FLOAT_EQ(close->getScale(), 0.6f);
+        engine->advance(0.25);
+        EXPECT_EQ(page->getOpacity(), 255);
+        EXPECT_NEAR(f->getPositionY(), h, uitest::kTol);  // no easing: half way at half time
+        engine->advance(0.25);
+        EXPECT_NEAR(f->getPositionY(), h / 2, uitest::kTol);
+    }
+}
+
+TEST_F(OptionLayerTest, HowtoCloseButtonAnswersOnlyWhenItExists) {
+    for (bool withClose : {true, false}) {
+        SCOPED_TRACE(withClose ? "with close" : "without close");
+        open(1);
+        make();
+        EXPECT_EQ(layer->checkPushButtonHowto({w / 2, h / 2}), -1);  // no frame yet
+        layer->renderHowtoFrame(0, withClose);
+        engine->advance(0.5);
+        eng::Node* f = frame(1);
+        // Where the close button sits (or would sit): the frame's top-right corner.
+        const eng::Vec2 corner = f->convertToWorldSpace({280, 397});
+        const std::vector<eng::Vec2> elsewhere = {{w / 2, h / 2}, f->convertToWorldSpace({10, 10}),
+                                                  {corner.x, corner.y - 30}, {corner.x - 30, corner.y}};
+        EXPECT_EQ(layer->checkPushButtonHowto(corner), withClose ? 1 : -1);
+        for (auto p : elsewhere) EXPECT_EQ(layer->checkPushButtonHowto(p), -1) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(OptionLayerTest, PageUpWalksEachTwoPageSequenceOnce) {
+    struct Case {
+        int first;
+    };
+    for (Case c : {Case{0}, Case{10}}) {
+        SCOPED_TRACE(c.first);
+        open(1);
+        make();
+        layer->renderHowtoFrame(c.first, false);
+        engine->advance(0.5);
+        eng::Node* f = frame(1);
+        ASSERT_NE(f->getChildByTag(c.first + 10), nullptr);
+
+        EXPECT_FALSE(layer->pageUp());
+        EXPECT_EQ(layer->getHowtoPage(), c.first + 1);
+        EXPECT_EQ(f->getChildByTag(c.first + 11), nullptr);  // the new page waits for the old to fade
+        engine->advance(0.25);
+        EXPECT_EQ(f->getChildByTag(c.first + 10), nullptr);
+        ASSERT_NE(f->getChildByTag(c.first + 11), nullptr);
+        EXPECT_EQ(sourceOf(f, c.first + 11), "howto/howto" + std::to_string(c.first + 1) + ".png");
+        engine->advance(0.25);
+        EXPECT_EQ(f->getChildByTag(c.first + 11)->getOpacity(), 255);
+
+        EXPECT_TRUE(layer->pageUp());
+        EXPECT_EQ(layer->getHowtoPage(), c.first + 1);
+        engine->advance(0.5);
+        EXPECT_NE(f->getChildByTag(c.first + 11), nullptr);
+    }
+}
+
+// --- start options ---
+
+TEST_F(OptionLayerTest, StartOptionsShowTheDefaultsAtTheirPlaces) {
+    for (int bg : {1, 2}) {
+        open(bg);
+        make();
+        layer->renderStartOption();
+        eng::Node* f = frame(5);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->getPosition(), eng::Vec2(w / 2, h / 2));
+        const float fw = f->getContentSize().width, fh = f->getContentSize().height;
+        struct Row {
+            int tag;
+            const char* file;
+            eng::Vec2 p;
+            float scale;
+            eng::Color3B colour;
+        };
+        const Row rows[] = {
+            {1, "card/mark_0.png", {fw / 3, 4 * fh / 5}, 1, kWhite},
+            {2, "card/mark_1.png", {2 * fw / 3, 4 * fh / 5}, 1, kWhite},
+            {10, "bt/button_o4.png", {fw / 4 - 8, 3 * fh / 5 - 30}, 0.7f, kGrey},
+            {11, "bt/button_o5.png", {fw / 2, 3 * fh / 5 - 30}, 0.7f, kWhite},
+            {12, "bt/button_o6.png", {3 * fw / 4 + 8, 3 * fh / 5 - 30}, 0.7f, kGrey},
+            {13, "bt/button_v0.png", {fw / 3, 2 * fh / 5 - 35}, 0.5f, kWhite},
+            {14, "bt/button_v1.png", {2 * fw / 3, 2 * fh / 5 - 35}, 0.5f, kGrey},
+            {15, "bt/button_v2.png", {fw / 2, fh / 5 - 35}, 0.7f, kWhite},
+            {16, "bt/button_v3.png", {fw / 3, 4 * fh / 5 - 45}, 0.5f, kWhite},
+            {17, "bt/button_v3.png", {2 * fw / 3, 4 * fh / 5 - 45}, 0.5f, kWhite},
+        };
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.tag);
+            eng::Node* n = f->getChildByTag(r.tag);
+            ASSERT_NE(n, nullptr);
+            EXPECT_EQ(sourceOf(f, r.tag), r.file);
+            EXPECT_NEAR(n->getPositionX(), r.p.x, uitest::kTol);
+            EXPECT_NEAR(n->getPositionY(), r.p.y, uitest::kTol);
+            EXPECT_FLOAT_EQ(n->getScale(), r.scale);
+            EXPECT_EQ(n->getColor(), r.colour);
+        }
+        bool headings = false;
+        for (const auto& c : f->getChildren()) {
+            auto* s = dynamic_cast<eng::Sprite*>(c.get());
+            if (s && s->getSourceName() == "frm/option_index.png") headings = s->getPosition() == eng::Vec2(fw / 2, fh / 2);
+        }
+        EXPECT_TRUE(headings);
+    }
+}
+
+TEST_F(OptionLayerTest, StartOptionTintsFollowTouches) {
+    // Touches in order; after each, the tints of tags 10-14 (board lines, then layouts).
+    struct Step {
+        int tag;      // button touched (0: a point inside the frame on no button)
+        int code;
+        const char* tints;  // G grey, W white, for tags 10..14
+    };
+    const Step steps[] = {
+        {0, 0, "GWGWG"},   {14, 5, "GWGGW"}, {10, 1, "WGGGW"}, {12, 3, "GGWGW"}, {13, 4, "GGWWG"},
+        {15, 6, "GGWWG"},  {16, 7, "GGWWG"}, {17, 8, "GGWWG"}, {11, 2, "GWGWG"}, {11, 2, "GWGWG"},
+    };
+    make();
+    layer->renderStartOption();
+    eng::Node* f = frame(5);
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.tag);
+        const eng::Vec2 p = s.tag ? sceneCentre(f->getChildByTag(s.tag)) : f->convertToWorldSpace({10, 10});
+        EXPECT_EQ(layer->checkStartOptionButton(false, p), s.code);
+        for (int t = 10; t <= 14; ++t)
+            EXPECT_EQ(f->getChildByTag(t)->getColor(), s.tints[t - 10] == 'G' ? kGrey : kWhite) << "tag " << t;
+    }
+}
+
+TEST_F(OptionLayerTest, StartOptionButtonsAnswerNothingBesideThem) {
+    make();
+    layer->renderStartOption();
+    eng::Node* f = frame(5);
+    for (int tag = 10; tag <= 17; ++tag) {
+        SCOPED_TRACE(tag);
+        eng::Node* b = f->getChildByTag(tag);
+        EXPECT_EQ(layer->checkStartOptionButton(false, justLeftOf(b)), 0);
+        EXPECT_EQ(layer->checkStartOptionButton(false, sceneCentre(b)), tag - 9);
+    }
+}
+
+TEST_F(OptionLayerTest, ChangeOptionSuitReplacesOnlyThatPlayersMark) {
+    make();
+    layer->changeOptionSuit(0, 2);  // no screen: nothing happens
+    layer->renderStartOption();
+    eng::Node* f = frame(5);
+    const float fw = f->getContentSize().width, fh = f->getContentSize().height;
+    layer->changeOptionSuit(1, 3);
+    layer->changeOptionSuit(0, 2);
+    EXPECT_EQ(sourceOf(f, 1), "card/mark_2.png");
+    EXPECT_EQ(sourceOf(f, 2), "card/mark_3.png");
+    EXPECT_EQ(f->getChildByTag(1)->getPosition(), eng::Vec2(fw / 3, 4 * fh / 5));
+    EXPECT_EQ(f->getChildByTag(2)->getPosition(), eng::Vec2(2 * fw / 3, 4 * fh / 5));
+    int marks = 0;
+    for (const auto& c : f->getChildren())
+        if (auto* s = dynamic_cast<eng::Sprite*>(c.get()); s && s->getSourceName().rfind("card/mark_", 0) == 0) ++marks;
+    EXPECT_EQ(marks, 2);
+}
+
+// --- stage select ---
+
+TEST_F(OptionLayerTest, StageSelectOpensStagesUpToOneAfterTheLastCleared) {
+    for (int cleared : {0, 3, 29, 30}) {
+        SCOPED_TRACE(cleared);
+        open(cleared % 2 ? 2 : 1);
+        eng::Store::getInstance().setIntegerForKey(StoreKey::ClearStage, cleared);
+        make();
+        layer->renderStageSelect(cleared);
+        eng::Node* f = frame(5);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->getPosition(), eng::Vec2(w / 2, h / 2));
+        const float fw = f->getContentSize().width, fh = f->getContentSize().height;
+        for (int n = 1; n <= 30; ++n) {
+            SCOPED_TRACE(n);
+            const int i = n - 1;
+            eng::Node* icon = f->getChildByTag(10 + i);
+            ASSERT_NE(icon, nullptr);
+            const eng::Vec2 p((i % 5 + 1) * fw / 6, (i / 5 + 1) * fh / 7);
+            EXPECT_EQ(icon->getPosition(), p);
+            EXPECT_FLOAT_EQ(icon->getScale(), 0.8f);
+            // What stands on the icon: the number, the star below it, or the lock.
+            bool label = false, star = false, lock = false;
+            for (const auto& c : f->getChildren()) {
+                if (auto* l = dynamic_cast<eng::Label*>(c.get()); l && l->getPosition() == p)
+                    label = l->getString() == std::to_string(n) && l->getFontSize() == 20;
+                if (auto* s = dynamic_cast<eng::Sprite*>(c.get())) {
+                    if (s->getSourceName() == "card/clear_star.png" && s->getPosition() == eng::Vec2(p.x, p.y - 18))
+                        star = true;
+                    if (s->getSourceName() == "card/stage_rock.png" && s->getPosition() == p) lock = true;
+                }
+            }
+            const bool open = n <= cleared + 1;
+            EXPECT_EQ(label, open);
+            EXPECT_EQ(star, n <= cleared);
+            EXPECT_EQ(lock, !open);
+            EXPECT_EQ(layer->checkStartOptionButton(true, sceneCentre(icon)), open ? n : 0);
+            EXPECT_EQ(layer->checkStartOptionButton(true, justLeftOf(icon, 0.5f)), 0);
+        }
+    }
+}
+
+TEST_F(OptionLayerTest, StageSelectAsksTheStoreNotTheScreen) {
+    make();
+    layer->renderStageSelect(5);  // drawn with five cleared, but the store says none
+    eng::Node* f = frame(5);
+    EXPECT_EQ(layer->checkStartOptionButton(true, sceneCentre(f->getChildByTag(10))), 1);
+    EXPECT_EQ(layer->checkStartOptionButton(true, sceneCentre(f->getChildByTag(11))), 0);
+    EXPECT_EQ(layer->checkStartOptionButton(true, {5, 5}), 0);
+    layer->putAwayFrame(5);
+    engine->advance(0.5);
+    EXPECT_EQ(layer->checkStartOptionButton(true, {w / 2, h / 2}), 0);
+}
+
+TEST_F(OptionLayerTest, PutAwayFrameSlidesUpThenRemovesAndSkipsAbsentTags) {
+    make();
+    layer->renderStartOption();
+    eng::Node* f = frame(5);
+    layer->putAwayFrame(2);
+    layer->putAwayFrame(1);
+    layer->putAwayFrame(5);
+    engine->advance(0.25);
+    ASSERT_EQ(frame(5), f);
+    EXPECT_GT(f->getPositionY(), h / 2);
+    EXPECT_LT(f->getPositionY(), h / 2 + h / 4);  // ease-in: slow at first
+    engine->advance(0.25);
+    EXPECT_EQ(frame(5), nullptr);
+}
+
+// --- settings menu ---
+
+TEST_F(OptionLayerTest, SettingsMenuSlidesInWithHeadingsCloseControlsAndThirteenButtons) {
+    for (int bg : {1, 2}) {
+        open(bg);
+        make();
+        layer->renderSettingFrame(0);
+        eng::Node* f = frame(OptionLayer::kTagSettingFrame);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(layer->getSettingRowOffset(), 24);
+        EXPECT_EQ(f->getPosition(), eng::Vec2(w / 2, 3 * h / 2));
+        engine->advance(0.5);
+        EXPECT_NEAR(f->getPositionY(), h / 2, uitest::kTol);
+        const float fw = f->getContentSize().width, fh = f->getContentSize().height;
+        EXPECT_EQ(sourceOf(f, 1), "bt/close.png");
+        EXPECT_EQ(f->getChildByTag(1)->getPosition(), eng::Vec2(fw - 8, fh - 8));
+        EXPECT_EQ(sourceOf(f, 2), "bt/button_h3.png");
+        EXPECT_EQ(f->getChildByTag(2)->getPosition(), eng::Vec2(144, 28));
+
+        const char* headings[] = {"COMの強さ", "対戦カード枚数", "トランプ表示形式", "対戦時めくる早さ"};
+        int found = 0;
+        for (const auto& c : f->getChildren()) {
+            auto* l = dynamic_cast<eng::Label*>(c.get());
+            if (!l) continue;
+            for (int k = 1; k <= 4; ++k) {
+                if (l->getString() != headings[k - 1]) continue;
+                ++found;
+                EXPECT_EQ(l->getPosition(), eng::Vec2(fw / 2, (5 - k) * fh / 5 + 18 + 24));
+                EXPECT_EQ(l->getColor(), eng::Color3B::black());
+                EXPECT_EQ(l->getFontSize(), 18);
+                EXPECT_EQ(l->getFontName(), "HiraKakuProN-W6");
+            }
+        }
+        EXPECT_EQ(found, 4);
+
+        auto* menu = f->getChildByTag<eng::Menu>(OptionLayer::kTagSettingMenu);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->getPosition(), eng::Vec2(0, 0));
+        struct Item {
+            int tag;
+            const char* file;
+            eng::Vec2 p;
+        };
+        const float o = 24;
+        const Item items[] = {
+            {20, "bt/difficulty_0.png", {fw / 6, 4 * fh / 5 - 18 + o}},
+            {22, "bt/difficulty_2.png", {3 * fw / 6, 4 * fh / 5 - 18 + o}},
+            {24, "bt/difficulty_4.png", {5 * fw / 6, 4 * fh / 5 - 18 + o}},
+            {4, "bt/button_o4.png", {fw / 4 - 8, 3 * fh / 5 - 18 + o}},
+            {6, "bt/button_o6.png", {3 * fw / 4 + 8, 3 * fh / 5 - 18 + o}},
+            {7, "bt/button_o7.png", {fw / 3, 2 * fh / 5 - 18 + o}},
+            {8, "bt/button_o8.png", {2 * fw / 3, 2 * fh / 5 - 18 + o}},
+            {9, "bt/button_o1.png", {fw / 4 - 8, fh / 5 - 18 + o}},
+            {10, "bt/button_o2.png", {fw / 2, fh / 5 - 18 + o}},
+        };
+        for (const auto& it : items) {
+            auto* item = menu->getChildByTag<eng::MenuItemImage>(it.tag);
+            ASSERT_NE(item, nullptr) << it.tag;
+            EXPECT_EQ(item->getNormalImage()->getSourceName(), it.file);
+            EXPECT_EQ(item->getSelectedImage()->getSourceName(), it.file);
+            EXPECT_NEAR(item->getPositionX(), it.p.x, uitest::kTol);
+            EXPECT_NEAR(item->getPositionY(), it.p.y, uitest::kTol);
+            EXPECT_FLOAT_EQ(item->getScale(), 0.75f);
+        }
+        EXPECT_EQ(menu->getChildren().size(), 13u);
+        // The order the items entered the menu.
+        std::vector<int> order;
+        for (const auto& c : menu->getChildren()) order.push_back(c->getTag());
+        EXPECT_EQ(order, (std::vector<int>{20, 21, 22, 23, 24, 4, 5, 6, 7, 8, 9, 10, 11}));
+    }
+}
+
+// The tags whose buttons show their own colours; every other settings button must be grey.
+void expectChosen(eng::Node* menu, std::vector<int> chosen) {
+    for (int tag : {20, 21, 22, 23, 24, 4, 5, 6, 7, 8, 9, 10, 11}) {
+        auto* item = menu->getChildByTag<eng::MenuItemImage>(tag);
+        ASSERT_NE(item, nullptr);
+        const bool own = std::find(chosen.begin(), chosen.end(), tag) != chosen.end();
+        EXPECT_EQ(item->getNormalImage()->getColor(), own ? kWhite : kGrey) << "tag " << tag;
+    }
+}
+
+TEST_F(OptionLayerTest, SettingsMenuOpensWithTheStoredValuesChosen) {
+    struct Case {
+        int strength, field, speed;
+        bool simple;
+        bool fresh;  // nothing stored
+        std::vector<int> chosen;
+    };
+    const Case cases[] = {
+        {0, 0, 0, false, true, {21, 5, 7, 10}},
+        {4, 2, 0, true, false, {24, 6, 8, 9}},
+        {0, 0, 2, false, false, {20, 4, 7, 11}},
+    };
+    for (const auto& c : cases) {
+        open(1);
+        if (!c.fresh) {
+            auto& s = eng::Store::getInstance();
+            s.setIntegerForKey(StoreKey::ComStrength, c.strength);
+            s.setIntegerForKey(StoreKey::FieldType, c.field);
+            s.setIntegerForKey(StoreKey::FlipSpeed, c.speed);
+            s.setBoolForKey(StoreKey::SimpleCardType, c.simple);
+        }
+        make();
+        layer->renderSettingFrame(0);
+        expectChosen(settingItem(20)->getParent(), c.chosen);
+    }
+}
+
+TEST_F(OptionLayerTest, SettingsButtonsStoreAtOnceAndMarkTheirRow) {
+    // Taps in order, each on a button's place on screen (the menu takes the touch).
+    struct Tap {
+        int tag;
+        const char* key;
+        const char* stored;
+        std::vector<int> chosen;  // after the tap
+    };
+    const Tap taps[] = {
+        {24, StoreKey::ComStrength, "4", {24, 5, 7, 10}},
+        {20, StoreKey::ComStrength, "0", {20, 5, 7, 10}},
+        {6, StoreKey::FieldType, "2", {20, 6, 7, 10}},
+        {4, StoreKey::FieldType, "0", {20, 4, 7, 10}},
+        {8, StoreKey::SimpleCardType, "true", {20, 4, 8, 10}},
+        {7, StoreKey::SimpleCardType, "false", {20, 4, 7, 10}},
+        {11, StoreKey::FlipSpeed, "2", {20, 4, 7, 11}},
+        {9, StoreKey::FlipSpeed, "0", {20, 4, 7, 9}},
+        {9, StoreKey::FlipSpeed, "0", {20, 4, 7, 9}},  // the chosen one again
+        {22, StoreKey::ComStrength, "2", {22, 4, 7, 9}},
+    };
+    for (int bg : {1, 2}) {
+        SCOPED_TRACE(bg);
+        open(bg);
+        make();
+        layer->renderSettingFrame(0);
+        engine->advance(0.5);
+        eng::Node* menu = settingItem(20)->getParent();
+        for (const auto& t : taps) {
+            SCOPED_TRACE(t.tag);
+            const int flushes = eng::Store::getInstance().flushCount();
+            engine->tap(sceneCentre(settingItem(t.tag)));
+            EXPECT_EQ(storedInFile(t.key), t.stored);
+            EXPECT_GT(eng::Store::getInstance().flushCount(), flushes);
+            expectChosen(menu, t.chosen);
+        }
+        EXPECT_NE(frame(4), nullptr);  // stored while the screen is still open
+    }
+}
+
+TEST_F(OptionLayerTest, StrengthButtonsLogTheirStrength) {
+    make();
+    layer->renderSettingFrame(0);
+    engine->advance(0.5);
+    eng::LogCapture log;
+    engine->tap(sceneCentre(settingItem(23)));
+    EXPECT_TRUE(log.has("strength_button:3"));
+    EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::ComStrength, -1), 3);
+}
+
+TEST_F(OptionLayerTest, TouchesOffTheButtonsChangeNothing) {
+    make();
+    layer->renderSettingFrame(0);
+    engine->advance(0.5);
+    eng::Node* f = frame(4);
+    eng::Node* menu = settingItem(20)->getParent();
+    const int flushes = eng::Store::getInstance().flushCount();
+    for (eng::Vec2 p : {f->convertToWorldSpace({6, 6}), justLeftOf(settingItem(20)), justAbove(settingItem(7)),
+                        sceneCentre(f->getChildByTag(1))}) {
+        engine->tap(p);
+        EXPECT_EQ(layer->checkPushButton(p) == 1, p == sceneCentre(f->getChildByTag(1)));
+    }
+    EXPECT_EQ(eng::Store::getInstance().flushCount(), flushes);
+    expectChosen(menu, {21, 5, 7, 10});
+}
+
+TEST_F(OptionLayerTest, UnknownSettingIdOnlyLogs) {
+    make();
+    layer->renderSettingFrame(0);
+    eng::Node* menu = settingItem(20)->getParent();
+    eng::LogCapture log;
+    for (int8_t id : {2, 0, -1}) layer->buttonOperation(id, false);
+    EXPECT_EQ(log.count("button_push_error"), 3);
+    EXPECT_FALSE(eng::Store::getInstance().hasKey(StoreKey::ComStrength));
+    EXPECT_EQ(storedInFile(StoreKey::ComStrength), "");
+    expectChosen(menu, {21, 5, 7, 10});
+}
+
+TEST_F(OptionLayerTest, SettingsCloseControlsAnswerOneAndElsewhereMinusOne) {
+    for (int bg : {1, 2}) {
+        open(bg);
+        make();
+        EXPECT_EQ(layer->checkPushButton({w / 2, h / 2}), -1);  // no screen
+        layer->renderSettingFrame(0);
+        engine->advance(0.5);
+        eng::Node* f = frame(4);
+        for (int tag : {1, 2}) {
+            eng::Node* c = f->getChildByTag(tag);
+            EXPECT_EQ(layer->checkPushButton(sceneCentre(c)), 1) << tag;
+            EXPECT_EQ(layer->checkPushButton(justLeftOf(c)), -1) << tag;
+        }
+        EXPECT_EQ(layer->checkPushButton(sceneCentre(settingItem(22))), -1);
+        EXPECT_EQ(layer->checkPushButton({w / 2, h / 2}), -1);
+        layer->putAwayFrame(4);
+        engine->advance(0.5);
+        EXPECT_EQ(frame(4), nullptr);
+        EXPECT_EQ(layer->checkPushButton({w / 2, 100}), -1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,440 @@
+// The status panel (player panels, turn flags, win stars, stage and limit frames) and the data
+// layer above it, on both screen heights.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ui/ParameterLayer.h"
+#include "ui/ScoreLayer.h"
+#include "ui_fixture.h"
+
+using uitest::sourceOf;
+using uitest::textOf;
+
+namespace {
+
+class ParameterLayerTest : public uitest::UiTest {
+protected:
+    ParameterLayer* make(int bg) {
+        open(bg);
+        panel = add<ParameterLayer>(1);
+        panel->setIsShortSize(bg == 2);
+        m = bg == 2 ? 12.0f : 16.0f;
+        return panel;
+    }
+    eng::Node* child(int tag) const { return panel->getChildByTag(tag); }
+    /// The stars (untagged sprites of the star picture) on the layer.
+    std::vector<eng::Node*> stars() const {
+        std::vector<eng::Node*> out;
+        for (const auto& c : panel->getChildren())
+            if (auto* s = dynamic_cast<eng::Sprite*>(c.get()); s && s->getSourceName() == "card/clear_star.png")
+                out.push_back(s);
+        return out;
+    }
+    ParameterLayer* panel = nullptr;
+    float m = 16;
+};
+
+TEST_F(ParameterLayerTest, InitTakesTheVisibleSize) {
+    for (int bg : {1, 2}) {
+        make(bg);
+        EXPECT_EQ(panel->getContentSize(), eng::Size(320, bg == 1 ? 568 : 480));
+        EXPECT_EQ(panel->margin(), m);
+        EXPECT_EQ(panel->getLimitCount(), 0);
+    }
+}
+
+TEST_F(ParameterLayerTest, PlayerPanelsSlideInToTheirEdges) {
+    struct Case {
+        int bg;
+        int player;
+        bool faceToFace;
+        float fromX, toX;
+        bool bottom;
+    };
+    const Case cases[] = {
+        {1, 0, false, -60, 60, false}, {1, 1, false, 380, 260, false}, {1, 1, true, 380, 260, true},
+        {2, 0, false, -60, 60, false}, {2, 1, false, 380, 260, false}, {2, 1, true, 380, 260, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bg) + " player " + std::to_string(c.player) + (c.faceToFace ? " f2f" : ""));
+        make(c.bg);
+        ASSERT_TRUE(panel->renderParamData(static_cast<char>(c.player), 0, 2, c.faceToFace));
+        eng::Node* f = child(c.player + 1);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(sourceOf(panel, c.player + 1), "frm/data_frame_blank.png");
+        const float y = c.bottom ? m : h - m;
+        EXPECT_EQ(f->getPosition(), eng::Vec2(c.fromX, y));
+        EXPECT_EQ(f->getRotation(), c.faceToFace ? 180 : 0);
+        engine->advance(0.1);
+        // Ease-in of rate 3: 0.4^3 of the 120-point slide after 0.4 of its time.
+        EXPECT_NEAR(std::abs(f->getPositionX() - c.fromX), 120 * 0.064f, 0.01f);
+        engine->advance(0.15);
+        EXPECT_NEAR(f->getPositionX(), c.toX, uitest::kTol);
+        EXPECT_EQ(f->getPositionY(), y);
+
+        const eng::Size fs = f->getContentSize();
+        auto* label = f->getChildByTag<eng::Label>(1);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), "０枚");
+        EXPECT_EQ(label->getPosition(), eng::Vec2(5 * fs.width / 8, fs.height / 2));
+        EXPECT_EQ(label->getFontSize(), m);
+        EXPECT_EQ(label->getColor(), eng::Color3B::white());
+        bool mark = false;
+        for (const auto& k : f->getChildren())
+            if (auto* s = dynamic_cast<eng::Sprite*>(k.get()); s && s->getSourceName() == "card/mark_2.png") {
+                mark = true;
+                EXPECT_EQ(s->getPosition(), eng::Vec2(fs.width / 4, fs.height / 2));
+                EXPECT_FLOAT_EQ(s->getScale(), c.bg == 2 ? 0.2f : 0.3f);
+            }
+        EXPECT_TRUE(mark);
+    }
+}
+
+TEST_F(ParameterLayerTest, CountTextsReplaceTheZeroAndAbsentPanelsRefuse) {
+    make(1);
+    EXPECT_FALSE(panel->updateGainCardData(0, 2, false, false));
+    panel->renderParamData(0, 0, 0, false);
+    panel->renderParamData(1, 0, 1, false);
+    struct Step {
+        int player, count;
+        bool total;
+        const char* text;
+    };
+    const Step steps[] = {{0, 2, false, "2枚"}, {1, 4, false, "4枚"}, {0, 12, false, "12枚"}, {0, 26, true, "計26枚"},
+                          {1, 0, true, "計0枚"}};
+    for (const auto& s : steps) {
+        ASSERT_TRUE(panel->updateGainCardData(static_cast<char>(s.player), static_cast<char>(s.count), false, s.total));
+        eng::Node* f = child(s.player + 1);
+        EXPECT_EQ(textOf(f, 1), s.text);
+        int labels = 0;
+        for (const auto& k : f->getChildren()) labels += dynamic_cast<eng::Label*>(k.get()) != nullptr;
+        EXPECT_EQ(labels, 1);
+        EXPECT_EQ(f->getChildByTag(1)->getPosition(), eng::Vec2(5 * f->getContentSize().width / 8, f->getContentSize().height / 2));
+    }
+}
+
+TEST_F(ParameterLayerTest, WinStarsSpinInAtTheEdgesForBothMargins) {
+    struct Case {
+        int player, starIndex;
+        bool faceToFace;
+        float x;
+        bool bottom;
+    };
+    const Case cases[] = {
+        {0, 0, false, 12, false}, {0, 1, false, 18, false}, {1, 0, false, 308, false}, {1, 1, false, 302, false},
+        {0, 1, true, 18, false},  {1, 0, true, 308, true},  {1, 1, true, 302, true},
+    };
+    for (int bg : {1, 2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(bg) + " p" + std::to_string(c.player) + " i" + std::to_string(c.starIndex) +
+                         (c.faceToFace ? " f2f" : ""));
+            make(bg);
+            ASSERT_TRUE(panel->updateWinData(static_cast<char>(c.player), static_cast<char>(c.starIndex), c.faceToFace));
+            auto s = stars();
+            ASSERT_EQ(s.size(), 1u);
+            eng::Node* star = s[0];
+            EXPECT_EQ(star->getTag(), -1);
+            EXPECT_EQ(star->getPosition(), eng::Vec2(c.x, c.bottom ? m : h - m));
+            const float turned = c.bottom ? 180.0f : 0.0f;
+            EXPECT_EQ(star->getRotation(), turned);
+            EXPECT_EQ(star->getOpacity(), 0);
+            EXPECT_FLOAT_EQ(star->getScale(), 1.0f);
+            engine->advance(0.2);
+            EXPECT_EQ(star->getOpacity(), 255);
+            EXPECT_NEAR(star->getScale(), 0.4f, 1e-4);
+            EXPECT_NEAR(star->getRotation(), turned + 360, 1e-3);
+        }
+    }
+}
+
+TEST_F(ParameterLayerTest, PanelsSlideOutAndGoAbsentOnesSkipped) {
+    make(1);
+    panel->renderParamData(1, 0, 1, false);
+    panel->updateWinData(0, 0, false);
+    engine->advance(0.25);
+    EXPECT_TRUE(panel->putAwayParamData(0, 0, false));  // panel 0 is absent
+    engine->advance(0.2);
+    EXPECT_NEAR(child(2)->getPositionX(), 260 + 64, uitest::kTol);  // no easing: 4/5 of the way
+    engine->advance(0.05);
+    EXPECT_EQ(child(1), nullptr);
+    EXPECT_EQ(child(2), nullptr);
+    EXPECT_EQ(stars().size(), 1u);  // stars stay for the match
+
+    panel->renderParamData(0, 0, 0, false);
+    panel->renderParamData(1, 0, 1, false);
+    engine->advance(0.25);
+    panel->putAwayParamData(0, 0, false);
+    engine->advance(0.2);
+    EXPECT_NEAR(child(1)->getPositionX(), 60 - 64, uitest::kTol);
+    EXPECT_NEAR(child(2)->getPositionX(), 260 + 64, uitest::kTol);
+    engine->advance(0.05);
+    EXPECT_EQ(child(1), nullptr);
+    EXPECT_EQ(child(2), nullptr);
+}
+
+struct FlagCase {
+    bool faceToFace;
+    int lead;
+    float ax, ay;  // ay, by relative: 'T' = h - m, given as offsets from h - m or from 0
+    bool aFromTop;
+    float aTurned;
+    float bx, by;
+    bool bFromTop;
+};
+
+TEST_F(ParameterLayerTest, FlagsStartWhereTheLeadPlayerLooksForBothMargins) {
+    // y values: top-relative ones are added to h - m, bottom-relative ones to -m.
+    const FlagCase cases[] = {
+        {false, 0, 116, 0, true, 0, 204, 32, true},
+        {false, 1, 196, 0, true, 180, 204, 32, true},
+        {true, 0, 116, 0, true, 0, 204, 0, false},
+        {true, 1, 116, 32, true, 180, 204, 32, false},
+    };
+    for (int bg : {1, 2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(bg) + (c.faceToFace ? " f2f lead " : " lead ") + std::to_string(c.lead));
+            make(bg);
+            panel->renderFlag(static_cast<char>(c.lead), 0, c.faceToFace);
+            eng::Node* a = child(3);
+            eng::Node* b = child(4);
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(sourceOf(panel, 3), "card/flag.png");
+            EXPECT_EQ(sourceOf(panel, 4), "card/flag.png");
+            EXPECT_EQ(a->getPosition(), eng::Vec2(c.ax, (c.aFromTop ? h - m : -m) + c.ay));
+            EXPECT_EQ(b->getPosition(), eng::Vec2(c.bx, (c.bFromTop ? h - m : -m) + c.by));
+            EXPECT_EQ(a->getRotation(), c.aTurned);
+            EXPECT_EQ(b->getRotation(), 180);
+            EXPECT_FLOAT_EQ(a->getScale(), bg == 2 ? 0.25f : 0.4f);
+            EXPECT_EQ(a->getOpacity(), 0);
+            engine->advance(0.25);
+            EXPECT_EQ(a->getOpacity(), 255);
+            EXPECT_EQ(b->getOpacity(), 255);
+        }
+    }
+}
+
+TEST_F(ParameterLayerTest, FlagsMoveWithTheTurn) {
+    struct Step {
+        int next;
+        float ax, ay, aTurn;  // flag A after the move (ay relative to h - m)
+    };
+    // Normal layout: flag A shuttles 80 points and turns round after each move.
+    for (int bg : {1, 2}) {
+        make(bg);
+        panel->renderFlag(0, 0, false);
+        const Step steps[] = {{1, 196, 0, 180}, {0, 116, 0, 360}, {1, 196, 0, 540}};
+        for (const auto& s : steps) {
+            panel->moveFlag(static_cast<char>(s.next), 0, false);
+            engine->advance(0.1);
+            EXPECT_EQ(child(3)->getRotation(), s.aTurn - 180);  // turns only when the move is over
+            engine->advance(0.15);
+            EXPECT_NEAR(child(3)->getPositionX(), s.ax, uitest::kTol);
+            EXPECT_EQ(child(3)->getPositionY(), h - m);
+            EXPECT_EQ(child(3)->getRotation(), s.aTurn);
+            EXPECT_EQ(child(4)->getPosition(), eng::Vec2(204, h - m + 32));
+        }
+    }
+}
+
+TEST_F(ParameterLayerTest, FaceToFaceFlagsSwapByTwiceTheMargin) {
+    // Player 1 leads, then the turn goes to player 0: flag A comes down 2m, flag B too.
+    for (int bg : {1, 2}) {
+        SCOPED_TRACE(bg);
+        make(bg);
+        panel->renderFlag(1, 0, true);
+        EXPECT_EQ(child(3)->getPositionY(), h - m + 32);
+        EXPECT_EQ(child(4)->getPositionY(), 32 - m);
+        panel->moveFlag(0, 0, true);
+        engine->advance(0.25);
+        // With m = 16 flag A lands on h - m; with m = 12 the 24-point move stops at h - 4.
+        EXPECT_NEAR(child(3)->getPositionY(), bg == 1 ? h - 16 : h - 4, uitest::kTol);
+        EXPECT_NEAR(child(4)->getPositionY(), 32 - 3 * m, uitest::kTol);
+        panel->moveFlag(1, 0, true);
+        engine->advance(0.25);
+        EXPECT_NEAR(child(3)->getPositionY(), h - m + 32, uitest::kTol);
+        EXPECT_NEAR(child(4)->getPositionY(), 32 - m, uitest::kTol);
+        EXPECT_EQ(child(3)->getPositionX(), 116);
+        EXPECT_EQ(child(4)->getPositionX(), 204);
+    }
+}
+
+TEST_F(ParameterLayerTest, MoveFlagWithoutFlagsDoesNothing) {
+    make(1);
+    panel->moveFlag(1, 0, false);
+    panel->moveFlag(0, 0, true);
+    engine->advance(0.5);
+    EXPECT_TRUE(panel->getChildren().empty());
+}
+
+TEST_F(ParameterLayerTest, LimitTexts) {
+    struct Case {
+        int limit;
+        int type;
+        int stage;
+        std::vector<int> updates;
+        const char* first;  // the text renderLimit writes
+        const char* last;   // after the updates
+        const char* icon;
+        int keptLimit;
+    };
+    const Case cases[] = {
+        {20, 0, 7, {3}, "0/20", "3/20", "card/hand.png", 20},
+        {8, 0, 1, {1, 2, 8}, "0/8", "8/8", "card/hand.png", 8},
+        {180, 1, 12, {65}, "3:00", "1:05", "card/clock.png", 0},
+        {90, 1, 30, {60, 0}, "1:30", "0:00", "card/clock.png", 0},
+        {45, 1, 3, {9}, "0:45", "0:09", "card/clock.png", 0},
+    };
+    for (int bg : {1, 2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(bg) + " " + c.first);
+            make(bg);
+            ASSERT_TRUE(panel->renderLimit(c.limit, static_cast<char>(c.type), static_cast<char>(c.stage)));
+            eng::Node* limit = child(1);
+            eng::Node* stage = child(2);
+            ASSERT_NE(limit, nullptr);
+            ASSERT_NE(stage, nullptr);
+            EXPECT_EQ(panel->getLimitCount(), c.keptLimit);
+            EXPECT_EQ(textOf(limit, 1), c.first);
+            EXPECT_EQ(sourceOf(limit, 2), c.icon);
+            EXPECT_FLOAT_EQ(limit->getChildByTag(2)->getScale(), bg == 2 ? 0.2f : 0.25f);
+            const eng::Size fs = limit->getContentSize();
+            EXPECT_EQ(limit->getChildByTag(2)->getPosition(), eng::Vec2(fs.width / 4, fs.height / 2));
+            bool stageText = false;
+            for (const auto& k : stage->getChildren())
+                if (auto* l = dynamic_cast<eng::Label*>(k.get()))
+                    stageText = l->getString() == "STAGE " + std::to_string(c.stage) &&
+                                l->getPosition() == eng::Vec2(fs.width / 2, fs.height / 2) && l->getFontSize() == m;
+            EXPECT_TRUE(stageText);
+            for (int v : c.updates) ASSERT_TRUE(panel->updateLimit(v, static_cast<char>(c.type), false));
+            EXPECT_EQ(textOf(limit, 1), c.last);
+            EXPECT_EQ(limit->getChildByTag(1)->getPosition(), eng::Vec2(5 * fs.width / 8, fs.height / 2));
+        }
+    }
+}
+
+TEST_F(ParameterLayerTest, TimeLimitKeepsTheMissLimit) {
+    make(1);
+    panel->renderLimit(12, 0, 4);
+    panel->reset(true);
+    panel->renderLimit(60, 1, 5);
+    EXPECT_EQ(panel->getLimitCount(), 12);
+    ASSERT_TRUE(panel->updateLimit(3, 0, false));
+    EXPECT_EQ(textOf(child(1), 1), "3/12");
+}
+
+TEST_F(ParameterLayerTest, UpdateLimitWithoutTheFrameRefuses) {
+    make(1);
+    EXPECT_FALSE(panel->updateLimit(3, 0, false));
+    EXPECT_FALSE(panel->updateLimit(30, 1, true));
+    EXPECT_TRUE(panel->getChildren().empty());
+}
+
+TEST_F(ParameterLayerTest, LimitFramesWaitOffScreenThenSlideInAndOut) {
+    for (int bg : {1, 2}) {
+        make(bg);
+        panel->renderLimit(10, 0, 2);
+        eng::Node* limit = child(1);
+        eng::Node* stage = child(2);
+        EXPECT_EQ(limit->getPosition(), eng::Vec2(380, h - m));
+        EXPECT_EQ(stage->getPosition(), eng::Vec2(-60, h - m));
+        engine->advance(1.0);
+        EXPECT_EQ(limit->getPositionX(), 380);  // nothing moves until asked
+        ASSERT_TRUE(panel->popUpLimit(true));
+        engine->advance(0.2);
+        EXPECT_NEAR(limit->getPositionX(), 380 - 96, uitest::kTol);  // no easing: 4/5 of the way
+        engine->advance(0.05);
+        EXPECT_NEAR(limit->getPositionX(), 260, uitest::kTol);
+        EXPECT_NEAR(stage->getPositionX(), 60, uitest::kTol);
+        EXPECT_EQ(limit->getPositionY(), h - m);
+        ASSERT_TRUE(panel->popUpLimit(false));
+        engine->advance(0.2);
+        EXPECT_NEAR(child(1)->getPositionX(), 260 + 96, uitest::kTol);
+        EXPECT_NEAR(child(2)->getPositionX(), 60 - 96, uitest::kTol);
+        engine->advance(0.05);
+        EXPECT_EQ(child(1), nullptr);
+        EXPECT_EQ(child(2), nullptr);
+    }
+}
+
+TEST_F(ParameterLayerTest, PopUpLimitStopsAtTheFirstAbsentFrame) {
+    make(1);
+    panel->renderLimit(10, 0, 2);
+    panel->removeChildByTag(1);
+    eng::Node* stage = child(2);
+    EXPECT_FALSE(panel->popUpLimit(true));
+    engine->advance(0.5);
+    EXPECT_EQ(stage->getPositionX(), -60);  // the stage frame stays put
+
+    panel->reset(true);
+    panel->renderLimit(10, 0, 2);
+    panel->removeChildByTag(2);
+    EXPECT_FALSE(panel->popUpLimit(true));
+    engine->advance(0.5);
+    EXPECT_NEAR(child(1)->getPositionX(), 260, uitest::kTol);  // tag 1 came first
+}
+
+TEST_F(ParameterLayerTest, ResetClearsAllOrFadesTheFlags) {
+    make(1);
+    panel->renderParamData(0, 0, 0, false);
+    panel->renderParamData(1, 0, 1, false);
+    panel->renderFlag(0, 0, false);
+    panel->updateWinData(0, 0, false);
+    engine->advance(0.25);
+    panel->reset(false);
+    engine->advance(0.1);
+    ASSERT_NE(child(3), nullptr);
+    EXPECT_LT(child(3)->getOpacity(), 255);
+    EXPECT_GT(child(3)->getOpacity(), 0);
+    engine->advance(0.15);
+    EXPECT_EQ(child(3), nullptr);
+    EXPECT_EQ(child(4), nullptr);
+    EXPECT_NE(child(1), nullptr);
+    EXPECT_NE(child(2), nullptr);
+    EXPECT_EQ(stars().size(), 1u);
+    panel->reset(false);  // no flags left: nothing to do
+    panel->reset(true);
+    EXPECT_TRUE(panel->getChildren().empty());
+}
+
+// --- the data layer ---
+
+TEST(ScoreLayerTest, PopUpDataOnlyFlipsItsFlagAndSlidesPanelsNotKept) {
+    eng::HeadlessEngine engine;
+    auto scene = eng::create<eng::Scene>();
+    eng::Director::getInstance().runWithScene(scene);
+    auto layer = eng::create<ScoreLayer>();
+    scene->addChild(layer, 2);
+    EXPECT_EQ(layer->getContentSize(), eng::Size(320, 568));
+    const int8_t none[4] = {0, 0, 0, 0};
+    EXPECT_FALSE(layer->getDataShown());
+    EXPECT_TRUE(layer->popUpData(true, none));
+    EXPECT_TRUE(layer->getDataShown());
+    EXPECT_TRUE(layer->getChildren().empty());
+    EXPECT_TRUE(layer->popUpData(false, none));
+    EXPECT_FALSE(layer->getDataShown());
+
+    // Panels, were there any, would slide by their offsets unless kept.
+    std::vector<eng::Node*> panels;
+    for (int i = 0; i < 4; ++i) {
+        auto p = eng::create<eng::Node>();
+        p->setPosition(100, 100);
+        layer->addChild(p, 0, 10 + i);
+        panels.push_back(p.get());
+    }
+    const int8_t keep[4] = {0, 0, 0, 1};
+    layer->popUpData(true, keep);
+    layer->popUpData(true, keep);  // already shown: nothing more
+    engine.advance(0.25);
+    EXPECT_NEAR(panels[0]->getPositionX(), 20, uitest::kTol);
+    EXPECT_NEAR(panels[1]->getPositionX(), 180, uitest::kTol);
+    EXPECT_NEAR(panels[2]->getPositionY(), 100 - 71, uitest::kTol);
+    EXPECT_EQ(panels[3]->getPosition(), eng::Vec2(100, 100));
+    layer->popUpData(false, keep);
+    engine.advance(0.25);
+    for (auto* p : panels) EXPECT_NEAR(p->getPositionX(), 100, uitest::kTol);
+    EXPECT_NEAR(panels[2]->getPositionY(), 100, uitest::kTol);
+}
+
+}  // namespace

@@ -1,56 +1,55 @@
-// A minimal Tavro program until the title scene is wired in: one scene with the table's
-// background and the game's name, and the full command line with the scripted runner.
+// Tavro on the desktop: parses the command line and runs the game through its application
+// delegate, in a window or headless with the scripted runner.
 #include <cstdio>
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/Image.h"
-#include "engine/Json.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
+#include "app/AppDelegate.h"
 
 namespace {
 
-class MinimalApp : public eng::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        eng::Director& d = eng::Director::getInstance();
-        d.setAnimationInterval(1.0 / 60.0);
-        d.setContentScaleFactor(eng::kContentScale);
-        const eng::Size frame = d.getFrameSize();
-        if (frame.height > 960) d.setDesignResolutionSize(320, 568);
-        else d.setDesignResolutionSize(320, 480);
-        const eng::Size vis = d.getVisibleSize();
-
-        auto scene = eng::create<eng::Scene>();
-        scene->setSceneName("first");
-        if (eng::Assets::exists("bg/back_ground1.jpg")) {
-            if (auto bg = eng::Sprite::create("bg/back_ground1.jpg")) {
-                bg->setPosition(vis.width / 2, vis.height / 2);
-                scene->addChild(bg, -1);
-            }
-        }
-        if (auto title = eng::Label::createWithSystemFont("Tavro", "HiraKakuProN-W6", 40)) {
-            title->setPosition(vis.width / 2, vis.height / 2);
-            scene->addChild(title, 1);
-        }
-        d.runWithScene(scene);
-        return true;
-    }
-    void applicationDidEnterBackground() override { eng::Director::getInstance().stopAnimation(); }
-    void applicationWillEnterForeground() override { eng::Director::getInstance().startAnimation(); }
-};
+// What the game adds to the runner's `dump` line, after the engine's "time" and "scene".
+constexpr const char* kDumpHelp = R"(
+Dump fields (one JSON object per `dump`):
+  time, scene          simulated seconds; "title" or "main"
+  design               {"width","height"} of the design area (320 x 568, or 320 x 480 for
+                       frames of 960 px and less)
+  inTransition         true while a scene slides in; animating: false after `background`
+  listeners            {"touch","keyboard","custom"}: event listeners registered now
+  audio                music and effect requests since the previous dump (headless only)
+  music                the music playing now ("" for none; headless only)
+  manager              {"bgType","isiOS","isJapanese","soundOn","gameType"}
+  store                every stored key that has a value (settingFlag, ComStrength, FieldType,
+                       FlipSpeed, SimpleCardType, tutorialFlag, ClearStage, StartUpCount, reviewDone)
+  title                on the title: overlayState (0 none, 1 settings, 2 how-to, 3 review),
+                       touchActive, soundButtonOn, menuEnabled, overlays (child tags open:
+                       11 settings, 12 how-to, 29 review), buttons [{image,x,y,scale,tag}]
+  in a match           gameType, phase, currentPlayer, leadPlayer, stage, lineCount, isTwentySix,
+                       remain, missCount, missLimit, timeLeft, isTimeLimit, roundIndex,
+                       roundResults, roundCards, marks, faceToFace, inputEnabled, and cards
+                       [{glid,line,pos,id,state,faceUp,x,y}] (state 0 down, 1 up, -1 taken)
+Playing in the window: the mouse is your finger, Escape or Backspace is the back key (the pause
+menu during a match), F11 toggles fullscreen.
+)";
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    eng::LaunchOptions opts;
+int main(int argc, char** argv)
+{
+    eng::LaunchOptions options;
     std::string error;
-    if (!eng::parseCommandLine(argc, argv, opts, error)) {
-        std::fprintf(stderr, "tavro: %s\n%s", error.c_str(), eng::usageText().c_str());
+    if (!eng::parseCommandLine(argc, argv, options, error)) {
+        std::fprintf(stderr, "tavro: %s\n(try tavro --help)\n", error.c_str());
         return 2;
     }
-    MinimalApp app;
-    return app.run(opts, argc > 0 ? argv[0] : "tavro");
+    if (options.help) {
+        std::fputs(eng::usageText().c_str(), stdout);
+        std::fputs(kDumpHelp, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("tavro %s\n", TAVRO_VERSION);
+        return 0;
+    }
+    AppDelegate app;
+    return app.run(options, argv[0]);
 }

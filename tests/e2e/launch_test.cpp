@@ -1,0 +1,225 @@
+// Launch: the platform table row by row, and the delegate's launch, background and foreground run
+// in-process on the headless engine with the platform and language injected into the director.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/AppDelegate.h"
+#include "app/GameManager.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Headless.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Store.h"
+
+namespace {
+
+struct Row {
+    eng::Platform platform;
+    float heightPx;
+    bool setsView;
+    float designHeight;  // when setsView
+    int bgType;
+    bool isiOS;
+    bool logs;
+};
+
+const char* platformName(eng::Platform p)
+{
+    switch (p) {
+    case eng::Platform::Android: return "Android";
+    case eng::Platform::IPhone: return "iPhone";
+    case eng::Platform::IPad: return "iPad";
+    case eng::Platform::Linux: return "Linux";
+    case eng::Platform::Windows: return "Windows";
+    case eng::Platform::Mac: return "Mac";
+    case eng::Platform::Web: return "Web";
+    default: return "Other";
+    }
+}
+
+TEST(PlatformTable, EveryRowWithItsStrictBounds)
+{
+    using P = eng::Platform;
+    const Row rows[] = {
+        {P::Android, 1920, true, 568, 1, false, false},
+        {P::Android, 961, true, 568, 1, false, false},
+        {P::Android, 960, true, 480, 2, false, false},
+        {P::Android, 800, true, 480, 2, false, false},
+        {P::IPhone, 1136, true, 568, 1, true, true},
+        {P::IPhone, 961, true, 568, 1, true, true},
+        {P::IPhone, 960, true, 480, 2, true, true},
+        {P::IPhone, 481, true, 480, 2, true, true},
+        {P::IPhone, 480, true, 480, 2, true, true},
+        {P::IPhone, 320, true, 480, 2, true, true},
+        {P::IPad, 2048, true, 568, 1, true, true},
+        {P::IPad, 480, true, 568, 1, true, true},
+        // The last row, as the table has it: nothing about the view, and the iOS flag.
+        {P::Linux, 1136, false, 0, 1, true, false},
+        {P::Web, 960, false, 0, 1, true, false},
+        {P::Other, 800, false, 0, 1, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(platformName(r.platform)) + " " + std::to_string(r.heightPx));
+        const LaunchChoice c = choosePlatformSettings(r.platform, r.heightPx);
+        EXPECT_EQ(c.setsView, r.setsView);
+        if (r.setsView) {
+            EXPECT_FLOAT_EQ(c.contentScale, 2.0f);
+            EXPECT_FLOAT_EQ(c.design.width, 320.0f);
+            EXPECT_FLOAT_EQ(c.design.height, r.designHeight);
+        }
+        EXPECT_EQ(c.bgType, r.bgType);
+        EXPECT_EQ(c.isiOS, r.isiOS);
+        EXPECT_EQ(c.logsFrameHeight, r.logs);
+    }
+}
+
+TEST(PlatformTable, DesktopsTakeTheAndroidRows)
+{
+    using P = eng::Platform;
+    const struct { P reported, asked; } cases[] = {
+        {P::Linux, P::Android}, {P::Windows, P::Android}, {P::Mac, P::Android},
+        {P::Android, P::Android}, {P::IPhone, P::IPhone}, {P::IPad, P::IPad},
+        {P::Web, P::Web}, {P::Other, P::Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platformName(c.reported));
+        EXPECT_EQ(platformForLaunch(c.reported), c.asked);
+    }
+}
+
+// A headless engine with a fresh store in a temp folder and a fresh game manager.
+class LaunchTest : public ::testing::Test {
+protected:
+    void start(float frameHeightPx, eng::Platform platform, eng::Language language = eng::Language::English)
+    {
+        engine_.reset();
+        engine_ = std::make_unique<eng::HeadlessEngine>(640, frameHeightPx);
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tavro_launch_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        eng::Store::getInstance().clear();
+        eng::Store::getInstance().open((dir_ / "store.txt").string());
+        GameManager::resetForTests();
+        eng::Director::getInstance().setTargetPlatform(platform);
+        eng::Director::getInstance().setCurrentLanguage(language);
+    }
+    void TearDown() override
+    {
+        engine_.reset();
+        GameManager::resetForTests();
+        eng::Store::getInstance().clear();
+        std::filesystem::remove_all(dir_);
+    }
+    std::unique_ptr<eng::HeadlessEngine> engine_;
+    std::filesystem::path dir_;
+    AppDelegate app_;
+};
+
+TEST_F(LaunchTest, DesktopLaunchPicksTheDesignAreaFromTheFrameHeight)
+{
+    const struct { float height; float designHeight; int bgType; } cases[] = {
+        {1136, 568, 1}, {961, 568, 1}, {960, 480, 2}, {800, 480, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        start(c.height, eng::Platform::Linux);
+        eng::LogCapture log;
+        ASSERT_TRUE(app_.applicationDidFinishLaunching());
+        const eng::Size design = eng::Director::getInstance().getDesignResolutionSize();
+        EXPECT_FLOAT_EQ(design.width, 320.0f);
+        EXPECT_FLOAT_EQ(design.height, c.designHeight);
+        EXPECT_EQ(GameManager::getInstance()->getBgType(), c.bgType);
+        EXPECT_FALSE(GameManager::getInstance()->getIsiOS());
+        EXPECT_FALSE(GameManager::getInstance()->getIsJapanese());
+        EXPECT_TRUE(log.has("Title_bgType:" + std::to_string(c.bgType)));
+        for (const auto& line : log.lines()) {
+            EXPECT_EQ(line.rfind("framesize_height_", 0), std::string::npos) << line;
+        }
+        ASSERT_NE(eng::Director::getInstance().getRunningScene(), nullptr);
+        EXPECT_EQ(eng::Director::getInstance().getRunningScene()->getSceneName(), "title");
+        EXPECT_FALSE(eng::Director::getInstance().isInTransition());
+        EXPECT_DOUBLE_EQ(eng::Director::getInstance().getAnimationInterval(), 1.0 / 60.0);
+        EXPECT_FLOAT_EQ(eng::Director::getInstance().getContentScaleFactor(), 2.0f);
+        TearDown();
+    }
+}
+
+TEST_F(LaunchTest, IPhoneLogsItsFrameHeightAndTakesTheAacSet)
+{
+    start(960, eng::Platform::IPhone);
+    eng::LogCapture log;
+    ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    EXPECT_TRUE(log.has("framesize_height_960.000000"));
+    EXPECT_TRUE(GameManager::getInstance()->getIsiOS());
+    EXPECT_EQ(GameManager::getInstance()->getBgType(), 2);
+    EXPECT_FLOAT_EQ(eng::Director::getInstance().getDesignResolutionSize().height, 480.0f);
+    // The title music of an iOS build is the AAC file.
+    EXPECT_EQ(engine_->audio().currentMusic, "audio/title.aac");
+}
+
+TEST_F(LaunchTest, JapaneseSystemLanguageIsRecorded)
+{
+    start(1136, eng::Platform::Linux, eng::Language::Japanese);
+    ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    EXPECT_TRUE(GameManager::getInstance()->getIsJapanese());
+    EXPECT_EQ(engine_->audio().currentMusic, "ogg/title.ogg");
+}
+
+TEST_F(LaunchTest, LoadsBothCardSheetsAndStartsTheTitleMusicOnce)
+{
+    start(1136, eng::Platform::Linux);
+    ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    if (!std::filesystem::exists(std::filesystem::path(TAVRO_ASSET_DIR) / "Quorvel-0001-default.plist")) {
+        GTEST_SKIP() << "card sheets not generated (build the assets target)";
+    }
+    EXPECT_GT(eng::SpriteFrameCache::getInstance().size(), 0u);
+    int plays = 0;
+    for (const auto& c : engine_->audio().calls) {
+        if (c == "music_play ogg/title.ogg loop=0") {
+            ++plays;
+        }
+    }
+    EXPECT_EQ(plays, 1);
+}
+
+TEST_F(LaunchTest, AsksForTheDrawingContextItNeeds)
+{
+    start(1136, eng::Platform::Linux);
+    eng::Director::getInstance().setGLContextAttrs(eng::GLContextAttrs{0, 0, 0, 0, 0, 0});
+    app_.initGLContextAttrs();
+    const eng::GLContextAttrs& a = eng::Director::getInstance().getGLContextAttrs();
+    EXPECT_EQ(a.red, 8);
+    EXPECT_EQ(a.green, 8);
+    EXPECT_EQ(a.blue, 8);
+    EXPECT_EQ(a.alpha, 8);
+    EXPECT_EQ(a.depth, 24);
+    EXPECT_EQ(a.stencil, 8);
+}
+
+TEST_F(LaunchTest, BackgroundStopsTimeAndForegroundResumesIt)
+{
+    start(1136, eng::Platform::Linux);
+    ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    const size_t audioCalls = engine_->audio().calls.size();
+    app_.applicationDidEnterBackground();
+    EXPECT_FALSE(eng::Director::getInstance().isAnimating());
+    const double t = eng::Director::getInstance().getTotalTime();
+    engine_->advance(2.0);
+    EXPECT_DOUBLE_EQ(eng::Director::getInstance().getTotalTime(), t);
+    // The music is neither paused nor stopped.
+    EXPECT_EQ(engine_->audio().calls.size(), audioCalls);
+    app_.applicationWillEnterForeground();
+    EXPECT_TRUE(eng::Director::getInstance().isAnimating());
+    engine_->advance(1.0);
+    EXPECT_NEAR(eng::Director::getInstance().getTotalTime(), t + 1.0, 1e-6);
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+// The title scene in-process on the headless engine: touches at design points, simulated time,
+// the store in a temp folder and the debug log captured.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/GameManager.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Events.h"
+#include "engine/Headless.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Store.h"
+#include "ui/TitleScene.h"
+
+namespace {
+
+class TitleSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { start(1136, 1); }
+    void start(float frameHeightPx, int bgType, const std::string& store = "")
+    {
+        engine_.reset();
+        engine_ = std::make_unique<eng::HeadlessEngine>(640, frameHeightPx);
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tavro_title_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+        eng::Store::getInstance().clear();
+        eng::Store::getInstance().open((dir_ / "store.txt").string());
+        if (!store.empty()) {
+            const auto eq = store.find('=');
+            eng::Store::getInstance().setIntegerForKey(store.substr(0, eq), std::stoi(store.substr(eq + 1)));
+        }
+        GameManager::resetForTests();
+        GameManager::getInstance()->setBgType(bgType);
+        eng::Director::getInstance().runWithScene(TitleScene::createScene());
+        title_ = dynamic_cast<TitleScene*>(eng::Director::getInstance().getRunningScene()->getChildren().at(0).get());
+        ASSERT_NE(title_, nullptr);
+    }
+    void TearDown() override
+    {
+        engine_.reset();
+        GameManager::resetForTests();
+        eng::Store::getInstance().clear();
+        std::filesystem::remove_all(dir_);
+    }
+    eng::MenuItemImage* button(int i) const
+    {
+        return dynamic_cast<eng::MenuItemImage*>(title_->getMenu()->getChildren().at(i).get());
+    }
+    void tapButton(int i) { engine_->tap(button(i)->getPosition()); }
+    eng::Size visible() const { return eng::Director::getInstance().getVisibleSize(); }
+    eng::Touch touchAt(float x, float y) const
+    {
+        eng::Touch t;
+        t.viewLocation = eng::Director::getInstance().convertToUI({x, y});
+        return t;
+    }
+    std::string sceneName() const { return eng::Director::getInstance().getRunningScene()->getSceneName(); }
+
+    std::unique_ptr<eng::HeadlessEngine> engine_;
+    std::filesystem::path dir_;
+    TitleScene* title_ = nullptr;
+};
+
+TEST_F(TitleSceneTest, TheSceneHoldsOneTitleLayerWithItsChildren)
+{
+    auto* scene = eng::Director::getInstance().getRunningScene();
+    EXPECT_EQ(scene->getSceneName(), "title");
+    EXPECT_EQ(scene->getChildren().size(), 1u);
+    ASSERT_NE(title_->getMenu(), nullptr);
+    EXPECT_EQ(title_->getMenu()->getChildren().size(), 6u);
+    EXPECT_EQ(title_->getMenu()->getPosition(), eng::Vec2(0, 0));
+    EXPECT_NE(title_->getMenu()->getChildByTag(TitleScene::kTagSoundButton), nullptr);
+    if (std::filesystem::exists(std::string(TAVRO_ASSET_DIR) + "/title/title_1.jpg")) {
+        auto* bg = title_->getChildByTag<eng::Sprite>(TitleScene::kTagBackground);
+        ASSERT_NE(bg, nullptr);
+        EXPECT_EQ(bg->getSourceName(), "title/title_1.jpg");
+        EXPECT_EQ(bg->getPosition(), eng::Vec2(160, 284));
+    }
+    // First entry of a fresh store: the music once, the count stored, no invitation.
+    EXPECT_EQ(engine_->audio().currentMusic, "ogg/title.ogg");
+    EXPECT_FALSE(engine_->audio().currentLoop);
+    EXPECT_EQ(eng::Store::getInstance().getIntegerForKey("StartUpCount", 0), 1);
+    EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlayNone);
+}
+
+TEST_F(TitleSceneTest, SoundButtonStopsAndRestartsTheTitleMusic)
+{
+    eng::LogCapture log;
+    tapButton(4);
+    EXPECT_FALSE(title_->getSoundButtonOn());
+    EXPECT_FALSE(engine_->audio().isMusicPlaying());
+    EXPECT_EQ(eng::Store::getInstance().getIntegerForKey("settingFlag", 0), 2);
+    EXPECT_EQ(button(4)->getNormalImage()->getSourceName(), "title/button_t6.png");
+    // The pressed image stays the one it was made with.
+    EXPECT_EQ(button(4)->getSelectedImage()->getSourceName(), "title/button_t5.png");
+    engine_->audio().calls.clear();
+    tapButton(4);
+    EXPECT_TRUE(title_->getSoundButtonOn());
+    ASSERT_FALSE(engine_->audio().calls.empty());
+    EXPECT_EQ(engine_->audio().calls.back(), "music_play ogg/title.ogg loop=0");
+    EXPECT_EQ(eng::Store::getInstance().getIntegerForKey("settingFlag", 0), 0);
+    EXPECT_EQ(button(4)->getNormalImage()->getSourceName(), "title/button_t5.png");
+    EXPECT_EQ(log.count("sound_off_call"), 1);
+    EXPECT_EQ(log.count("sound_on_call"), 1);
+    // Only which = 1 is the sound switch.
+    title_->changeSetting(2);
+    EXPECT_TRUE(title_->getSoundButtonOn());
+}
+
+TEST_F(TitleSceneTest, OverlaysCloseHalfASecondAfterTheirCloseAndHoldTheMenu)
+{
+    const struct {
+        const char* name;
+        int button;
+        int tag;
+        int8_t state;
+    } cases[] = {
+        {"settings", 3, TitleScene::kTagSettingLayer, TitleScene::kOverlaySetting},
+        {"how-to", 5, TitleScene::kTagHowToLayer, TitleScene::kOverlayHowTo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tapButton(c.button);
+        EXPECT_EQ(title_->getOverlayState(), c.state);
+        EXPECT_FALSE(title_->getMenu()->isEnabled());
+        ASSERT_NE(title_->getChildByTag(c.tag), nullptr);
+        engine_->advance(0.5);
+        // The game-type buttons do not react.
+        tapButton(0);
+        engine_->advance(0.6);
+        EXPECT_EQ(sceneName(), "title");
+        if (c.tag == TitleScene::kTagSettingLayer) {
+            title_->clearSettingLayer();
+        } else {
+            title_->clearHowToLayer();
+        }
+        engine_->frames(29);
+        EXPECT_EQ(title_->getOverlayState(), c.state);
+        EXPECT_NE(title_->getChildByTag(c.tag), nullptr);
+        engine_->frames(1);
+        EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlayNone);
+        EXPECT_EQ(title_->getChildByTag(c.tag), nullptr);
+        EXPECT_TRUE(title_->getMenu()->isEnabled());
+        EXPECT_FALSE(title_->getTouchActive());
+    }
+}
+
+TEST_F(TitleSceneTest, ASecondCloseDuringTheSlideDoesNotTakeDownTheNextOverlay)
+{
+    title_->callSettingLayer();
+    engine_->advance(0.5);
+    title_->clearSettingLayer();
+    engine_->advance(0.2);
+    title_->clearSettingLayer();  // a second touch on the close control while it slides away
+    engine_->advance(0.3);
+    ASSERT_EQ(title_->getOverlayState(), TitleScene::kOverlayNone);
+    // Opened again at once: it stays open past the moment a second removal would have come.
+    title_->callSettingLayer();
+    engine_->advance(0.4);
+    EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlaySetting);
+    EXPECT_NE(title_->getChildByTag(TitleScene::kTagSettingLayer), nullptr);
+}
+
+TEST_F(TitleSceneTest, ReviewDialogAreas)
+{
+    start(1136, 1, "StartUpCount=30");
+    ASSERT_EQ(title_->getOverlayState(), TitleScene::kOverlayReview);
+    auto* dialog = title_->getChildByTag(TitleScene::kTagReviewDialog);
+    if (!dialog) {
+        GTEST_SKIP() << "review dialog art missing";
+    }
+    EXPECT_FALSE(title_->getMenu()->isEnabled());
+    EXPECT_FLOAT_EQ(dialog->getScale(), 0.0f);
+    engine_->advance(0.25);
+    EXPECT_FLOAT_EQ(dialog->getScale(), 1.0f);
+    const float w = visible().width, h = visible().height;
+    const eng::Rect box = dialog->getBoundingBox();
+    const struct {
+        const char* name;
+        float x, y;
+        int result;
+        const char* line;
+    } keepOpen[] = {
+        {"upper half", w / 2, h / 2 + 1, 0, "in_dialog_area"},
+        {"upper edge", w / 2, box.maxY(), 0, "in_dialog_area"},
+        {"below the dialog", w / 2, box.minY() - 1, 0, "out_of_dialog_area"},
+        {"left of the dialog", box.minX() - 1, h / 2 - 10, 0, "out_of_dialog_area"},
+    };
+    for (const auto& c : keepOpen) {
+        SCOPED_TRACE(c.name);
+        eng::LogCapture log;
+        eng::Touch t = touchAt(c.x, c.y);
+        EXPECT_EQ(title_->runReviewDialog(t), c.result);
+        EXPECT_TRUE(log.has(c.line));
+        EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlayReview);
+    }
+    // Exactly on the centre counts as the lower left: the review button.
+    eng::LogCapture log;
+    eng::Touch centre = touchAt(w / 2, h / 2);
+    EXPECT_EQ(title_->runReviewDialog(centre), 1);
+    EXPECT_TRUE(log.has("dialog_button_jump_to_review"));
+    EXPECT_TRUE(log.has("host_call:jumpToReview"));
+    EXPECT_TRUE(eng::Store::getInstance().getBoolForKey("reviewDone", false));
+    EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlayNone);
+    EXPECT_TRUE(title_->getMenu()->isEnabled());
+    engine_->advance(0.25);
+    EXPECT_EQ(title_->getChildByTag(TitleScene::kTagReviewDialog), nullptr);
+}
+
+TEST_F(TitleSceneTest, ReviewLaterJustCloses)
+{
+    start(1136, 1, "StartUpCount=30");
+    if (!title_->getChildByTag(TitleScene::kTagReviewDialog)) {
+        GTEST_SKIP() << "review dialog art missing";
+    }
+    engine_->advance(0.25);
+    eng::LogCapture log;
+    const float w = visible().width, h = visible().height;
+    engine_->tap(w / 2 + 1, h / 2 - 1);
+    EXPECT_TRUE(log.has("dialog_button_after"));
+    EXPECT_FALSE(log.has("host_call:jumpToReview"));
+    EXPECT_FALSE(eng::Store::getInstance().hasKey("reviewDone"));
+    EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlayNone);
+    // The menu answers again.
+    tapButton(3);
+    EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlaySetting);
+}
+
+TEST_F(TitleSceneTest, GameTypeButtonsSlideTheMatchInFromTheRight)
+{
+    for (int type = 0; type <= 2; ++type) {
+        SCOPED_TRACE(type);
+        start(1136, 1);
+        eng::LogCapture log;
+        tapButton(type);
+        EXPECT_TRUE(log.has("host_call:hideBannerAd"));
+        EXPECT_EQ(GameManager::getInstance()->getGameType(), type);
+        EXPECT_FALSE(engine_->audio().isMusicPlaying());
+        ASSERT_TRUE(eng::Director::getInstance().isInTransition());
+        EXPECT_EQ(sceneName(), "main");
+        engine_->advance(0.25);
+        EXPECT_NEAR(eng::Director::getInstance().getRunningScene()->getPositionX(), 160.0f, 1.0f);
+        engine_->advance(0.25);
+        EXPECT_FALSE(eng::Director::getInstance().isInTransition());
+        EXPECT_EQ(eng::Director::getInstance().getRunningScene()->getPositionX(), 0.0f);
+    }
+}
+
+TEST_F(TitleSceneTest, BackToTheTitleSlidesInFromTheLeftAndLeavesNoListenerOfTheMatch)
+{
+    tapButton(1);
+    engine_->advance(0.6);
+    ASSERT_EQ(sceneName(), "main");
+    EXPECT_GT(eng::EventDispatcher::getInstance().customListenerCount(), 0u);
+    engine_->audio().calls.clear();
+    GameManager::getInstance()->backToTitleScene();
+    EXPECT_EQ(eng::EventDispatcher::getInstance().customListenerCount(), 0u);
+    EXPECT_EQ(eng::EventDispatcher::getInstance().keyboardListenerCount(), 0u);
+    const auto& calls = engine_->audio().calls;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "effect_unload audio/SE_throw.wav"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "effect_unload audio/SE_flip.wav"), calls.end());
+    engine_->advance(0.25);
+    EXPECT_NEAR(eng::Director::getInstance().getRunningScene()->getPositionX(), -160.0f, 1.0f);
+    engine_->advance(0.3);
+    EXPECT_EQ(sceneName(), "title");
+    // A late notice of the old match reaches nobody.
+    eng::LogCapture log;
+    eng::EventDispatcher::getInstance().dispatchCustomEvent("FLIPED");
+    eng::EventDispatcher::getInstance().dispatchCustomEvent("READY_DONE");
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(eng::EventDispatcher::getInstance().touchListenerCount(), 2u);
+}
+
+TEST_F(TitleSceneTest, BackToTheTitleWithSoundOffUnloadsNothing)
+{
+    tapButton(4);  // sound off
+    tapButton(1);
+    engine_->advance(0.6);
+    engine_->audio().calls.clear();
+    GameManager::getInstance()->backToTitleScene();
+    engine_->advance(0.6);
+    for (const auto& c : engine_->audio().calls) {
+        EXPECT_EQ(c.rfind("effect_unload", 0), std::string::npos) << c;
+        EXPECT_EQ(c.rfind("music_play", 0), std::string::npos) << c;
+    }
+    EXPECT_EQ(sceneName(), "title");
+}
+
+}  // namespace

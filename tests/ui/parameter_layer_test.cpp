@@ -285,6 +285,7 @@ TEST_F(ParameterLayerTest, LimitTexts) {
         {180, 1, 12, {65}, "3:00", "1:05", "card/clock.png", 0},
         {90, 1, 30, {60, 0}, "1:30", "0:00", "card/clock.png", 0},
         {45, 1, 3, {9}, "0:45", "0:09", "card/clock.png", 0},
+        {30, 1, 9, {-3}, "0:30", "0:00", "card/clock.png", 0},  // a clock that overran reads 0:00
     };
     for (int bg : {1, 2}) {
         for (const auto& c : cases) {

@@ -42,13 +42,6 @@ const MainScene::StageRow& MainScene::stageRow(int stage)
     return kStages[stage - 1];
 }
 
-bool MainScene::isPair(int a, int b)
-{
-    if (a < 0 || b < 0) return false;
-    if (a > 51) return a == b;
-    return b <= 51 && a % 13 == b % 13;
-}
-
 std::shared_ptr<eng::Scene> MainScene::createScene()
 {
     auto scene = eng::create<eng::Scene>();

@@ -52,8 +52,6 @@ public:
     static constexpr int kStageCount = 30;
     /// The row of stage 1-30.
     static const StageRow& stageRow(int stage);
-    /// The pair rule on two card ids.
-    static bool isPair(int a, int b);
 
     /// A scene named "main" whose only child is a MainScene.
     static std::shared_ptr<eng::Scene> createScene();

@@ -7,6 +7,7 @@
 #include "match/MainScene.h"
 #include "match/MatchTable.h"
 #include "table/MemoryCardsDealer.h"
+#include "table/PairRule.h"
 #include "ui/GameObject.h"
 #include "ui/OptionLayer.h"
 #include "ui/ParameterLayer.h"
@@ -221,7 +222,7 @@ void MainScene::checkCardMatching(bool)
     const int b = chosenCard[1];
     if (a < 0 || b < 0 || !dealer) return;
 
-    if (isPair(a, b)) {
+    if (::isPair(a, b)) {
         if (!isStageMode) {
             roundCards[currentPlayer][roundIndex] += 2;
             if (parameterLayer)

@@ -25,7 +25,6 @@ TEST_P(PauseMenu, ResumeClosesTheMenuAndPlayGoesOnAQuarterSecondLater)
         ASSERT_TRUE(d.tapFrameChild(5, 15));
     }
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
-    if (d.m().currentPlayer != 0 && GetParam() == 1) GTEST_SKIP();
     openPause(d);
     EXPECT_FALSE(d.m().buttonsArmed);
     // A touch on a card under the menu turns nothing.
@@ -51,7 +50,6 @@ TEST_P(PauseMenu, HowToPagesTurnAndCloseTogetherWithTheMenu)
         ASSERT_TRUE(d.tapFrameChild(5, 15));
     }
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
-    if (d.m().currentPlayer != 0 && GetParam() == 1) GTEST_SKIP();
     openPause(d);
     ASSERT_TRUE(d.tapFrameChild(2, 10));
     EXPECT_EQ(d.m().howToOpen, 1);
@@ -78,7 +76,6 @@ TEST_P(PauseMenu, TitleButtonReturnsToTheTitle)
         ASSERT_TRUE(d.tapFrameChild(5, 15));
     }
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
-    if (d.m().currentPlayer != 0 && GetParam() == 1) GTEST_SKIP();
     openPause(d);
     ASSERT_TRUE(d.tapFrameChild(2, 11));
     d.advance(0.6);
@@ -92,7 +89,6 @@ TEST_P(PauseMenu, ThirdButtonRetriesTheStageOrSwitchesTheSound)
         ASSERT_TRUE(d.tapFrameChild(5, 15));
     }
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
-    if (d.m().currentPlayer != 0 && GetParam() == 1) GTEST_SKIP();
     if (GetParam() == 0) {
         d.missTurn();
         d.advance(3.0);
@@ -388,6 +384,28 @@ TEST(Sound, WithTheSoundOffNothingIsPlayedOrPreloaded)
     EXPECT_TRUE(audio->preloaded.empty());
     EXPECT_TRUE(MatchDriver::effects().empty());
     EXPECT_FALSE(d.m().isSeLoaded);
+}
+
+TEST(Sound, SwitchedOnInThePauseMenuTheEffectsArePreloadedThenPlay)
+{
+    auto s = seen(1);
+    s.ints[StoreKey::SettingFlag] = 2;
+    MatchDriver d(s);
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+    auto* audio = eng::Audio::getInstance().nullBackend();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_FALSE(d.m().isSeLoaded);
+    EXPECT_FALSE(d.m().isBgmStarted == false && audio->isMusicPlaying());
+    openPause(d);
+    ASSERT_TRUE(d.tapFrameChild(2, 12));
+    EXPECT_TRUE(d.m().isSoundOn);
+    EXPECT_TRUE(d.m().isSeLoaded);
+    EXPECT_EQ(audio->preloaded, (std::vector<std::string>{"audio/SE_throw.wav", "audio/SE_flip.wav"}));
+    EXPECT_EQ(audio->currentMusic, "ogg/main.ogg");
+    d.keyBack();
+    d.advance(0.3);
+    d.takePair();
+    EXPECT_EQ(MatchDriver::effectCount("audio/matching.wav"), 1);
 }
 
 }  // namespace

@@ -323,6 +323,7 @@ TEST(Duel, TheLeadOfTheFirstDealIsDrawnAndAlternatesEveryDeal)
         MatchDriver d(s);
         const int lead = d.m().leadPlayer;
         ++leads[lead];
+        EXPECT_EQ(d.m().currentPlayer, 0);  // until play starts
         startDuel(d, 1, false);
         EXPECT_EQ(d.m().currentPlayer, lead);
         if (seed <= 2) {
@@ -335,6 +336,69 @@ TEST(Duel, TheLeadOfTheFirstDealIsDrawnAndAlternatesEveryDeal)
     }
     EXPECT_GT(leads[0], 0);
     EXPECT_GT(leads[1], 0);
+}
+
+// How long a missed pair stays up, by the flip speed and the kind of play.
+struct MissDelay {
+    const char* name;
+    int gameType;
+    int stage;  // stage mode only
+    int flipSpeed;
+    double up;
+};
+
+class MissDelays : public ::testing::TestWithParam<MissDelay> {};
+
+TEST_P(MissDelays, TheCardsStayUpForTheirPauseThenGoBack)
+{
+    const MissDelay& c = GetParam();
+    auto s = c.gameType == 0 ? MatchDriver::stage(c.stage) : seen(c.gameType);
+    s.ints[StoreKey::FlipSpeed] = c.flipSpeed;
+    MatchDriver d(s);
+    if (c.gameType == 0) {
+        ASSERT_TRUE(d.openStage(c.stage));
+    } else if (c.gameType == 2) {
+        ASSERT_TRUE(d.tapFrameChild(5, 15));
+    }
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+    auto [a, b] = d.missPositions();
+    d.tapCard(a);
+    d.tapCard(b);
+    ASSERT_TRUE(d.waitFor([&] { return d.m().flipDoneCount == 2; }, 0.5));
+    d.advance(c.up - 0.03);
+    EXPECT_EQ(d.cell(a)->state, 1);
+    d.advance(0.05);
+    EXPECT_EQ(d.cell(a)->state, 0);
+    EXPECT_EQ(d.cell(b)->state, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, MissDelays,
+    ::testing::Values(MissDelay{"SlowMatch", 1, 0, 0, 1.0}, MissDelay{"SlowMissLimitedStage", 0, 2, 0, 1.0},
+                      MissDelay{"SlowTimedStage", 0, 1, 0, 0.5}, MissDelay{"NormalMatch", 2, 0, 1, 0.5},
+                      MissDelay{"NormalTimedStage", 0, 1, 1, 0.5}, MissDelay{"FastMatch", 1, 0, 2, 0.25},
+                      MissDelay{"FastStage", 0, 2, 2, 0.25}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Touches, BesideTheCardsOrAThirdCardAreRefusedWithTheirLogLines)
+{
+    MatchDriver d(seen(0));
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+    eng::LogCapture log;
+    d.tap({80, 158});  // between the columns and the lines
+    EXPECT_EQ(log.count("out_of_area"), 1);
+    EXPECT_EQ(d.m().chosenCount, 0);
+    auto [a, b] = d.missPositions();
+    d.tapCard(a);
+    d.tapCard(a);  // the same card again: it is no longer face down
+    EXPECT_EQ(log.count("glid_state_not_ZERO"), 1);
+    EXPECT_EQ(log.count("out_of_area"), 2);
+    d.tapCard(b);
+    const int third = d.edgeCard() == a || d.edgeCard() == b ? d.pairPositions().back().second : d.edgeCard();
+    d.tapCard(third);
+    EXPECT_EQ(log.count("card_unselectable"), 1);
+    EXPECT_EQ(d.m().chosenCount, 2);
+    EXPECT_EQ(d.cell(third)->state, 0);
 }
 
 }  // namespace

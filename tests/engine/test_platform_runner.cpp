@@ -1,0 +1,262 @@
+// The real `tavro` program, run headless with scripts: exit status, dump lines, shots, errors
+// naming their line, background and foreground, and a conversation over standard input.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Application.h"
+#include "test_platform_util.h"
+
+namespace {
+
+using platformtest::readFile;
+using platformtest::TempDir;
+using platformtest::writeFile;
+
+std::string tavro() { return std::string(TAVRO_BINARY_DIR) + "/tavro"; }
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs tavro with the arguments and the given standard input; waits for it to end.
+Result run(const TempDir& dir, std::vector<std::string> args, const std::string& input = "") {
+    const std::string in = dir.file("stdin.txt"), out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
+    writeFile(in, input);
+    args.insert(args.begin(), tavro());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int i = ::open(in.c_str(), O_RDONLY), o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+                  e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(i, 0);
+        ::dup2(o, 1);
+        ::dup2(e, 2);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    Result r;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+}
+
+std::vector<nlohmann::json> jsonLines(const std::string& out) {
+    std::vector<nlohmann::json> v;
+    size_t start = 0;
+    while (start < out.size()) {
+        const size_t nl = out.find('\n', start);
+        v.push_back(nlohmann::json::parse(out.substr(start, nl - start)));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return v;
+}
+
+TEST(RunnerTest, AScriptTapsWaitsDumpsAndTakesAShot) {
+    TempDir dir;
+    const std::string shot = dir.file("first.png"), store = dir.file("store.txt");
+    writeFile(dir.file("s.txt"),
+              "# a first look\n"
+              "tap 160 284\n"
+              "wait 0.5\n"
+              "dump\n"
+              "\n"
+              "   shot " + shot + "   # the first scene\n"
+              "wait 0.25\n"
+              "dump\n");
+    const Result r = run(dir, {"--headless", "--script", dir.file("s.txt"), "--store", store, "--seed", "7"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = jsonLines(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_DOUBLE_EQ(lines[0]["time"].get<double>(), 0.5);
+    // Whatever scene the game runs, the line names it.
+    ASSERT_TRUE(lines[0]["scene"].is_string());
+    EXPECT_FALSE(lines[0]["scene"].get<std::string>().empty());
+    EXPECT_DOUBLE_EQ(lines[1]["time"].get<double>(), 0.75);
+    // "time" comes first on the line.
+    EXPECT_EQ(r.out.rfind("{\"time\":", 0), 0u);
+
+    SDL_Surface* png = IMG_Load(shot.c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 640);
+    EXPECT_EQ(png->h, 1136);
+    SDL_Surface* px = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+    // The scene is drawn: the picture is not one flat colour.
+    const auto* p = static_cast<const Uint32*>(px->pixels);
+    int differing = 0;
+    for (int i = 0; i < px->w * px->h; i += 97) differing += (p[i] & 0xFFFFFF) != (p[0] & 0xFFFFFF);
+    EXPECT_GT(differing, 100);
+    SDL_FreeSurface(px);
+    SDL_FreeSurface(png);
+    // The end of the script flushes the store to the given file.
+    EXPECT_TRUE(platformtest::fs::exists(store));
+}
+
+TEST(RunnerTest, ABadLineStopsTheRunWithAMessageNamingItsLine) {
+    const struct {
+        const char* line;
+        const char* says;
+    } cases[] = {
+        {"jump 3", "unknown command 'jump'"},
+        {"wait", "wait S"},
+        {"wait soon", "wait needs seconds"},
+        {"wait -1", "wait needs seconds"},
+        {"wait nan", "wait needs seconds"},
+        {"wait 1 2", "wait S"},
+        {"tap 10", "tap X Y"},
+        {"tap 10 y", "tap needs two numbers"},
+        {"key front", "unknown key 'front'"},
+        {"key", "key back"},
+        {"shot", "shot FILE"},
+        {"dump now", "dump"},
+        {"background 1", "background"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        writeFile(dir.file("s.txt"), std::string("dump\n# fine so far\nwait 0.1\n") + c.line + "\ndump\n");
+        const Result r = run(dir, {"--headless", "--script", dir.file("s.txt"), "--store", dir.file("st.txt")});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("line 4"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        // The lines before it ran; the one after did not.
+        EXPECT_EQ(jsonLines(r.out).size(), 1u);
+    }
+}
+
+TEST(RunnerTest, InTheBackgroundTimeStandsStill) {
+    TempDir dir;
+    const Result r = run(dir, {"--headless", "--script", "-", "--store", dir.file("st.txt")},
+                         "wait 0.5\nbackground\nwait 2\ndump\nforeground\nwait 0.25\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = jsonLines(r.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(lines[0]["time"].get<double>(), 0.5);
+    EXPECT_DOUBLE_EQ(lines[1]["time"].get<double>(), 0.75);
+}
+
+TEST(RunnerTest, TheFrameHeightSetsTheShotSize) {
+    TempDir dir;
+    const Result r = run(dir, {"--headless", "--frame-height", "960", "--script", "-", "--store", dir.file("st.txt")},
+                         "shot " + dir.file("s.png") + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    SDL_Surface* png = IMG_Load(dir.file("s.png").c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 640);
+    EXPECT_EQ(png->h, 960);
+    SDL_FreeSurface(png);
+}
+
+TEST(RunnerTest, StandardInputIsAConversation) {
+    TempDir dir;
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    std::string a0 = tavro(), a1 = "--headless", a2 = "--script", a3 = "-", a4 = "--store", a5 = dir.file("st.txt");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(toChild[0], 0);
+        ::dup2(fromChild[1], 1);
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
+        char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), nullptr};
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    FILE* replies = ::fdopen(fromChild[0], "r");
+    const auto say = [&](const std::string& s) { ASSERT_EQ(::write(toChild[1], s.data(), s.size()), static_cast<ssize_t>(s.size())); };
+    const auto hear = [&]() {
+        char buf[4096];
+        return std::fgets(buf, sizeof buf, replies) ? nlohmann::json::parse(buf) : nlohmann::json();
+    };
+    // Each answer arrives while the program still waits for the next line.
+    say("dump\n");
+    EXPECT_DOUBLE_EQ(hear()["time"].get<double>(), 0.0);
+    say("wait 1\ntap 100 100\ndump\n");
+    EXPECT_DOUBLE_EQ(hear()["time"].get<double>(), 1.0);
+    say("wait 0.15\ndump\n");
+    EXPECT_DOUBLE_EQ(hear()["time"].get<double>(), 1.15);
+    ::close(toChild[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::fclose(replies);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(RunnerTest, VersionHelpAndABadCommandLine) {
+    TempDir dir;
+    Result r = run(dir, {"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("tavro ") + TAVRO_VERSION + "\n");
+    r = run(dir, {"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* s : {"--headless", "--script FILE|-", "--frame-height PX", "wait S", "tap X Y", "key back",
+                          "shot FILE", "dump", "background", "foreground"})
+        EXPECT_NE(r.out.find(s), std::string::npos) << s;
+    r = run(dir, {"--headless", "--frame"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("unknown argument '--frame'"), std::string::npos);
+    // Headless with no script: launch, then end at once.
+    r = run(dir, {"--headless", "--store", dir.file("st.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadValues) {
+    const auto parse = [](std::vector<std::string> args, eng::LaunchOptions& o, std::string& err) {
+        args.insert(args.begin(), "tavro");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        return eng::parseCommandLine(static_cast<int>(argv.size()), argv.data(), o, err);
+    };
+    eng::LaunchOptions o;
+    std::string err;
+    ASSERT_TRUE(parse({"--headless", "--script", "-", "--store", "s.txt", "--seed", "18446744073709551615", "--log",
+                       "-", "--frame-height", "960", "--assets", "/a"},
+                      o, err))
+        << err;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.script, "-");
+    EXPECT_EQ(o.store, "s.txt");
+    ASSERT_TRUE(o.seed.has_value());
+    EXPECT_EQ(*o.seed, 18446744073709551615ull);
+    EXPECT_EQ(o.log, "-");
+    EXPECT_EQ(o.frameHeight, 960);
+    EXPECT_EQ(o.assets, "/a");
+    ASSERT_TRUE(parse({"--seed=3", "--frame-height=1136"}, o, err));
+    EXPECT_EQ(*o.seed, 3u);
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.frameHeight, 1136);
+    ASSERT_TRUE(parse({}, o, err));
+    EXPECT_FALSE(o.seed.has_value());
+    EXPECT_EQ(o.frameHeight, 0);
+
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+             {"--seed"}, {"--seed", "-1"}, {"--seed", "12x"}, {"--seed", "99999999999999999999"},
+             {"--frame-height", "0"}, {"--frame-height", "tall"}, {"--frame-height", "100000"}, {"--script"},
+             {"--store", ""}, {"--headless=1"}, {"extra"}, {"-x"}}) {
+        EXPECT_FALSE(parse(bad, o, err)) << bad[0];
+        EXPECT_FALSE(err.empty());
+    }
+}
+
+}  // namespace

@@ -202,12 +202,13 @@ void OptionLayer::renderStageSelect(int clearStage) {
             place(frame.get(), "card/stage_rock.png", p, 0.5f, -1);
             continue;
         }
+        // The star goes on first so that the number stays readable above it.
+        if (i < clearStage) place(frame.get(), "card/clear_star.png", {p.x, p.y - 18}, 0.4f, -1);
         if (auto label = eng::Label::createWithSystemFont(std::to_string(n), kFont, 20)) {
             label->setPosition(p);
             label->setTextColor(kWhite);
             frame->addChild(label);
         }
-        if (i < clearStage) place(frame.get(), "card/clear_star.png", {p.x, p.y - 18}, 0.4f, -1);
     }
 }
 

@@ -282,6 +282,19 @@ TEST(Duel, FaceToFaceSixLinesTurnsSeatOneRoundAndSendsItsPairsToTheFarEdge)
     ASSERT_NE(seat1, nullptr);
     EXPECT_FLOAT_EQ(std::fmod(seat1->getRotation() + 360.0f, 360.0f), 180.0f);
     EXPECT_FLOAT_EQ(seat1->getPositionY(), 16.0f);
+    // The opening message reads from the side of the seat that leads (the newest message frame;
+    // the start options' prompt may still be on its way out).
+    eng::Node* message = nullptr;
+    for (const auto& ch : d.m().gameObject->getChildren())
+        if (ch->getTag() == 6) message = ch.get();
+    ASSERT_NE(message, nullptr);
+    if (d.m().leadPlayer == 1) {
+        EXPECT_FLOAT_EQ(std::fmod(message->getRotation() + 360.0f, 360.0f), 180.0f);
+        EXPECT_FLOAT_EQ(message->getPositionY(), 2 * 568.0f / 16);
+    } else {
+        EXPECT_FLOAT_EQ(message->getRotation(), 0.0f);
+        EXPECT_FLOAT_EQ(message->getPositionY(), 14 * 568.0f / 16);
+    }
 
     // Whoever leads takes a pair; then the turn passes and the other seat takes one.
     for (int k = 0; k < 2; ++k) {
@@ -294,6 +307,18 @@ TEST(Duel, FaceToFaceSixLinesTurnsSeatOneRoundAndSendsItsPairsToTheFarEdge)
         EXPECT_FLOAT_EQ(at.y, mover == 0 ? -150.0f : 568.0f + 150.0f);
         d.missTurn();
         EXPECT_EQ(d.m().currentPlayer, 1 - mover);
+    }
+}
+
+TEST(Duel, FaceToFaceRoundsWonBySeatOneShowTheirOutcomeTurnedRound)
+{
+    for (int winner : {0, 1}) {
+        MatchDriver d(seen(2));
+        startDuel(d, 1, true);
+        playRoundWithQuota(d, winner == 0 ? 6 : 2, winner == 0 ? 2 : 6);
+        EXPECT_EQ(d.m().roundResults[0], winner == 0 ? 1 : -1);
+        EXPECT_EQ(d.m().gameObject->getFinishType(), winner == 0 ? 4 : 5);
+        EXPECT_EQ(MatchDriver::effectCount("ogg/finish_se.ogg"), 1);
     }
 }
 

@@ -227,7 +227,17 @@ void SdlRenderer::drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4
                 SDL_RenderCopyExF(renderer_, t, &src, &dst, 0.0, nullptr, flip);
             }
         } else {
-            SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, nullptr, flip);
+            // A turning picture keeps its size: the pre-scaled copy spares the scaling step.
+            const int w = static_cast<int>(std::lround(len1)), h = static_cast<int>(std::lround(len2));
+            SDL_Texture* pre = (software_ && (w != src.w || h != src.h)) ? scaledFor(image, src, w, h) : nullptr;
+            if (pre) {
+                SDL_SetTextureColorMod(pre, color.r, color.g, color.b);
+                SDL_SetTextureAlphaMod(pre, color.a);
+                const SDL_FRect at{centre.x - w * 0.5f, centre.y - h * 0.5f, static_cast<float>(w), static_cast<float>(h)};
+                SDL_RenderCopyExF(renderer_, pre, nullptr, &at, angle, nullptr, flip);
+            } else {
+                SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, nullptr, flip);
+            }
         }
         return;
     }

@@ -1,5 +1,6 @@
 // Pictures of the game scene in play, for a person to look at: set TAVRO_MATCH_SHOTS to a folder
-// and the run writes match_stage.png, match_com.png and match_face_to_face.png there.
+// and the run writes match_stage.png, match_com.png, match_face_to_face.png and pictures of the
+// preview with its skip button, a lost stage with its buttons and the pause menu there.
 #include <cstdlib>
 
 #include "match/MatchDriver.h"
@@ -59,6 +60,58 @@ TEST(Shots, AFaceToFaceMatch)
     d.tapCard(d.pairPositions().front().first);
     d.advance(0.4);
     EXPECT_TRUE(d.engine.shot(shotDir() + "/match_face_to_face.png"));
+}
+
+TEST(Shots, ThePreviewWithItsSkipButton)
+{
+    if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
+    MatchDriver d(MatchDriver::stage(17));
+    ASSERT_TRUE(d.openStage(17));
+    d.advance(0.6);
+    EXPECT_TRUE(d.engine.shot(shotDir() + "/match_preview.png"));
+}
+
+TEST(Shots, ALostStageWithItsButtons)
+{
+    if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
+    MatchDriver d(MatchDriver::stage(25));
+    ASSERT_TRUE(d.openStage(25));
+    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+    ASSERT_TRUE(d.waitForPlayerInput(1.0));
+    d.missTurn();
+    d.advance(0.4);
+    auto [a, b] = d.missPositions();
+    d.tapCard(a);
+    d.tapCard(b);
+    d.advance(1.6);
+    EXPECT_TRUE(d.engine.shot(shotDir() + "/match_lost.png"));
+}
+
+TEST(Shots, ThePauseMenu)
+{
+    if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
+    MatchDriver d(seen(1));
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+    d.keyBack();
+    d.advance(0.6);
+    EXPECT_TRUE(d.engine.shot(shotDir() + "/match_pause.png"));
+}
+
+TEST(Shots, AMatchResult)
+{
+    if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
+    MatchDriver d(seen(1));
+    while (d.main() && d.m().phase != MainScene::MatchResult) {
+        if (d.m().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().chosenCount == 0) {
+            d.takePair();
+        } else if (d.m().phase == MainScene::Finish && d.m().inputEnabled) {
+            d.tap({160, 300});
+        } else {
+            d.frames(1);
+        }
+    }
+    d.advance(2.5);
+    EXPECT_TRUE(d.engine.shot(shotDir() + "/match_result.png"));
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ void OptionLayer::renderPauseFrame(bool soundOn, bool stageMode) {
 }
 
 int OptionLayer::checkPushButtonPause(eng::Vec2 point, bool stageMode) {
-    eng::Node* frame = getChildByTag(kTagPauseFrame);
+    eng::Node* frame = shownFrame(kTagPauseFrame);
     if (!frame) return -1;
     const eng::Vec2 p = frame->convertToNodeSpace(point);
     for (int i = 0; i < 4; ++i) {
@@ -134,7 +134,7 @@ void OptionLayer::renderHowtoFrame(int page, bool withClose) {
 }
 
 void OptionLayer::renderPage(int page) {
-    eng::Node* frame = getChildByTag(kTagHowtoFrame);
+    eng::Node* frame = shownFrame(kTagHowtoFrame);
     if (!frame) return;
     if (eng::Sprite* pic = place(frame, numbered("howto/howto", page), {frameWidth / 2, frameHeight / 2}, 1.0f,
                                  howtoPage + 10)) {
@@ -146,7 +146,7 @@ void OptionLayer::renderPage(int page) {
 bool OptionLayer::pageUp() {
     // Each sequence is two pages long and starts at page 0 or page 10.
     if (!(howtoPage <= 0 || howtoPage == 10)) return true;
-    if (eng::Node* frame = getChildByTag(kTagHowtoFrame))
+    if (eng::Node* frame = shownFrame(kTagHowtoFrame))
         if (eng::Node* shown = frame->getChildByTag(howtoPage + 10))
             shown->runAction(eng::sequence(eng::fadeOut(0.25), eng::removeSelf()));
     howtoPage += 1;
@@ -155,7 +155,7 @@ bool OptionLayer::pageUp() {
 }
 
 int OptionLayer::checkPushButtonHowto(eng::Vec2 point) {
-    eng::Node* frame = getChildByTag(kTagHowtoFrame);
+    eng::Node* frame = shownFrame(kTagHowtoFrame);
     if (!frame) return -1;
     return hits(frame, 2, frame->convertToNodeSpace(point)) ? 1 : -1;
 }
@@ -213,7 +213,7 @@ void OptionLayer::renderStageSelect(int clearStage) {
 }
 
 int OptionLayer::checkStartOptionButton(bool stageSelect, eng::Vec2 point) {
-    eng::Node* frame = getChildByTag(kTagOptionFrame);
+    eng::Node* frame = shownFrame(kTagOptionFrame);
     if (!frame) return 0;
     const eng::Vec2 p = frame->convertToNodeSpace(point);
     const int cleared = eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage, StoreKey::ClearStageDefault);
@@ -235,16 +235,31 @@ int OptionLayer::checkStartOptionButton(bool stageSelect, eng::Vec2 point) {
 }
 
 void OptionLayer::changeOptionSuit(char player, char suit) {
-    eng::Node* frame = getChildByTag(kTagOptionFrame);
+    eng::Node* frame = shownFrame(kTagOptionFrame);
     if (!frame) return;
     const eng::Size fs = frame->getContentSize();
     frame->removeChildByTag(player + 1);
     place(frame, numbered("card/mark_", suit), {(player + 1) * fs.width / 3, 4 * fs.height / 5}, 1.0f, player + 1);
 }
 
+eng::Node* OptionLayer::shownFrame(int tag) const {
+    for (const auto& c : getChildren()) {
+        if (c->getTag() != tag) continue;
+        bool isLeaving = false;
+        for (const auto& l : leaving) isLeaving = isLeaving || l.lock() == c;
+        if (!isLeaving) return c.get();
+    }
+    return nullptr;
+}
+
 void OptionLayer::putAwayFrame(char tag) {
-    eng::Node* frame = getChildByTag(tag);
+    eng::Node* frame = shownFrame(tag);
     if (!frame) return;
+    // From now on the frame only slides away: it answers no touches and a second put-away leaves
+    // it alone, so a screen opened again at once is the one that counts.
+    std::erase_if(leaving, [](const std::weak_ptr<eng::Node>& l) { return l.expired(); });
+    leaving.push_back(frame->self());
+    if (auto* menu = frame->getChildByTag<eng::Menu>(kTagSettingMenu)) menu->setEnabled(false);
     frame->runAction(
         eng::sequence(eng::easeIn(eng::moveBy(0.5, {0, visibleSize().height}), kEaseRate), eng::removeSelf()));
 }
@@ -325,7 +340,7 @@ void OptionLayer::buttonOperation(int8_t id, bool unused) {
 }
 
 void OptionLayer::renderNonActiveButton(bool refreshAll, int8_t id, bool unused) {
-    eng::Node* frame = getChildByTag(kTagSettingFrame);
+    eng::Node* frame = shownFrame(kTagSettingFrame);
     eng::Node* menu = frame ? frame->getChildByTag(kTagSettingMenu) : nullptr;
     if (!menu) return;
     if (refreshAll) {
@@ -351,7 +366,7 @@ void OptionLayer::renderNonActiveButton(bool refreshAll, int8_t id, bool unused)
 }
 
 int OptionLayer::checkPushButton(eng::Vec2 point) {
-    eng::Node* frame = getChildByTag(kTagSettingFrame);
+    eng::Node* frame = shownFrame(kTagSettingFrame);
     if (!frame) return -1;
     const eng::Vec2 p = frame->convertToNodeSpace(point);
     return hits(frame, 1, p) || hits(frame, 2, p) ? 1 : -1;

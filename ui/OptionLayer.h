@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/Node.h"
 
@@ -76,9 +78,14 @@ public:
     virtual void setSettingRowOffset(int v) { settingRowOffset = v; }
 
 protected:
+    /// The frame with the tag that is on show (not sliding away after putAwayFrame), or nullptr.
+    eng::Node* shownFrame(int tag) const;
+
     int howtoPage = 0;
     float frameWidth = 288;
     float frameHeight = 405;
     bool pauseSoundOn = true;
     int settingRowOffset = 24;
+    // Frames sliding away after putAwayFrame; they keep their tag until they remove themselves.
+    std::vector<std::weak_ptr<eng::Node>> leaving;
 };

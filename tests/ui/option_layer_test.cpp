@@ -402,6 +402,39 @@ TEST_F(OptionLayerTest, PutAwayFrameSlidesUpThenRemovesAndSkipsAbsentTags) {
     EXPECT_EQ(frame(5), nullptr);
 }
 
+TEST_F(OptionLayerTest, AScreenSlidingAwayGivesWayToTheOneOpenedAgain) {
+    make();
+    layer->renderPauseFrame(true, false);
+    engine->advance(0.5);
+    eng::Node* old = frame(2);
+    layer->putAwayFrame(2);
+    layer->putAwayFrame(2);  // a second close of the same menu adds no second slide
+    layer->renderPauseFrame(true, false);
+    engine->advance(0.25);
+    ASSERT_EQ(frame(2), old);  // still there, still tagged, on its way out
+    EXPECT_NEAR(old->getPositionY(), h / 2 + h / 8, uitest::kTol);  // ease-in of rate 3, half time
+    // The new menu, half way in, is the one that answers.
+    eng::Node* fresh = nullptr;
+    for (const auto& c : layer->getChildren())
+        if (c->getTag() == 2 && c.get() != old) fresh = c.get();
+    ASSERT_NE(fresh, nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(layer->checkPushButtonPause(sceneCentre(fresh->getChildByTag(10 + i)), false), i);
+    EXPECT_EQ(layer->checkPushButtonPause(sceneCentre(old->getChildByTag(13)), false), -1);
+    engine->advance(0.25);
+    EXPECT_EQ(frame(2), fresh);
+
+    // The settings buttons of a leaving settings menu take no more touches.
+    layer->renderSettingFrame(0);
+    engine->advance(0.5);
+    eng::Node* item = settingItem(24);
+    const eng::Vec2 at = sceneCentre(item);
+    layer->putAwayFrame(4);
+    engine->tap(at);
+    EXPECT_FALSE(eng::Store::getInstance().hasKey(StoreKey::ComStrength));
+    EXPECT_EQ(layer->checkPushButton(sceneCentre(frame(4)->getChildByTag(1))), -1);
+}
+
 // --- settings menu ---
 
 TEST_F(OptionLayerTest, SettingsMenuSlidesInWithHeadingsCloseControlsAndThirteenButtons) {

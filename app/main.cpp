@@ -1,7 +1,9 @@
 // Tavro on the desktop: parses the command line and runs the game through its application
 // delegate, in a window or headless with the scripted runner.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/AppDelegate.h"
 
@@ -23,13 +25,41 @@ Dump fields (one JSON object per `dump`):
   title                on the title: overlayState (0 none, 1 settings, 2 how-to, 3 review),
                        touchActive, soundButtonOn, menuEnabled, overlays (child tags open:
                        11 settings, 12 how-to, 29 review), buttons [{image,x,y,scale,tag}]
-  in a match           gameType, phase, currentPlayer, leadPlayer, stage, lineCount, isTwentySix,
+  in a match           gameType, phase (0 deal, 1 preview closing, 3 a person's turn, 4 the COM's
+                       turn, 5 end of a round or stage, 6 match result, 7 stage select or start
+                       options, 8 pause menu, 10 tutorial, 11 review request), currentPlayer, leadPlayer, stage, lineCount, isTwentySix,
                        remain, missCount, missLimit, timeLeft, isTimeLimit, roundIndex,
                        roundResults, roundCards, marks, faceToFace, inputEnabled, and cards
                        [{glid,line,pos,id,state,faceUp,x,y}] (state 0 down, 1 up, -1 taken)
 Playing in the window: the mouse is your finger, Escape or Backspace is the back key (the pause
 menu during a match), F11 toggles fullscreen.
 )";
+
+// The engine looks for the assets beside the program and in <prefix>/share/tavro/assets next to
+// its bin folder. A copy or link of an installed program elsewhere still finds the installed ones.
+void preferInstalledAssets(eng::LaunchOptions& options)
+{
+#ifdef TAVRO_INSTALLED_ASSETS
+    if (!options.assets.empty()) {
+        return;
+    }
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        return;
+    }
+    const std::filesystem::path dir = exe.parent_path();
+    if (std::filesystem::is_directory(dir / "assets", ec) ||
+        std::filesystem::is_directory(dir.parent_path() / "share" / "tavro" / "assets", ec)) {
+        return;
+    }
+    if (std::filesystem::is_directory(TAVRO_INSTALLED_ASSETS, ec)) {
+        options.assets = TAVRO_INSTALLED_ASSETS;
+    }
+#else
+    (void)options;
+#endif
+}
 
 }  // namespace
 
@@ -50,6 +80,7 @@ int main(int argc, char** argv)
         std::printf("tavro %s\n", TAVRO_VERSION);
         return 0;
     }
+    preferInstalledAssets(options);
     AppDelegate app;
     return app.run(options, argv[0]);
 }

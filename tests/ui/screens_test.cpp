@@ -187,6 +187,17 @@ TEST_F(Screens, StatusPanels) {
             shoot("panel_match" + tail);
         }
         {
+            // The match is decided: both panels show the totals over the match.
+            Table t = table(bg, false);
+            matchPanel(t, false);
+            t.panel->updateWinData(0, 1, false);
+            t.panel->updateGainCardData(0, 38, false, true);
+            t.panel->updateGainCardData(1, 22, false, true);
+            t.messages->renderResult(1);
+            engine->advance(1.0);
+            shoot("panel_match_totals" + tail);
+        }
+        {
             Table t = table(bg);
             t.panel->renderLimit(20, 0, 7);
             t.panel->updateLimit(3, 0, false);

@@ -386,6 +386,25 @@ TEST(Sound, WithTheSoundOffNothingIsPlayedOrPreloaded)
     EXPECT_FALSE(d.m().isSeLoaded);
 }
 
+TEST(Sound, OnIosTheLongerEffectsComeFromTheCafFiles)
+{
+    MatchDriver d(MatchDriver::stage(25));
+    GameManager::getInstance()->setIsiOS(true);
+    ASSERT_TRUE(d.openStage(25));
+    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+    ASSERT_TRUE(d.waitForPlayerInput(1.0));
+    d.missTurn();
+    d.advance(0.4);
+    auto [a, b] = d.missPositions();
+    d.tapCard(a);
+    d.tapCard(b);
+    d.advance(0.35);
+    ASSERT_EQ(d.m().phase, MainScene::Finish);
+    EXPECT_EQ(MatchDriver::effectCount("audio/worst_se.caf"), 1);
+    EXPECT_EQ(MatchDriver::effectCount("ogg/worst_se.ogg"), 0);
+    EXPECT_GT(MatchDriver::effectCount("audio/SE_throw.wav"), 0);
+}
+
 TEST(Sound, SwitchedOnInThePauseMenuTheEffectsArePreloadedThenPlay)
 {
     auto s = seen(1);
@@ -395,7 +414,7 @@ TEST(Sound, SwitchedOnInThePauseMenuTheEffectsArePreloadedThenPlay)
     auto* audio = eng::Audio::getInstance().nullBackend();
     ASSERT_NE(audio, nullptr);
     EXPECT_FALSE(d.m().isSeLoaded);
-    EXPECT_FALSE(d.m().isBgmStarted == false && audio->isMusicPlaying());
+    EXPECT_FALSE(audio->isMusicPlaying());
     openPause(d);
     ASSERT_TRUE(d.tapFrameChild(2, 12));
     EXPECT_TRUE(d.m().isSoundOn);

@@ -212,13 +212,17 @@ void SdlRenderer::drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4
         const SDL_RendererFlip flip = cross < 0 ? SDL_FLIP_NONE : SDL_FLIP_VERTICAL;
         const SDL_FRect dst{centre.x - len1 * 0.5f, centre.y - len2 * 0.5f, len1, len2};
         if (std::fabs(angle) < 1e-4) {
-            if (flip == SDL_FLIP_NONE) {
+            if (flip == SDL_FLIP_NONE && !software_) {
+                SDL_RenderCopyF(renderer_, t, &src, &dst);  // the GPU keeps sub-pixel positions
+            } else if (flip == SDL_FLIP_NONE) {
+                // Whole pixels, so that a copy of the drawn size is blitted one to one.
                 const int w = static_cast<int>(std::lround(len1)), h = static_cast<int>(std::lround(len2));
                 const SDL_Rect at{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
-                SDL_Texture* pre = (software_ && (w != src.w || h != src.h)) ? scaledFor(image, src, w, h) : nullptr;
+                SDL_Texture* pre = (w != src.w || h != src.h) ? scaledFor(image, src, w, h) : nullptr;
                 if (pre) {
                     SDL_SetTextureColorMod(pre, color.r, color.g, color.b);
                     SDL_SetTextureAlphaMod(pre, color.a);
+                    SDL_SetTextureBlendMode(pre, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                     SDL_RenderCopy(renderer_, pre, nullptr, &at);
                 } else {
                     SDL_RenderCopy(renderer_, t, &src, &at);
@@ -227,12 +231,15 @@ void SdlRenderer::drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4
                 SDL_RenderCopyExF(renderer_, t, &src, &dst, 0.0, nullptr, flip);
             }
         } else {
+            // Turned, the corners around the picture must stay see-through: always blended.
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             // A turning picture keeps its size: the pre-scaled copy spares the scaling step.
             const int w = static_cast<int>(std::lround(len1)), h = static_cast<int>(std::lround(len2));
             SDL_Texture* pre = (software_ && (w != src.w || h != src.h)) ? scaledFor(image, src, w, h) : nullptr;
             if (pre) {
                 SDL_SetTextureColorMod(pre, color.r, color.g, color.b);
                 SDL_SetTextureAlphaMod(pre, color.a);
+                SDL_SetTextureBlendMode(pre, SDL_BLENDMODE_BLEND);
                 const SDL_FRect at{centre.x - w * 0.5f, centre.y - h * 0.5f, static_cast<float>(w), static_cast<float>(h)};
                 SDL_RenderCopyExF(renderer_, pre, nullptr, &at, angle, nullptr, flip);
             } else {

@@ -249,6 +249,29 @@ TEST_F(HeadlessTest, TintAndOpacityShowInTheShot) {
     }
 }
 
+TEST_F(HeadlessTest, AnOpaquePictureTurnedLeavesTheCornersAroundItClear) {
+    writeWhite(dir.file("small.png"), 40, 40);  // no alpha channel
+    eng::HeadlessEngine e(640, 1136, {}, dir.path().string());
+    auto scene = runScene();
+    auto s = eng::Sprite::create("small.png");
+    s->setPosition(160, 284);
+    scene->addChild(s);
+    for (float scale : {4.0f, 1.0f}) {
+        SCOPED_TRACE(scale);
+        s->setScale(scale);
+        s->setRotation(45);
+        const int d = static_cast<int>(15 * scale);  // |dx| + |dy| beyond the turned square's reach
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(e.shot(dir.file("o.png")));
+            Shot shot(dir.file("o.png"));
+            EXPECT_EQ(shot.rgb(320, 568), 0xFFFFFFu);
+            EXPECT_EQ(shot.rgb(320 + d, 568 + d), 0x000000u);
+            EXPECT_EQ(shot.rgb(320 - d, 568 - d), 0x000000u);
+            EXPECT_EQ(shot.rgb(320, 568 - static_cast<int>(25 * scale)), 0xFFFFFFu);  // near the top corner
+        }
+    }
+}
+
 TEST_F(HeadlessTest, TheLetterboxBordersStayBlack) {
     eng::HeadlessEngine e(640, 1000, {320, 568}, dir.path().string());
     auto scene = runScene();

@@ -99,6 +99,18 @@ void setWindowIcon()
 
 }  // namespace
 
+bool isJapaneseLanguage(eng::Language reported)
+{
+    if (reported != eng::Language::Other) {
+        return reported == eng::Language::Japanese;
+    }
+    // Nobody told the engine the system's language: the user's preferred locale decides.
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    const bool japanese = locales && locales[0].language && std::string(locales[0].language) == "ja";
+    SDL_free(locales);
+    return japanese;
+}
+
 void AppDelegate::initGLContextAttrs()
 {
     eng::GLContextAttrs attrs;
@@ -132,7 +144,7 @@ bool AppDelegate::applicationDidFinishLaunching()
         director.setDesignResolutionSize(choice.design.width, choice.design.height);
     }
 
-    const bool japanese = director.getCurrentLanguage() == eng::Language::Japanese;
+    const bool japanese = isJapaneseLanguage(director.getCurrentLanguage());
 
     GameManager* manager = GameManager::getInstance();
     manager->setBgType(choice.bgType);

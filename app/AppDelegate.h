@@ -24,6 +24,10 @@ LaunchChoice choosePlatformSettings(eng::Platform platform, float frameHeightPx)
 /// effects that the table's last row would pick, so the desktops take the Android rows.
 eng::Platform platformForLaunch(eng::Platform reported);
 
+/// Whether the system language is Japanese: as the engine reports it, or, when the engine knows
+/// no language (Other), by the user's preferred locale.
+bool isJapaneseLanguage(eng::Language reported);
+
 class AppDelegate : public eng::Application {
 public:
     AppDelegate() = default;

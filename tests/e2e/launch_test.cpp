@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -171,6 +172,28 @@ TEST_F(LaunchTest, JapaneseSystemLanguageIsRecorded)
     ASSERT_TRUE(app_.applicationDidFinishLaunching());
     EXPECT_TRUE(GameManager::getInstance()->getIsJapanese());
     EXPECT_EQ(engine_->audio().currentMusic, "ogg/title.ogg");
+}
+
+TEST(SystemLanguage, TheLocaleDecidesWhenTheEngineKnowsNone)
+{
+    const char* savedLang = std::getenv("LANG");
+    const char* savedAll = std::getenv("LC_ALL");
+    const std::string lang = savedLang ? savedLang : "", all = savedAll ? savedAll : "";
+    const struct { const char* locale; eng::Language reported; bool japanese; } cases[] = {
+        {"ja_JP.UTF-8", eng::Language::Other, true},
+        {"en_GB.UTF-8", eng::Language::Other, false},
+        {"de_DE.UTF-8", eng::Language::Other, false},
+        {"ja_JP.UTF-8", eng::Language::English, false},
+        {"en_GB.UTF-8", eng::Language::Japanese, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ::setenv("LC_ALL", c.locale, 1);
+        ::setenv("LANG", c.locale, 1);
+        EXPECT_EQ(isJapaneseLanguage(c.reported), c.japanese);
+    }
+    savedLang ? ::setenv("LANG", lang.c_str(), 1) : ::unsetenv("LANG");
+    savedAll ? ::setenv("LC_ALL", all.c_str(), 1) : ::unsetenv("LC_ALL");
 }
 
 TEST_F(LaunchTest, LoadsBothCardSheetsAndStartsTheTitleMusicOnce)

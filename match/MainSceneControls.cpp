@@ -168,6 +168,8 @@ void MainScene::runHelp(eng::Touch& touch)
     case 2:
         if (isStageMode) {
             optionLayer->putAwayFrame(2);
+            // The clock of the abandoned try would carry its part-second into the new one.
+            unschedule("scheduledTimer");
             missCount = 0;
             timeLeft = timeLimit;
             if (parameterLayer) parameterLayer->reset(true);

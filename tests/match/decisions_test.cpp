@@ -195,6 +195,18 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeOutCase{"WhileTheCardsGoBack", 0.85, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(TimedRetry, StartingTheStageClockAgainKeepsOneTickAtOneSecond)
+{
+    MatchDriver d(MatchDriver::stage(5));
+    ASSERT_TRUE(d.openStage(5));
+    ASSERT_TRUE(d.waitForPlayerInput(0.1));
+    // A second start of play schedules the clock again: it must stay one tick of 1 s.
+    d.m().startGame();
+    d.m().startGame();
+    d.advance(10.02);
+    EXPECT_EQ(d.m().timeLeft, 50);
+}
+
 TEST(TimedRetry, ARetryFromThePauseMenuKeepsOneClockAtOneSecondATick)
 {
     MatchDriver d(MatchDriver::stage(5));
@@ -209,9 +221,14 @@ TEST(TimedRetry, ARetryFromThePauseMenuKeepsOneClockAtOneSecondATick)
         ASSERT_TRUE(d.waitForPlayerInput(2.0));
         EXPECT_EQ(d.m().timeLeft, 60);
         EXPECT_TRUE(d.m().isScheduled("scheduledTimer"));
-        d.advance(10.0);
-        EXPECT_GE(d.m().timeLeft, 50);
-        EXPECT_LE(d.m().timeLeft, 51);
+        // A full first second, then one second per second.
+        d.advance(0.98);
+        EXPECT_EQ(d.m().timeLeft, 60);
+        d.advance(0.04);
+        EXPECT_EQ(d.m().timeLeft, 59);
+        d.advance(9.0);
+        EXPECT_EQ(d.m().timeLeft, 50);
+        d.advance(0.3 * retry);  // the next retry comes at another part of a second
     }
 }
 

@@ -110,6 +110,9 @@ std::string resolveFontFile(const std::string& fontName) {
     std::string file;
     if (fcReady) {
         if (!fontName.empty()) file = matchFile(fontName.c_str(), familyOf(fontName));
+        // The game asks for a heavy Japanese gothic; the nearest free one is Noto Sans CJK JP Bold
+        // (face 0 of its collection), then any Japanese-capable font.
+        if (file.empty()) file = matchFile("Noto Sans CJK JP:weight=bold", "Noto Sans CJK JP");
         if (file.empty()) file = matchFile(":lang=ja", "");
     }
     if (file.empty()) log("font_not_found:%s", fontName.c_str());

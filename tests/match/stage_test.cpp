@@ -304,6 +304,35 @@ TEST(StageMode, StageThirtyClearedOffersTheReviewThenReturnsToTheTitle)
     }
 }
 
+TEST(StageMode, AllThirtyStagesPlayedThroughInOneSittingEndWithTheReview)
+{
+    MatchDriver d(seen(0));
+    for (int stage = 1; stage <= 30; ++stage) {
+        SCOPED_TRACE(stage);
+        ASSERT_TRUE(d.waitFor([&] { return d.m().phase == MainScene::PlayerTurn || d.m().buttonBarUp; }, 3.0));
+        ASSERT_EQ(d.m().stageNumber, stage);
+        if (d.m().phase != MainScene::PlayerTurn) {
+            ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+            ASSERT_TRUE(d.waitForPlayerInput(1.0));
+        }
+        EXPECT_EQ(static_cast<int>(d.cells().size()), MainScene::stageRow(stage).cards);
+        playPerfect(d);
+        ASSERT_EQ(d.m().phase, MainScene::Finish);
+        EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage, 0), stage);
+        d.advance(0.5);
+        d.tap({160, 300});
+        d.advance(0.05);
+    }
+    EXPECT_EQ(d.m().phase, MainScene::ReviewDialog);
+    EXPECT_EQ(d.hostCount("showBannerAd"), 30);
+    EXPECT_EQ(d.hostCount("hideBannerAd"), 29);
+    // The skipped previews' own timers run out and change nothing; then nothing is left pending.
+    d.advance(25.0);
+    EXPECT_EQ(d.m().phase, MainScene::ReviewDialog);
+    EXPECT_EQ(d.m().getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(eng::EventDispatcher::getInstance().customListenerCount("FLIPED"), 1u);
+}
+
 TEST(StageMode, StageThirtyWithTheReviewDoneGoesStraightBackToTheTitle)
 {
     auto s = MatchDriver::stage(30);

@@ -269,6 +269,17 @@ INSTANTIATE_TEST_SUITE_P(
         BackKeyCase{"ReviewDialog", 0, toStageThirtyReview, MainScene::ReviewDialog, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(BackKey, OtherKeysAreLoggedAndIgnored)
+{
+    MatchDriver d(seen(0));
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+    eng::LogCapture log;
+    eng::EventDispatcher::getInstance().keyPressed(eng::KeyCode::Other);
+    eng::EventDispatcher::getInstance().keyReleased(eng::KeyCode::Other);
+    EXPECT_EQ(log.count("key_release_check"), 1);
+    EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+}
+
 TEST(BackKey, ClosingTheHowToPagesAlsoAsksForTheDataPanels)
 {
     MatchDriver d(seen(0));

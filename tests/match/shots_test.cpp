@@ -62,6 +62,21 @@ TEST(Shots, AFaceToFaceMatch)
     EXPECT_TRUE(d.engine.shot(shotDir() + "/match_face_to_face.png"));
 }
 
+TEST(Shots, AComMatchOnTheShortScreen)
+{
+    if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
+    auto s = seen(1);
+    s.frameHeight = 960;
+    s.ints[StoreKey::FieldType] = 2;
+    MatchDriver d(s);
+    ASSERT_TRUE(d.waitForPlayerInput(2.0));
+    d.takePair();
+    d.advance(0.5);
+    d.tapCard(d.pairPositions().front().first);
+    d.advance(0.4);
+    EXPECT_TRUE(d.engine.shot(shotDir() + "/match_com_short.png"));
+}
+
 TEST(Shots, ThePreviewWithItsSkipButton)
 {
     if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";

@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "ui/OptionLayer.h"
 #include "ui/TitleScene.h"
 
 namespace {
@@ -167,6 +168,63 @@ TEST_F(TitleSceneTest, ASecondCloseDuringTheSlideDoesNotTakeDownTheNextOverlay)
     engine_->advance(0.4);
     EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlaySetting);
     EXPECT_NE(title_->getChildByTag(TitleScene::kTagSettingLayer), nullptr);
+}
+
+// The scene point of a child of one of an option layer's frames.
+eng::Vec2 framePoint(eng::Node* overlay, int frameTag, int childTag)
+{
+    eng::Node* frame = overlay ? overlay->getChildByTag(frameTag) : nullptr;
+    eng::Node* child = frame ? frame->getChildByTag(childTag) : nullptr;
+    return child ? frame->convertToWorldSpace(child->getPosition()) : eng::Vec2(-100, -100);
+}
+
+TEST_F(TitleSceneTest, TouchesOnTheOverlaysCloseControlsCloseThem)
+{
+    const struct {
+        const char* name;
+        int button, tag, frameTag, closeTag;
+    } cases[] = {
+        {"how-to close button", 5, TitleScene::kTagHowToLayer, OptionLayer::kTagHowtoFrame, 2},
+        {"settings top close", 3, TitleScene::kTagSettingLayer, OptionLayer::kTagSettingFrame, 1},
+        {"settings bottom close", 3, TitleScene::kTagSettingLayer, OptionLayer::kTagSettingFrame, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tapButton(c.button);
+        engine_->advance(0.5);
+        auto* overlay = title_->getChildByTag(c.tag);
+        ASSERT_NE(overlay, nullptr);
+        engine_->tap(framePoint(overlay, c.frameTag, c.closeTag));
+        EXPECT_TRUE(title_->isClosingOverlay());
+        engine_->advance(0.5);
+        EXPECT_EQ(title_->getChildByTag(c.tag), nullptr);
+        EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlayNone);
+    }
+}
+
+TEST_F(TitleSceneTest, HowToPagesTurnOnTouchesAndTouchesDuringTheCloseAreIgnored)
+{
+    tapButton(5);
+    engine_->advance(0.5);
+    auto* howTo = title_->getChildByTag<OptionLayer>(TitleScene::kTagHowToLayer);
+    ASSERT_NE(howTo, nullptr);
+    const float w = visible().width, h = visible().height;
+    engine_->tap(w / 2, h / 2);
+    EXPECT_EQ(howTo->getHowtoPage(), 11);
+    EXPECT_FALSE(title_->isClosingOverlay());
+    engine_->advance(0.5);
+    engine_->tap(w / 2, h / 2);  // no page after the second: the pages close
+    EXPECT_TRUE(title_->isClosingOverlay());
+    engine_->advance(0.2);
+    engine_->tap(w / 2, h / 2);  // while the frame slides away: no second close is queued
+    engine_->advance(0.3);
+    EXPECT_EQ(title_->getChildByTag(TitleScene::kTagHowToLayer), nullptr);
+    EXPECT_TRUE(title_->getMenu()->isEnabled());
+    // Opened again at once, the pages stay past the time a second close would have ended.
+    tapButton(5);
+    engine_->advance(0.4);
+    EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlayHowTo);
+    EXPECT_NE(title_->getChildByTag(TitleScene::kTagHowToLayer), nullptr);
 }
 
 TEST_F(TitleSceneTest, ReviewDialogAreas)

@@ -4,12 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include "app/GameManager.h"
 #include "app/TavroIcon.h"
-#include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Events.h"
 #include "engine/Json.h"
@@ -78,65 +74,13 @@ eng::Platform platformForLaunch(eng::Platform reported)
     }
 }
 
-namespace {
-
-// The game's window, when it runs in one.
-SDL_Window* gameWindow()
-{
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        return nullptr;
-    }
-    SDL_Window* window = nullptr;
-    for (Uint32 id = 1; id <= 8 && !window; ++id) {
-        window = SDL_GetWindowFromID(id);
-    }
-    return window;
-}
-
-// The window shows the game's own icon in the task bar and the switcher.
-void setWindowIcon(SDL_Window* window)
-{
-    if (!window) {
-        return;
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(kTavroIconPng, static_cast<int>(kTavroIconPngSize));
-    if (SDL_Surface* icon = rw ? IMG_Load_RW(rw, 1) : nullptr) {
-        SDL_SetWindowIcon(window, icon);
-        SDL_FreeSurface(icon);
-    }
-}
-
-// A window opened with the tall proportions but no more than 960 px high gets the short design
-// area; it takes that area's proportions at the same height instead of showing wide borders.
-void fitWindowToDesign(SDL_Window* window, eng::Size design)
-{
-    if (!window || design.height <= 0) {
-        return;
-    }
-    if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) != 0) {
-        return;
-    }
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    const int wanted = static_cast<int>(std::lround(h * design.width / design.height));
-    if (h > 0 && std::abs(wanted - w) > 1) {
-        SDL_SetWindowSize(window, wanted, h);
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
-}
-
-}  // namespace
-
 bool isJapaneseLanguage(eng::Language reported)
 {
     if (reported != eng::Language::Other) {
         return reported == eng::Language::Japanese;
     }
     // Nobody told the engine the system's language: the user's preferred locale decides.
-    SDL_Locale* locales = SDL_GetPreferredLocales();
-    const bool japanese = locales && locales[0].language && std::string(locales[0].language) == "ja";
-    SDL_free(locales);
-    return japanese;
+    return eng::systemLanguage() == eng::Language::Japanese;
 }
 
 void AppDelegate::initGLContextAttrs()
@@ -156,8 +100,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     eng::Director& director = eng::Director::getInstance();
     // The view (the window titled "Tavro", or the offscreen surface of a headless run) already
     // exists: the engine makes it before it launches us, so no second one is made here.
-    SDL_Window* window = gameWindow();
-    setWindowIcon(window);
+    setWindowIcon(kTavroIconPng, kTavroIconPngSize);
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60.0);
 
@@ -184,12 +127,6 @@ bool AppDelegate::applicationDidFinishLaunching()
     eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("SimpleType-0001-default.plist");
 
     director.runWithScene(TitleScene::createScene());
-    if (window && choice.setsView) {
-        // Once the first frames are on the window, so that the renderer follows the new size.
-        const eng::Size design = choice.design;
-        director.getRunningScene()->runAction(
-            eng::sequence(eng::delay(0.1), eng::callFunc([window, design] { fitWindowToDesign(window, design); })));
-    }
     return true;
 }
 

@@ -172,6 +172,18 @@ std::string usageText() {
 
 Application::Application() { g_app = this; }
 
+void Application::setWindowIcon(const unsigned char* png, size_t size) {
+    if (window_ && png && size > 0) window_->setIcon(png, size);
+}
+
+Language systemLanguage() {
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    const bool japanese = locales && locales[0].language && std::string(locales[0].language) == "ja";
+    const bool english = locales && locales[0].language && std::string(locales[0].language) == "en";
+    SDL_free(locales);
+    return japanese ? Language::Japanese : english ? Language::English : Language::Other;
+}
+
 Application::~Application() {
     if (g_app == this) g_app = nullptr;
 }
@@ -319,6 +331,7 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
 
     initGLContextAttrs();
     Director& d = Director::getInstance();
+    if (d.getCurrentLanguage() == Language::Other) d.setCurrentLanguage(systemLanguage());
 
     std::unique_ptr<Renderer> offscreen;
     std::unique_ptr<WindowBackend> window;
@@ -332,9 +345,12 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
         int w = 0, h = 0;
         if (opts.frameHeight > 0) {
             h = opts.frameHeight;
-            w = static_cast<int>(std::lround(h * 640.0 / 1136.0));
+            const Size design = WindowBackend::designForFrameHeight(static_cast<float>(h));
+            w = static_cast<int>(std::lround(h * design.width / design.height));
         } else {
             WindowBackend::defaultWindowSize({320, 568}, w, h);
+            const Size design = WindowBackend::designForFrameHeight(static_cast<float>(h));
+            if (design.height != 568) WindowBackend::defaultWindowSize(design, w, h);
         }
         window = WindowBackend::open("Tavro", w, h);
         if (!window) {
@@ -342,6 +358,7 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
             return 1;
         }
         renderer_ = &window->renderer();
+        window_ = window.get();
         const Size px = window->drawableSize();
         d.setFrameSize(px.width, px.height);
         auto audio = createSdlAudio();
@@ -387,6 +404,7 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
     d.reset();
     Audio::getInstance().setBackend(std::make_unique<NullAudio>());
     renderer_ = nullptr;
+    window_ = nullptr;
     offscreen.reset();
     window.reset();
     Assets::clearCache();

@@ -2,15 +2,22 @@
 // scripted runner. The game derives its application delegate from Application.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "engine/Director.h"
+
 namespace eng {
 
 class JsonWriter;
 class Renderer;
+class WindowBackend;
+
+/// The user's preferred language as the system reports it (its first preferred locale).
+Language systemLanguage();
 
 /// What the command line asks for.
 struct LaunchOptions {
@@ -53,6 +60,8 @@ public:
 
     /// The renderer of the running backend (nullptr before run).
     Renderer* renderer() const { return renderer_; }
+    /// Gives the window its icon (PNG bytes); nothing happens in a headless run.
+    void setWindowIcon(const unsigned char* png, size_t size);
     /// Runs one script line (for the runner and tests); false with error text on failure.
     bool runScriptLine(const std::string& line, std::string& error);
     /// Steps simulated time by seconds in 1/60 s frames.
@@ -66,6 +75,7 @@ public:
 
 protected:
     Renderer* renderer_ = nullptr;
+    WindowBackend* window_ = nullptr;
 };
 
 }  // namespace eng

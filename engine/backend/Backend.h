@@ -4,6 +4,7 @@
 // the same four pieces.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -30,6 +31,9 @@ public:
     static std::unique_ptr<WindowBackend> open(const char* title, int widthPt, int heightPt);
     /// The window's size for a design area: up to 2x, within about 90 % of the usable display height.
     static void defaultWindowSize(Size design, int& widthPt, int& heightPt);
+    /// The design area a view of this frame height shows (tall above 960 px, short otherwise),
+    /// used to give a new window the proportions of what it will show.
+    static Size designForFrameHeight(float heightPx);
     virtual Renderer& renderer() = 0;
     /// The drawable size in pixels.
     virtual Size drawableSize() const = 0;
@@ -38,6 +42,8 @@ public:
     /// Handles pending input and window events without waiting (scripted runs in a window);
     /// false once the window was closed.
     virtual bool pump(Application& app) = 0;
+    /// Sets the window's icon from PNG bytes (ignored when they do not decode).
+    virtual void setIcon(const unsigned char* png, size_t size) = 0;
 };
 
 }  // namespace eng

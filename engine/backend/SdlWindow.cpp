@@ -6,6 +6,7 @@
 #include <map>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -40,6 +41,13 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(app, e);
         return !quit_;
+    }
+    void setIcon(const unsigned char* png, size_t size) override {
+        SDL_RWops* rw = SDL_RWFromConstMem(png, static_cast<int>(size));
+        if (SDL_Surface* icon = rw ? IMG_Load_RW(rw, 1) : nullptr) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
     }
 
 private:
@@ -239,6 +247,11 @@ void WindowBackend::defaultWindowSize(Size design, int& widthPt, int& heightPt) 
     scale = std::max(scale, 0.5f);
     widthPt = static_cast<int>(std::lround(design.width * scale));
     heightPt = static_cast<int>(std::lround(design.height * scale));
+}
+
+Size WindowBackend::designForFrameHeight(float heightPx) {
+    // A frame up to 960 px high gets the short design area, so it should have its proportions.
+    return heightPx > 960 ? Size{320, 568} : Size{320, 480};
 }
 
 std::unique_ptr<WindowBackend> WindowBackend::open(const char* title, int widthPt, int heightPt) {

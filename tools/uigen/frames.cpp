@@ -269,9 +269,10 @@ void clearText() {
 void suitText() {
     Canvas c(160, 256);
     const char* names[4] = {"スペードの", "ハートの", "クラブの", "ダイヤの"};
-    // Right-aligned at the end of the half; the first 28 points may lie off screen when shown.
+    // Right-aligned at the end of the half and kept within its last 100 points: a round outcome
+    // shows the half 28 points past the screen edge, turned round in the face-to-face layout.
     for (int s = 0; s < 4; ++s)
-        drawLettering(c, names[s], 158, 64 * s + 36, 30, suitIsRed(s) ? Letter::Red : Letter::Ink, 1, 118);
+        drawLettering(c, names[s], 156, 64 * s + 36, 28, suitIsRed(s) ? Letter::Red : Letter::Ink, 1, 100);
     c.savePng("str/suit_text.png");
 }
 

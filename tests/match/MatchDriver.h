@@ -212,6 +212,20 @@ public:
         tapCard(pairs[0].second);
         advance(0.4);
     }
+    /// Against the COM: the person takes every pair on their turns and moves on from every
+    /// finish, until the match result is on display.
+    void playUntilMatchResult()
+    {
+        while (main() && m().phase != MainScene::MatchResult) {
+            if (m().phase == MainScene::PlayerTurn && m().inputEnabled && m().chosenCount == 0) {
+                takePair();
+            } else if (m().phase == MainScene::Finish && m().inputEnabled) {
+                tap({160, 300});
+            } else {
+                frames(1);
+            }
+        }
+    }
     /// Turns up two cards that do not pair and waits until the turn has passed.
     void missTurn()
     {

@@ -206,15 +206,7 @@ void toStageThirtyReview(MatchDriver& d)
 // Against the COM, the person taking every pair on their turns, to the match result's buttons.
 void playMatchThrough(MatchDriver& d)
 {
-    while (d.main() && d.m().phase != MainScene::MatchResult) {
-        if (d.m().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().chosenCount == 0) {
-            d.takePair();
-        } else if (d.m().phase == MainScene::Finish && d.m().inputEnabled) {
-            d.tap({160, 300});
-        } else {
-            d.frames(1);
-        }
-    }
+    d.playUntilMatchResult();
     d.advance(2.1);
 }
 

@@ -116,15 +116,7 @@ TEST(Shots, AMatchResult)
 {
     if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
     MatchDriver d(seen(1));
-    while (d.main() && d.m().phase != MainScene::MatchResult) {
-        if (d.m().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().chosenCount == 0) {
-            d.takePair();
-        } else if (d.m().phase == MainScene::Finish && d.m().inputEnabled) {
-            d.tap({160, 300});
-        } else {
-            d.frames(1);
-        }
-    }
+    d.playUntilMatchResult();
     d.advance(2.5);
     EXPECT_TRUE(d.engine.shot(shotDir() + "/match_result.png"));
 }

@@ -15,76 +15,68 @@
 #include "match/MainScene.h"
 #include "ui/TitleScene.h"
 
-LaunchChoice choosePlatformSettings(eng::Platform platform, float frameHeightPx)
-{
+LaunchChoice choosePlatformSettings(eng::Platform platform, float frameHeightPx) {
     LaunchChoice c;
     const eng::Size tall{320, 568};
     const eng::Size shortArea{320, 480};
     switch (platform) {
-    case eng::Platform::Android:
-        c.setsView = true;
-        c.contentScale = 2.0f;
-        c.design = frameHeightPx > 960 ? tall : shortArea;
-        c.bgType = frameHeightPx > 960 ? 1 : 2;
-        c.isiOS = false;
-        break;
-    case eng::Platform::IPhone:
-        c.logsFrameHeight = true;
-        c.setsView = true;
-        c.contentScale = 2.0f;
-        // Above 960 px the tall area; both shorter bands (up to 960 and up to 480) get the short one.
-        if (frameHeightPx > 960) {
+        case eng::Platform::Android:
+            c.setsView = true;
+            c.contentScale = 2.0f;
+            c.design = frameHeightPx > 960 ? tall : shortArea;
+            c.bgType = frameHeightPx > 960 ? 1 : 2;
+            c.isiOS = false;
+            break;
+        case eng::Platform::IPhone:
+            c.logsFrameHeight = true;
+            c.setsView = true;
+            c.contentScale = 2.0f;
+            // Above 960 px the tall area; both shorter bands (up to 960 and up to 480) get the short one.
+            if (frameHeightPx > 960) {
+                c.design = tall;
+                c.bgType = 1;
+            } else if (frameHeightPx > 480) {
+                c.design = shortArea;
+                c.bgType = 2;
+            } else {
+                c.design = shortArea;
+                c.bgType = 2;
+            }
+            c.isiOS = true;
+            break;
+        case eng::Platform::IPad:
+            c.logsFrameHeight = true;
+            c.setsView = true;
+            c.contentScale = 2.0f;
             c.design = tall;
             c.bgType = 1;
-        } else if (frameHeightPx > 480) {
-            c.design = shortArea;
-            c.bgType = 2;
-        } else {
-            c.design = shortArea;
-            c.bgType = 2;
-        }
-        c.isiOS = true;
-        break;
-    case eng::Platform::IPad:
-        c.logsFrameHeight = true;
-        c.setsView = true;
-        c.contentScale = 2.0f;
-        c.design = tall;
-        c.bgType = 1;
-        c.isiOS = true;
-        break;
-    default:
-        c.setsView = false;
-        c.bgType = 1;
-        c.isiOS = true;
-        break;
+            c.isiOS = true;
+            break;
+        default:
+            c.setsView = false;
+            c.bgType = 1;
+            c.isiOS = true;
+            break;
     }
     return c;
 }
 
-eng::Platform platformForLaunch(eng::Platform reported)
-{
+eng::Platform platformForLaunch(eng::Platform reported) {
     switch (reported) {
-    case eng::Platform::Linux:
-    case eng::Platform::Windows:
-    case eng::Platform::Mac:
-        return eng::Platform::Android;
-    default:
-        return reported;
+        case eng::Platform::Linux:
+        case eng::Platform::Windows:
+        case eng::Platform::Mac: return eng::Platform::Android;
+        default: return reported;
     }
 }
 
-bool isJapaneseLanguage(eng::Language reported)
-{
-    if (reported != eng::Language::Other) {
-        return reported == eng::Language::Japanese;
-    }
+bool isJapaneseLanguage(eng::Language reported) {
+    if (reported != eng::Language::Other) { return reported == eng::Language::Japanese; }
     // Nobody told the engine the system's language: the user's preferred locale decides.
     return eng::systemLanguage() == eng::Language::Japanese;
 }
 
-void AppDelegate::initGLContextAttrs()
-{
+void AppDelegate::initGLContextAttrs() {
     eng::GLContextAttrs attrs;
     attrs.red = 8;
     attrs.green = 8;
@@ -95,8 +87,7 @@ void AppDelegate::initGLContextAttrs()
     eng::Director::getInstance().setGLContextAttrs(attrs);
 }
 
-bool AppDelegate::applicationDidFinishLaunching()
-{
+bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::getInstance();
     // The view (the window titled "Tavro", or the offscreen surface of a headless run) already
     // exists: the engine makes it before it launches us, so no second one is made here.
@@ -108,9 +99,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     const eng::Size frame = director.getFrameSize();
 
     const LaunchChoice choice = choosePlatformSettings(platform, frame.height);
-    if (choice.logsFrameHeight) {
-        eng::log("framesize_height_%f", frame.height);
-    }
+    if (choice.logsFrameHeight) { eng::log("framesize_height_%f", frame.height); }
     if (choice.setsView) {
         director.setContentScaleFactor(choice.contentScale);
         director.setDesignResolutionSize(choice.design.width, choice.design.height);
@@ -130,41 +119,31 @@ bool AppDelegate::applicationDidFinishLaunching()
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground()
-{
-    eng::Director::getInstance().stopAnimation();
-}
+void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance().stopAnimation(); }
 
-void AppDelegate::applicationWillEnterForeground()
-{
+void AppDelegate::applicationWillEnterForeground() {
     eng::Director::getInstance().startAnimation();
 }
 
 namespace {
 
-void dumpStore(eng::JsonWriter& w)
-{
+void dumpStore(eng::JsonWriter& w) {
     const eng::Store& store = eng::Store::getInstance();
-    const char* intKeys[] = {StoreKey::SettingFlag, StoreKey::ComStrength, StoreKey::FieldType,
+    const char* intKeys[] = {StoreKey::SettingFlag, StoreKey::ComStrength,  StoreKey::FieldType,
                              StoreKey::FlipSpeed,   StoreKey::TutorialFlag, StoreKey::ClearStage,
                              StoreKey::StartUpCount};
     const char* boolKeys[] = {StoreKey::SimpleCardType, StoreKey::ReviewDone};
     w.beginObject("store");
     for (const char* k : intKeys) {
-        if (store.hasKey(k)) {
-            w.value(k, store.getIntegerForKey(k, 0));
-        }
+        if (store.hasKey(k)) { w.value(k, store.getIntegerForKey(k, 0)); }
     }
     for (const char* k : boolKeys) {
-        if (store.hasKey(k)) {
-            w.value(k, store.getBoolForKey(k, false));
-        }
+        if (store.hasKey(k)) { w.value(k, store.getBoolForKey(k, false)); }
     }
     w.endObject();
 }
 
-void dumpTitle(eng::JsonWriter& w, const TitleScene& title)
-{
+void dumpTitle(eng::JsonWriter& w, const TitleScene& title) {
     w.beginObject("title");
     w.value("overlayState", static_cast<int>(title.getOverlayState()));
     w.value("touchActive", title.getTouchActive());
@@ -172,20 +151,17 @@ void dumpTitle(eng::JsonWriter& w, const TitleScene& title)
     eng::Menu* menu = title.getMenu();
     w.value("menuEnabled", menu != nullptr && menu->isEnabled());
     w.beginArray("overlays");
-    for (int tag : {static_cast<int>(TitleScene::kTagSettingLayer), static_cast<int>(TitleScene::kTagHowToLayer),
+    for (int tag : {static_cast<int>(TitleScene::kTagSettingLayer),
+                    static_cast<int>(TitleScene::kTagHowToLayer),
                     static_cast<int>(TitleScene::kTagReviewDialog)}) {
-        if (title.getChildByTag(tag)) {
-            w.element(tag);
-        }
+        if (title.getChildByTag(tag)) { w.element(tag); }
     }
     w.endArray();
     w.beginArray("buttons");
     if (menu) {
         for (const auto& child : menu->getChildren()) {
             auto* item = dynamic_cast<eng::MenuItemImage*>(child.get());
-            if (!item) {
-                continue;
-            }
+            if (!item) { continue; }
             w.beginObject();
             const eng::Sprite* normal = item->getNormalImage();
             w.value("image", normal ? normal->getSourceName() : std::string());
@@ -201,15 +177,10 @@ void dumpTitle(eng::JsonWriter& w, const TitleScene& title)
 }
 
 template <class T>
-T* findLayer(eng::Scene* scene)
-{
-    if (!scene) {
-        return nullptr;
-    }
+T* findLayer(eng::Scene* scene) {
+    if (!scene) { return nullptr; }
     for (const auto& child : scene->getChildren()) {
-        if (auto* t = dynamic_cast<T*>(child.get())) {
-            return t;
-        }
+        if (auto* t = dynamic_cast<T*>(child.get())) { return t; }
     }
     return nullptr;
 }
@@ -219,8 +190,7 @@ size_t g_audioSeen = 0;
 
 }  // namespace
 
-void AppDelegate::dumpState(eng::JsonWriter& w)
-{
+void AppDelegate::dumpState(eng::JsonWriter& w) {
     eng::Director& director = eng::Director::getInstance();
     const eng::Size design = director.getDesignResolutionSize();
     w.beginObject("design");
@@ -238,9 +208,7 @@ void AppDelegate::dumpState(eng::JsonWriter& w)
     w.endObject();
 
     if (eng::NullAudio* audio = eng::Audio::getInstance().nullBackend()) {
-        if (g_audioSeen > audio->calls.size()) {
-            g_audioSeen = 0;
-        }
+        if (g_audioSeen > audio->calls.size()) { g_audioSeen = 0; }
         w.beginArray("audio");
         for (size_t i = g_audioSeen; i < audio->calls.size(); ++i) {
             w.value(nullptr, audio->calls[i]);
@@ -262,10 +230,6 @@ void AppDelegate::dumpState(eng::JsonWriter& w)
     dumpStore(w);
 
     eng::Scene* scene = director.getRunningScene();
-    if (auto* title = findLayer<TitleScene>(scene)) {
-        dumpTitle(w, *title);
-    }
-    if (auto* match = findLayer<MainScene>(scene)) {
-        match->dumpState(w);
-    }
+    if (auto* title = findLayer<TitleScene>(scene)) { dumpTitle(w, *title); }
+    if (auto* match = findLayer<MainScene>(scene)) { match->dumpState(w); }
 }

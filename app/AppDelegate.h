@@ -8,12 +8,12 @@
 
 /// What launch chooses for the view and the game manager from the platform and the frame height.
 struct LaunchChoice {
-    bool setsView = false;       ///< false: content scale and design resolution are left alone
-    float contentScale = 2.0f;   ///< content scale factor (when setsView)
-    eng::Size design;            ///< design resolution in points (when setsView)
-    int bgType = 1;              ///< 1 = 320 x 568, 2 = 320 x 480
-    bool isiOS = false;          ///< picks the AAC music and effects
-    bool logsFrameHeight = false;///< iPhone and iPad write "framesize_height_%f" first
+    bool setsView = false;         ///< false: content scale and design resolution are left alone
+    float contentScale = 2.0f;     ///< content scale factor (when setsView)
+    eng::Size design;              ///< design resolution in points (when setsView)
+    int bgType = 1;                ///< 1 = 320 x 568, 2 = 320 x 480
+    bool isiOS = false;            ///< picks the AAC music and effects
+    bool logsFrameHeight = false;  ///< iPhone and iPad write "framesize_height_%f" first
 };
 
 /// The platform table, row for row: Android by the frame height (strictly above 960 px is tall),

@@ -97,22 +97,17 @@ void GameManager::saveTutorialFlag(int bit) {
 
 void GameManager::saveOtherSetting(int8_t kind, int8_t value) {
     switch (kind) {
-    case 0:
-        store().setIntegerForKey(StoreKey::ComStrength, value);
-        break;
-    case 1:
-        store().setIntegerForKey(StoreKey::FieldType, value);
-        break;
-    case 2:
-        eng::log("save_setting_speed:%d", value);
-        store().setIntegerForKey(StoreKey::FlipSpeed, value);
-        break;
-    case 3:
-        eng::log("save_simple_type");
-        store().setBoolForKey(StoreKey::SimpleCardType, value != 0);
-        break;
-    default:
-        return;
+        case 0: store().setIntegerForKey(StoreKey::ComStrength, value); break;
+        case 1: store().setIntegerForKey(StoreKey::FieldType, value); break;
+        case 2:
+            eng::log("save_setting_speed:%d", value);
+            store().setIntegerForKey(StoreKey::FlipSpeed, value);
+            break;
+        case 3:
+            eng::log("save_simple_type");
+            store().setBoolForKey(StoreKey::SimpleCardType, value != 0);
+            break;
+        default: return;
     }
     store().flush();
 }

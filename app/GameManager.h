@@ -6,23 +6,23 @@
 
 /// Every key of the key/value store with its default. Every reader and writer uses these.
 namespace StoreKey {
-inline constexpr const char* SettingFlag = "settingFlag";        // int bit set, bit 1 = sound off
+inline constexpr const char* SettingFlag = "settingFlag";  // int bit set, bit 1 = sound off
 inline constexpr int SettingFlagDefault = 0;
-inline constexpr const char* ComStrength = "ComStrength";        // int 0-4
+inline constexpr const char* ComStrength = "ComStrength";  // int 0-4
 inline constexpr int ComStrengthDefault = 1;
-inline constexpr const char* FieldType = "FieldType";            // int 0-2: FieldType + 4 lines
+inline constexpr const char* FieldType = "FieldType";  // int 0-2: FieldType + 4 lines
 inline constexpr int FieldTypeDefault = 1;
-inline constexpr const char* FlipSpeed = "FlipSpeed";            // int 0-2
+inline constexpr const char* FlipSpeed = "FlipSpeed";  // int 0-2
 inline constexpr int FlipSpeedDefault = 1;
 inline constexpr const char* SimpleCardType = "SimpleCardType";  // bool
 inline constexpr bool SimpleCardTypeDefault = false;
-inline constexpr const char* TutorialFlag = "tutorialFlag";      // int bit set
+inline constexpr const char* TutorialFlag = "tutorialFlag";  // int bit set
 inline constexpr int TutorialFlagDefault = 0;
-inline constexpr const char* ClearStage = "ClearStage";          // int 0-30
+inline constexpr const char* ClearStage = "ClearStage";  // int 0-30
 inline constexpr int ClearStageDefault = 0;
-inline constexpr const char* StartUpCount = "StartUpCount";      // int
+inline constexpr const char* StartUpCount = "StartUpCount";  // int
 inline constexpr int StartUpCountDefault = 0;
-inline constexpr const char* ReviewDone = "reviewDone";          // bool
+inline constexpr const char* ReviewDone = "reviewDone";  // bool
 inline constexpr bool ReviewDoneDefault = false;
 }  // namespace StoreKey
 

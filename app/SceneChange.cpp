@@ -7,19 +7,16 @@
 #include "match/MainScene.h"
 #include "ui/TitleScene.h"
 
-void GameManager::moveToMainScene(int type)
-{
+void GameManager::moveToMainScene(int type) {
     displayBottomAd(false);
-    if (soundOn) {
-        playBGM(false, 0);
-    }
+    if (soundOn) { playBGM(false, 0); }
     gameType = type;
     eng::EventDispatcher::getInstance().removeAllEventListeners();
-    eng::Director::getInstance().replaceScene(MainScene::createScene(), eng::Transition::SlideInFromRight, 0.5);
+    eng::Director::getInstance().replaceScene(MainScene::createScene(),
+                                              eng::Transition::SlideInFromRight, 0.5);
 }
 
-void GameManager::backToTitleScene()
-{
+void GameManager::backToTitleScene() {
     if (soundOn) {
         // The game scene preloads exactly these two effects.
         eng::Audio::getInstance().unloadEffect("audio/SE_throw.wav");
@@ -27,5 +24,6 @@ void GameManager::backToTitleScene()
     }
     displayBottomAd(true);
     eng::EventDispatcher::getInstance().removeAllEventListeners();
-    eng::Director::getInstance().replaceScene(TitleScene::createScene(), eng::Transition::SlideInFromLeft, 0.5);
+    eng::Director::getInstance().replaceScene(TitleScene::createScene(),
+                                              eng::Transition::SlideInFromLeft, 0.5);
 }

@@ -37,17 +37,12 @@ menu during a match), F11 toggles fullscreen.
 
 // The engine looks for the assets beside the program and in <prefix>/share/tavro/assets next to
 // its bin folder. A copy or link of an installed program elsewhere still finds the installed ones.
-void preferInstalledAssets(eng::LaunchOptions& options)
-{
+void preferInstalledAssets(eng::LaunchOptions& options) {
 #ifdef TAVRO_INSTALLED_ASSETS
-    if (!options.assets.empty()) {
-        return;
-    }
+    if (!options.assets.empty()) { return; }
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        return;
-    }
+    if (ec) { return; }
     const std::filesystem::path dir = exe.parent_path();
     if (std::filesystem::is_directory(dir / "assets", ec) ||
         std::filesystem::is_directory(dir.parent_path() / "share" / "tavro" / "assets", ec)) {
@@ -63,8 +58,7 @@ void preferInstalledAssets(eng::LaunchOptions& options)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     eng::LaunchOptions options;
     std::string error;
     if (!eng::parseCommandLine(argc, argv, options, error)) {

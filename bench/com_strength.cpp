@@ -28,7 +28,10 @@ namespace {
 constexpr int kSeatRef = 0;  // the person's seat in a match
 constexpr int kSeatCom = 1;
 
-enum class Reference { Perfect, Random };
+enum class Reference {
+    Perfect,
+    Random
+};
 
 /// What the reference seat knows: the id of every face-down card that has been shown.
 class Knowledge {
@@ -64,9 +67,7 @@ private:
 
 class Bench {
 public:
-    Bench() {
-        table_ = eng::create<MemoryCardsDealer>();
-    }
+    Bench() { table_ = eng::create<MemoryCardsDealer>(); }
 
     struct MatchResult {
         int comPairs = 0, refPairs = 0;
@@ -150,7 +151,8 @@ private:
     }
 
     int flip(int glid, int8_t player, int8_t strength, int turn) {
-        const int id = table_->flipFieldCard(table_->getPointFromGlidPos(glid), player, strength, turn);
+        const int id =
+            table_->flipFieldCard(table_->getPointFromGlidPos(glid), player, strength, turn);
         if (id >= 0) knowledge_.seen(glid, id);  // the reference sees every card shown
         return id;
     }
@@ -243,8 +245,10 @@ int main(int argc, char** argv) {
 
     std::printf("COM strength: %d boards per row, lead alternating, seed %llu\n", boards,
                 static_cast<unsigned long long>(seed));
-    std::printf("win / draw / loss of the COM in %%; misses = mean misses clearing a board alone\n\n");
-    std::printf("cards str |  vs perfect memory  |      vs random      | misses (perfect ref; measured)\n");
+    std::printf(
+        "win / draw / loss of the COM in %%; misses = mean misses clearing a board alone\n\n");
+    std::printf(
+        "cards str |  vs perfect memory  |      vs random      | misses (perfect ref; measured)\n");
     for (int cards : {16, 20, 26, 30}) {
         // The measured perfect-memory solo player, as a check on the quoted reference.
         double perfectSum = 0;
@@ -253,8 +257,10 @@ int main(int argc, char** argv) {
             std::printf("%5d  %2d |", cards, s);
             if (cards != 26) {
                 Rates vsPerfect, vsRandom;
-                for (int b = 0; b < boards; ++b) vsPerfect.add(bench.playMatch(cards, s, Reference::Perfect, b % 2));
-                for (int b = 0; b < boards; ++b) vsRandom.add(bench.playMatch(cards, s, Reference::Random, b % 2));
+                for (int b = 0; b < boards; ++b)
+                    vsPerfect.add(bench.playMatch(cards, s, Reference::Perfect, b % 2));
+                for (int b = 0; b < boards; ++b)
+                    vsRandom.add(bench.playMatch(cards, s, Reference::Random, b % 2));
                 vsPerfect.print(boards);
                 std::printf(" |");
                 vsRandom.print(boards);
@@ -263,7 +269,8 @@ int main(int argc, char** argv) {
             }
             double misses = 0;
             for (int b = 0; b < boards; ++b) misses += bench.playSolo(cards, s);
-            std::printf(" | %6.2f   (%.1f; %.2f)\n", misses / boards, perfectMisses.at(cards), perfectSum / boards);
+            std::printf(" | %6.2f   (%.1f; %.2f)\n", misses / boards, perfectMisses.at(cards),
+                        perfectSum / boards);
         }
     }
     const double seconds =

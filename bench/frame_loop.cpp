@@ -68,7 +68,8 @@ struct Table {
         for (int i = 0; i < 30; ++i) {
             auto card = eng::Sprite::create("card.png");
             card->setScale(0.5f);
-            card->setPosition(40.0f + 60.0f * static_cast<float>(i % 5), 80.0f + 85.0f * static_cast<float>(i / 5));
+            card->setPosition(40.0f + 60.0f * static_cast<float>(i % 5),
+                              80.0f + 85.0f * static_cast<float>(i / 5));
             card->runAction(eng::moveBy(1e6, {1e5f, 0}));
             if (i % 3 == 0) card->runAction(eng::rotateBy(1e6, 1e6f));
             if (i % 4 == 0) card->runAction(eng::orbitCamera(1e6, 1, 0, 0, 1e6f, 0, 0));
@@ -76,8 +77,8 @@ struct Table {
             scene->addChild(card);
         }
         for (int i = 0; i < 10; ++i) {
-            auto label = eng::Label::createWithSystemFont("Player " + std::to_string(i + 1) + "  12 枚",
-                                                          "HiraKakuProN-W6", 14);
+            auto label = eng::Label::createWithSystemFont(
+                "Player " + std::to_string(i + 1) + "  12 枚", "HiraKakuProN-W6", 14);
             label->setPosition(160, 20.0f + 52.0f * static_cast<float>(i));
             label->runAction(eng::tintTo(1e6, 0, 0, 0));
             scene->addChild(label, 2);
@@ -106,6 +107,10 @@ void BM_Frame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)->MinTime(0.3);
+BENCHMARK(BM_Frame)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->MinTime(0.3);
 
 BENCHMARK_MAIN();

@@ -44,7 +44,8 @@ public:
         from_ = t->getPosition();
     }
     void update(float t) override {
-        target_->setPosition(t >= 1.0f ? to_ : Vec2(lerp(from_.x, to_.x, t), lerp(from_.y, to_.y, t)));
+        target_->setPosition(t >= 1.0f ? to_
+                                       : Vec2(lerp(from_.x, to_.x, t), lerp(from_.y, to_.y, t)));
     }
 
 private:
@@ -91,7 +92,8 @@ public:
         if (duration_ <= 0) update(1.0f);
     }
     void update(float t) override {
-        target_->setColor({lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)});
+        target_->setColor({lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t),
+                           lerpByte(from_.b, to_.b, t)});
     }
 
 private:
@@ -119,7 +121,8 @@ public:
 
 class OrbitCamera : public IntervalAction {
 public:
-    OrbitCamera(double d, float angleZ, float deltaZ) : IntervalAction(d), angleZ_(angleZ), deltaZ_(deltaZ) {}
+    OrbitCamera(double d, float angleZ, float deltaZ)
+        : IntervalAction(d), angleZ_(angleZ), deltaZ_(deltaZ) {}
     void update(float t) override {
         const double deg = angleZ_ + static_cast<double>(deltaZ_) * (t >= 1.0f ? 1.0 : t);
         double f = std::fabs(std::cos(deg * 3.14159265358979323846 / 180.0));
@@ -136,7 +139,8 @@ private:
 class Ease : public IntervalAction {
 public:
     Ease(IntervalPtr inner, float rate, bool in)
-        : IntervalAction(inner ? inner->duration() : 0), inner_(std::move(inner)), rate_(rate), in_(in) {}
+        : IntervalAction(inner ? inner->duration() : 0), inner_(std::move(inner)), rate_(rate),
+          in_(in) {}
     void start(Node* t) override {
         IntervalAction::start(t);
         if (inner_) inner_->start(t);
@@ -303,28 +307,44 @@ double IntervalAction::step(double dt) {
     return -1.0;
 }
 
-IntervalPtr moveBy(double d, Vec2 delta) { return std::make_shared<MoveBy>(snapDuration(d), delta); }
+IntervalPtr moveBy(double d, Vec2 delta) {
+    return std::make_shared<MoveBy>(snapDuration(d), delta);
+}
 IntervalPtr moveTo(double d, Vec2 pos) { return std::make_shared<MoveTo>(snapDuration(d), pos); }
 IntervalPtr scaleTo(double d, float s) { return std::make_shared<ScaleTo>(snapDuration(d), s, s); }
-IntervalPtr scaleTo(double d, float sx, float sy) { return std::make_shared<ScaleTo>(snapDuration(d), sx, sy); }
+IntervalPtr scaleTo(double d, float sx, float sy) {
+    return std::make_shared<ScaleTo>(snapDuration(d), sx, sy);
+}
 IntervalPtr fadeIn(double d) { return std::make_shared<FadeTo>(snapDuration(d), 255); }
 IntervalPtr fadeOut(double d) { return std::make_shared<FadeTo>(snapDuration(d), 0); }
-IntervalPtr fadeTo(double d, uint8_t opacity) { return std::make_shared<FadeTo>(snapDuration(d), opacity); }
+IntervalPtr fadeTo(double d, uint8_t opacity) {
+    return std::make_shared<FadeTo>(snapDuration(d), opacity);
+}
 IntervalPtr tintTo(double d, uint8_t r, uint8_t g, uint8_t b) {
     return std::make_shared<TintTo>(snapDuration(d), Color3B(r, g, b));
 }
-IntervalPtr rotateBy(double d, float deg) { return std::make_shared<RotateBy>(snapDuration(d), deg); }
+IntervalPtr rotateBy(double d, float deg) {
+    return std::make_shared<RotateBy>(snapDuration(d), deg);
+}
 IntervalPtr delay(double d) { return std::make_shared<DelayTime>(snapDuration(d)); }
 IntervalPtr orbitCamera(double d, float, float, float angleZ, float deltaZ, float, float) {
     return std::make_shared<OrbitCamera>(snapDuration(d), angleZ, deltaZ);
 }
-IntervalPtr easeIn(IntervalPtr inner, float rate) { return std::make_shared<Ease>(std::move(inner), rate, true); }
-IntervalPtr easeOut(IntervalPtr inner, float rate) { return std::make_shared<Ease>(std::move(inner), rate, false); }
+IntervalPtr easeIn(IntervalPtr inner, float rate) {
+    return std::make_shared<Ease>(std::move(inner), rate, true);
+}
+IntervalPtr easeOut(IntervalPtr inner, float rate) {
+    return std::make_shared<Ease>(std::move(inner), rate, false);
+}
 ActionPtr show() { return std::make_shared<Show>(true); }
 ActionPtr hide() { return std::make_shared<Show>(false); }
 ActionPtr callFunc(std::function<void()> fn) { return std::make_shared<CallFunc>(std::move(fn)); }
 ActionPtr removeSelf() { return std::make_shared<RemoveSelf>(); }
-ActionPtr sequence(std::vector<ActionPtr> actions) { return std::make_shared<Sequence>(std::move(actions)); }
-ActionPtr spawn(std::vector<ActionPtr> actions) { return std::make_shared<Spawn>(std::move(actions)); }
+ActionPtr sequence(std::vector<ActionPtr> actions) {
+    return std::make_shared<Sequence>(std::move(actions));
+}
+ActionPtr spawn(std::vector<ActionPtr> actions) {
+    return std::make_shared<Spawn>(std::move(actions));
+}
 
 }  // namespace eng

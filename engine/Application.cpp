@@ -121,13 +121,16 @@ bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& er
                 error = arg + " needs a value";
                 return false;
             }
-            (arg == "--script" ? out.script : arg == "--store" ? out.store : arg == "--log" ? out.log : out.assets) =
-                value;
+            (arg == "--script"  ? out.script
+             : arg == "--store" ? out.store
+             : arg == "--log"   ? out.log
+                                : out.assets) = value;
         } else if (arg == "--seed") {
             if (!takeValue()) return false;
             uint64_t v = 0;
             if (!parseUnsigned(value, v)) {
-                error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + value + "'";
+                error = "--seed needs a whole number from 0 to 18446744073709551615, not '" +
+                        value + "'";
                 return false;
             }
             out.seed = v;
@@ -135,7 +138,8 @@ bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& er
             if (!takeValue()) return false;
             uint64_t v = 0;
             if (!parseUnsigned(value, v) || v < 16 || v > 16384) {
-                error = "--frame-height needs a height in pixels from 16 to 16384, not '" + value + "'";
+                error =
+                    "--frame-height needs a height in pixels from 16 to 16384, not '" + value + "'";
                 return false;
             }
             out.frameHeight = static_cast<int>(v);
@@ -178,7 +182,8 @@ void Application::setWindowIcon(const unsigned char* png, size_t size) {
 
 Language systemLanguage() {
     SDL_Locale* locales = SDL_GetPreferredLocales();
-    const bool japanese = locales && locales[0].language && std::string(locales[0].language) == "ja";
+    const bool japanese =
+        locales && locales[0].language && std::string(locales[0].language) == "ja";
     const bool english = locales && locales[0].language && std::string(locales[0].language) == "en";
     SDL_free(locales);
     return japanese ? Language::Japanese : english ? Language::English : Language::Other;
@@ -354,7 +359,8 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
         }
         window = WindowBackend::open("Tavro", w, h);
         if (!window) {
-            std::fprintf(stderr, "tavro: cannot open a window (%s); try --headless\n", SDL_GetError());
+            std::fprintf(stderr, "tavro: cannot open a window (%s); try --headless\n",
+                         SDL_GetError());
             return 1;
         }
         renderer_ = &window->renderer();
@@ -362,8 +368,10 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
         const Size px = window->drawableSize();
         d.setFrameSize(px.width, px.height);
         auto audio = createSdlAudio();
-        if (audio) Audio::getInstance().setBackend(std::move(audio));
-        else Audio::getInstance().setBackend(std::make_unique<NullAudio>());  // runs silent
+        if (audio)
+            Audio::getInstance().setBackend(std::move(audio));
+        else
+            Audio::getInstance().setBackend(std::make_unique<NullAudio>());  // runs silent
     }
 
     int status = 0;
@@ -384,7 +392,8 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
         std::string line, error;
         for (int n = 1; status == 0 && std::getline(*in, line); ++n) {
             if (!runScriptLine(line, error)) {
-                std::fprintf(stderr, "tavro: script line %d: %s: %s\n", n, error.c_str(), trim(line).c_str());
+                std::fprintf(stderr, "tavro: script line %d: %s: %s\n", n, error.c_str(),
+                             trim(line).c_str());
                 status = 2;
                 break;
             }

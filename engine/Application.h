@@ -22,12 +22,12 @@ Language systemLanguage();
 /// What the command line asks for.
 struct LaunchOptions {
     bool headless = false;
-    std::string script;              ///< script file, "-" = stdin, empty = none
-    std::string store;               ///< store file, empty = the default store
-    std::optional<uint64_t> seed;    ///< seed of the random source
-    std::string log;                 ///< log file, "-" = stdout, empty = none
-    int frameHeight = 0;             ///< view frame height in pixels, 0 = what the window gets
-    std::string assets;              ///< asset folder, empty = next to the executable
+    std::string script;            ///< script file, "-" = stdin, empty = none
+    std::string store;             ///< store file, empty = the default store
+    std::optional<uint64_t> seed;  ///< seed of the random source
+    std::string log;               ///< log file, "-" = stdout, empty = none
+    int frameHeight = 0;           ///< view frame height in pixels, 0 = what the window gets
+    std::string assets;            ///< asset folder, empty = next to the executable
     bool help = false, version = false;
 };
 

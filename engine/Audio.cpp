@@ -30,7 +30,8 @@ void NullAudio::setMusicVolume(float v) { calls.push_back(volumeLine("music_volu
 
 void NullAudio::preloadEffect(const std::string& file) {
     calls.push_back("effect_preload " + file);
-    if (std::find(preloaded.begin(), preloaded.end(), file) == preloaded.end()) preloaded.push_back(file);
+    if (std::find(preloaded.begin(), preloaded.end(), file) == preloaded.end())
+        preloaded.push_back(file);
 }
 
 void NullAudio::unloadEffect(const std::string& file) {

@@ -17,7 +17,8 @@ public:
     virtual void setMusicVolume(float v) = 0;
     virtual void preloadEffect(const std::string& file) = 0;
     virtual void unloadEffect(const std::string& file) = 0;
-    virtual void playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) = 0;
+    virtual void playEffect(const std::string& file, bool loop, float pitch, float pan,
+                            float gain) = 0;
     virtual void setEffectsVolume(float v) = 0;
 };
 
@@ -32,7 +33,8 @@ public:
     void setMusicVolume(float v) override;
     void preloadEffect(const std::string& file) override;
     void unloadEffect(const std::string& file) override;
-    void playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
+    void playEffect(const std::string& file, bool loop, float pitch, float pan,
+                    float gain) override;
     void setEffectsVolume(float v) override;
     std::vector<std::string> calls;
     std::string currentMusic;
@@ -53,7 +55,9 @@ public:
     /// The backend as NullAudio, or nullptr when another backend is installed.
     NullAudio* nullBackend();
 
-    void playBackgroundMusic(const std::string& file, bool loop) { backend().playMusic(file, loop); }
+    void playBackgroundMusic(const std::string& file, bool loop) {
+        backend().playMusic(file, loop);
+    }
     /// Stops the music; with release its data is freed.
     void stopBackgroundMusic(bool release = false) { backend().stopMusic(release); }
     bool isBackgroundMusicPlaying() { return backend().isMusicPlaying(); }
@@ -61,8 +65,8 @@ public:
     void preloadEffect(const std::string& file) { backend().preloadEffect(file); }
     void unloadEffect(const std::string& file) { backend().unloadEffect(file); }
     /// Plays an effect once (or looping) with pitch, pan and gain.
-    void playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
-                    float gain = 1.0f) {
+    void playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
+                    float pan = 0.0f, float gain = 1.0f) {
         backend().playEffect(file, loop, pitch, pan, gain);
     }
     void setEffectsVolume(float v) { backend().setEffectsVolume(v); }

@@ -16,7 +16,9 @@ constexpr double kNoTick = 1e9;
 
 // Intervals arrive as floats (0.15f); whole microseconds keep a float's rounding from
 // costing a frame over a long run of ticks.
-double snapInterval(float s) { return s <= 0 ? 0.0 : std::round(static_cast<double>(s) * 1e6) / 1e6; }
+double snapInterval(float s) {
+    return s <= 0 ? 0.0 : std::round(static_cast<double>(s) * 1e6) / 1e6;
+}
 
 // Drops the removed entries. Their last references go only after the list is consistent again:
 // a released action or tick may free nodes whose destructors come back here.
@@ -133,12 +135,14 @@ void Director::setDesignResolutionSize(float w, float h) {
 }
 
 void Director::refit() {
-    if (designSize_.width <= 0 || designSize_.height <= 0 || frameSize_.width <= 0 || frameSize_.height <= 0) {
+    if (designSize_.width <= 0 || designSize_.height <= 0 || frameSize_.width <= 0 ||
+        frameSize_.height <= 0) {
         viewScale_ = 1.0f;
         viewOffset_ = {};
         return;
     }
-    viewScale_ = std::min(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
+    viewScale_ =
+        std::min(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
     viewOffset_ = {(frameSize_.width - designSize_.width * viewScale_) / 2,
                    (frameSize_.height - designSize_.height * viewScale_) / 2};
 }
@@ -149,7 +153,8 @@ Vec2 Director::convertToGL(Vec2 view) const {
 }
 
 Vec2 Director::convertToUI(Vec2 scene) const {
-    return {viewOffset_.x + scene.x * viewScale_, viewOffset_.y + (designSize_.height - scene.y) * viewScale_};
+    return {viewOffset_.x + scene.x * viewScale_,
+            viewOffset_.y + (designSize_.height - scene.y) * viewScale_};
 }
 
 // --- time ---
@@ -207,7 +212,9 @@ void Director::step(double dt) {
             finishTransition();
         } else {
             transitionTime_ += dt;
-            const double p = transitionDuration_ <= 0 ? 1.0 : std::min(1.0, transitionTime_ / transitionDuration_);
+            const double p = transitionDuration_ <= 0
+                                 ? 1.0
+                                 : std::min(1.0, transitionTime_ / transitionDuration_);
             const float w = designSize_.width;
             const float sign = transition_ == Transition::SlideInFromLeft ? 1.0f : -1.0f;
             const float moved = static_cast<float>(w * p) * sign;
@@ -240,8 +247,10 @@ void Director::drawScene(Renderer& r) {
     // Keep both alive while drawing: nothing should change the tree here, but be safe.
     std::shared_ptr<Scene> old = outgoing_, now = running_;
     if (old && transition_ != Transition::None) old->visit(r, identity, 255);
-    if (now && (transition_ != Transition::None || !old)) now->visit(r, identity, 255);
-    else if (old) old->visit(r, identity, 255);
+    if (now && (transition_ != Transition::None || !old))
+        now->visit(r, identity, 255);
+    else if (old)
+        old->visit(r, identity, 255);
     r.endFrame();
 }
 
@@ -313,8 +322,8 @@ size_t Director::actionCountOf(const Node* target) const {
     return n;
 }
 
-void Director::addTick(Node* target, std::function<void(float)> fn, const std::string& key, float interval,
-                       unsigned ticks) {
+void Director::addTick(Node* target, std::function<void(float)> fn, const std::string& key,
+                       float interval, unsigned ticks) {
     if (!target) return;
     for (auto& e : ticks_) {
         if (e->target == target && e->key == key && !e->removed) {

@@ -15,11 +15,28 @@ class Action;
 class Renderer;
 
 /// Platforms the game can ask about.
-enum class Platform { Android, IPhone, IPad, Linux, Windows, Mac, Web, Other };
+enum class Platform {
+    Android,
+    IPhone,
+    IPad,
+    Linux,
+    Windows,
+    Mac,
+    Web,
+    Other
+};
 /// System languages the game can ask about.
-enum class Language { Japanese, English, Other };
+enum class Language {
+    Japanese,
+    English,
+    Other
+};
 /// Scene transitions.
-enum class Transition { None, SlideInFromLeft, SlideInFromRight };
+enum class Transition {
+    None,
+    SlideInFromLeft,
+    SlideInFromRight
+};
 
 /// Colour and buffer bits requested for the drawing context.
 struct GLContextAttrs {
@@ -35,7 +52,8 @@ public:
     void runWithScene(std::shared_ptr<Scene> scene);
     /// Replaces the running scene; with a slide the new scene moves in over `duration` seconds,
     /// then its entry-finished handler runs and the old scene is released.
-    void replaceScene(std::shared_ptr<Scene> scene, Transition t = Transition::None, double duration = 0.5);
+    void replaceScene(std::shared_ptr<Scene> scene, Transition t = Transition::None,
+                      double duration = 0.5);
     /// The scene that runs (the incoming one during a transition); nullptr before the first.
     Scene* getRunningScene() const;
     /// True while a transition runs.
@@ -100,7 +118,8 @@ public:
     void removeActionsOf(Node* target);
     void removeAction(Node* target, Action* a);
     size_t actionCountOf(const Node* target) const;
-    void addTick(Node* target, std::function<void(float)> fn, const std::string& key, float interval, unsigned ticks);
+    void addTick(Node* target, std::function<void(float)> fn, const std::string& key,
+                 float interval, unsigned ticks);
     void removeTick(Node* target, const std::string& key);
     void removeTicksOf(Node* target);
     bool hasTick(const Node* target, const std::string& key) const;

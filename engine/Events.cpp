@@ -9,7 +9,11 @@
 namespace eng {
 
 namespace {
-enum Kind { kTouch = 0, kKeyboard = 1, kCustom = 2 };
+enum Kind {
+    kTouch = 0,
+    kKeyboard = 1,
+    kCustom = 2
+};
 
 // Numbers every node of the tree in draw order (children below, itself, children above).
 void drawOrder(const Node* n, std::unordered_map<const Node*, size_t>& order) {
@@ -65,7 +69,8 @@ ListenerId EventDispatcher::addKeyboardListener(std::shared_ptr<KeyboardListener
     return e->id;
 }
 
-ListenerId EventDispatcher::addCustomListener(const std::string& name, std::function<void()> fn, Node* node) {
+ListenerId EventDispatcher::addCustomListener(const std::string& name, std::function<void()> fn,
+                                              Node* node) {
     if (!fn) return 0;
     auto e = std::make_shared<Entry>();
     e->id = nextId_++;
@@ -96,9 +101,11 @@ void EventDispatcher::removeListener(ListenerId id) {
             e->removed = true;
             dead.push_back(e);
         }
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->removed; }),
-                   entries_.end());
-    claims_.erase(std::remove_if(claims_.begin(), claims_.end(), [](const Claim& c) { return c.entry->removed; }),
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->removed; }),
+        entries_.end());
+    claims_.erase(std::remove_if(claims_.begin(), claims_.end(),
+                                 [](const Claim& c) { return c.entry->removed; }),
                   claims_.end());
 }
 
@@ -111,9 +118,11 @@ void EventDispatcher::removeListenersForNode(Node* node) {
             dead.push_back(e);
         }
     if (dead.empty()) return;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->removed; }),
-                   entries_.end());
-    claims_.erase(std::remove_if(claims_.begin(), claims_.end(), [](const Claim& c) { return c.entry->removed; }),
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->removed; }),
+        entries_.end());
+    claims_.erase(std::remove_if(claims_.begin(), claims_.end(),
+                                 [](const Claim& c) { return c.entry->removed; }),
                   claims_.end());
 }
 
@@ -142,9 +151,11 @@ size_t EventDispatcher::customListenerCount(const std::string& name) const {
     }));
 }
 
-std::vector<std::shared_ptr<EventDispatcher::Entry>> EventDispatcher::sortedByPriority(int kind) const {
+std::vector<std::shared_ptr<EventDispatcher::Entry>>
+EventDispatcher::sortedByPriority(int kind) const {
     std::unordered_map<const Node*, size_t> order;
-    if (Scene* s = Director::getInstance().getRunningScene(); s && s->isRunning()) drawOrder(s, order);
+    if (Scene* s = Director::getInstance().getRunningScene(); s && s->isRunning())
+        drawOrder(s, order);
     struct Ranked {
         std::shared_ptr<Entry> e;
         size_t rank;
@@ -177,7 +188,8 @@ std::vector<std::shared_ptr<EventDispatcher::Entry>> EventDispatcher::sortedByPr
 void EventDispatcher::touchBegan(int id, Vec2 viewLocation) {
     if (!inputEnabled_) return;
     // A new touch with a live id replaces the old one.
-    claims_.erase(std::remove_if(claims_.begin(), claims_.end(), [&](const Claim& c) { return c.touchId == id; }),
+    claims_.erase(std::remove_if(claims_.begin(), claims_.end(),
+                                 [&](const Claim& c) { return c.touchId == id; }),
                   claims_.end());
     Touch t;
     t.id = id;
@@ -194,7 +206,8 @@ void EventDispatcher::touchBegan(int id, Vec2 viewLocation) {
 
 void EventDispatcher::touchMoved(int id, Vec2 viewLocation) {
     if (!inputEnabled_) return;
-    auto it = std::find_if(claims_.begin(), claims_.end(), [&](const Claim& c) { return c.touchId == id; });
+    auto it = std::find_if(claims_.begin(), claims_.end(),
+                           [&](const Claim& c) { return c.touchId == id; });
     if (it == claims_.end()) return;
     std::shared_ptr<Entry> e = it->entry;
     if (!e->live() || !e->touch->enabled || !e->touch->onTouchMoved) return;
@@ -206,7 +219,8 @@ void EventDispatcher::touchMoved(int id, Vec2 viewLocation) {
 }
 
 void EventDispatcher::touchEnded(int id, Vec2 viewLocation) {
-    auto it = std::find_if(claims_.begin(), claims_.end(), [&](const Claim& c) { return c.touchId == id; });
+    auto it = std::find_if(claims_.begin(), claims_.end(),
+                           [&](const Claim& c) { return c.touchId == id; });
     if (it == claims_.end()) return;
     std::shared_ptr<Entry> e = it->entry;
     claims_.erase(it);

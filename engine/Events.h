@@ -25,7 +25,10 @@ struct Touch {
 };
 
 /// Keys the game listens for.
-enum class KeyCode { Back, Other };
+enum class KeyCode {
+    Back,
+    Other
+};
 
 /// A one-by-one touch listener: began returns true to claim the touch; moved and ended then go
 /// to the claiming listener only.
@@ -56,7 +59,8 @@ public:
     /// Adds a keyboard listener bound to a node.
     ListenerId addKeyboardListener(std::shared_ptr<KeyboardListener> l, Node* node);
     /// Adds a listener for a custom event name; with a node, it hears only while the node runs.
-    ListenerId addCustomListener(const std::string& name, std::function<void()> fn, Node* node = nullptr);
+    ListenerId addCustomListener(const std::string& name, std::function<void()> fn,
+                                 Node* node = nullptr);
     /// Posts a custom event: runs every listener of that name, in the order added.
     void dispatchCustomEvent(const std::string& name);
     /// Removes one listener.
@@ -85,7 +89,10 @@ private:
     std::vector<std::shared_ptr<Entry>> entries_;
     ListenerId nextId_ = 1;
     bool inputEnabled_ = true;
-    struct Claim { int touchId; std::shared_ptr<Entry> entry; };
+    struct Claim {
+        int touchId;
+        std::shared_ptr<Entry> entry;
+    };
     std::vector<Claim> claims_;
 };
 

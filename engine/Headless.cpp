@@ -36,7 +36,8 @@ void resetWorld() {
 
 }  // namespace
 
-HeadlessEngine::HeadlessEngine(float frameWidthPx, float frameHeightPx, Size design, const std::string& assetDir) {
+HeadlessEngine::HeadlessEngine(float frameWidthPx, float frameHeightPx, Size design,
+                               const std::string& assetDir) {
     resetWorld();
     Director& d = Director::getInstance();
     if (design.width <= 0 || design.height <= 0)
@@ -55,7 +56,9 @@ HeadlessEngine::~HeadlessEngine() {
     renderer_.reset();
 }
 
-void HeadlessEngine::advance(double seconds) { frames(static_cast<int>(std::llround(seconds * 60.0))); }
+void HeadlessEngine::advance(double seconds) {
+    frames(static_cast<int>(std::llround(seconds * 60.0)));
+}
 
 void HeadlessEngine::frames(int n) {
     Director& d = Director::getInstance();
@@ -83,7 +86,8 @@ void HeadlessEngine::keyBack() {
 bool HeadlessEngine::shot(const std::string& path) {
     // The picture has the director's frame size, also when a test changed it after start.
     const Size f = Director::getInstance().getFrameSize();
-    renderer_->resize(static_cast<int>(std::lround(f.width)), static_cast<int>(std::lround(f.height)));
+    renderer_->resize(static_cast<int>(std::lround(f.width)),
+                      static_cast<int>(std::lround(f.height)));
     Director::getInstance().drawScene(*renderer_);
     return renderer_->savePng(path);
 }

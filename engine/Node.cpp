@@ -30,7 +30,9 @@ void Node::setPosition(Vec2 p) { position_ = p; }
 
 void Node::addChild(const Ptr& child) { addChild(child, 0, child ? child->tag_ : -1); }
 
-void Node::addChild(const Ptr& child, int localZOrder) { addChild(child, localZOrder, child ? child->tag_ : -1); }
+void Node::addChild(const Ptr& child, int localZOrder) {
+    addChild(child, localZOrder, child ? child->tag_ : -1);
+}
 
 void Node::addChild(const Ptr& child, int localZOrder, int tag) {
     if (!child) {
@@ -74,7 +76,8 @@ void Node::removeFromParent(bool cleanupToo) {
 
 void Node::removeChild(Node* child, bool cleanupToo) {
     if (!child || child->parent_ != this) return;
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const Ptr& c) { return c.get() == child; });
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [&](const Ptr& c) { return c.get() == child; });
     if (it == children_.end()) return;
     Ptr keep = *it;  // alive until we are done with it, whoever else lets go
     if (keep->running_) keep->onExit();
@@ -101,7 +104,8 @@ void Node::removeAllChildren(bool cleanupToo) {
 
 void Node::reorderChild(Node* child, int localZOrder) {
     if (!child || child->parent_ != this) return;
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const Ptr& c) { return c.get() == child; });
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [&](const Ptr& c) { return c.get() == child; });
     if (it == children_.end()) return;
     Ptr keep = *it;
     children_.erase(it);
@@ -176,9 +180,12 @@ void Node::stopAllActions() { Director::getInstance().removeActionsOf(this); }
 
 void Node::stopAction(Action* action) { Director::getInstance().removeAction(this, action); }
 
-size_t Node::getNumberOfRunningActions() const { return Director::getInstance().actionCountOf(this); }
+size_t Node::getNumberOfRunningActions() const {
+    return Director::getInstance().actionCountOf(this);
+}
 
-void Node::schedule(std::function<void(float)> fn, const std::string& key, float interval, unsigned ticks) {
+void Node::schedule(std::function<void(float)> fn, const std::string& key, float interval,
+                    unsigned ticks) {
     Director::getInstance().addTick(this, std::move(fn), key, interval, ticks);
 }
 
@@ -186,7 +193,9 @@ void Node::unschedule(const std::string& key) { Director::getInstance().removeTi
 
 void Node::unscheduleAll() { Director::getInstance().removeTicksOf(this); }
 
-bool Node::isScheduled(const std::string& key) const { return Director::getInstance().hasTick(this, key); }
+bool Node::isScheduled(const std::string& key) const {
+    return Director::getInstance().hasTick(this, key);
+}
 
 void Node::cleanup() {
     stopAllActions();
@@ -212,7 +221,8 @@ Affine Node::nodeToWorldTransform() const {
 Rect Node::getBoundingBox() const {
     Affine t = nodeToParentTransform();
     const Vec2 corners[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}),
-                             t.apply({contentSize_.width, contentSize_.height}), t.apply({0, contentSize_.height})};
+                             t.apply({contentSize_.width, contentSize_.height}),
+                             t.apply({0, contentSize_.height})};
     float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
     for (const auto& c : corners) {
         x0 = std::min(x0, c.x);
@@ -223,9 +233,13 @@ Rect Node::getBoundingBox() const {
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-Vec2 Node::convertToNodeSpace(Vec2 scenePoint) const { return nodeToWorldTransform().inverse().apply(scenePoint); }
+Vec2 Node::convertToNodeSpace(Vec2 scenePoint) const {
+    return nodeToWorldTransform().inverse().apply(scenePoint);
+}
 
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+    return nodeToWorldTransform().apply(nodePoint);
+}
 
 void Node::draw(Renderer&, const Affine&, uint8_t) {}
 
@@ -235,7 +249,8 @@ void Node::visit(Renderer& r, const Affine& parentWorld, uint8_t parentOpacity) 
     const Affine world = parentWorld * nodeToParentTransform();
     const uint8_t opacity = static_cast<uint8_t>((parentOpacity * opacity_ + 127) / 255);
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(r, world, opacity);
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
+        children_[i]->visit(r, world, opacity);
     draw(r, world, opacity);
     for (; i < children_.size(); ++i) children_[i]->visit(r, world, opacity);
 }

@@ -80,7 +80,10 @@ public:
     /// The first child carrying the tag, or nullptr.
     Node* getChildByTag(int tag) const;
     /// The first child carrying the tag, cast to T (nullptr when absent or of another type).
-    template <class T> T* getChildByTag(int tag) const { return dynamic_cast<T*>(getChildByTag(tag)); }
+    template <class T>
+    T* getChildByTag(int tag) const {
+        return dynamic_cast<T*>(getChildByTag(tag));
+    }
     /// Children in draw order (z-order, then order added).
     const std::vector<Ptr>& getChildren() const { return children_; }
     Node* getParent() const { return parent_; }

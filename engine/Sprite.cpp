@@ -43,7 +43,8 @@ std::shared_ptr<Sprite> Sprite::create(const std::string& file) {
     if (!img) return nullptr;
     auto s = eng::create<Sprite>();
     if (!s) return nullptr;
-    s->setSpriteFrame({img, Rect(0, 0, static_cast<float>(img->widthPx()), static_cast<float>(img->heightPx()))});
+    s->setSpriteFrame(
+        {img, Rect(0, 0, static_cast<float>(img->widthPx()), static_cast<float>(img->heightPx()))});
     s->source_ = file;
     return s;
 }
@@ -97,7 +98,8 @@ bool Sprite::init() {
 bool Sprite::setTexture(const std::string& file) {
     auto img = Assets::image(file);
     if (!img) return false;
-    setSpriteFrame({img, Rect(0, 0, static_cast<float>(img->widthPx()), static_cast<float>(img->heightPx()))});
+    setSpriteFrame(
+        {img, Rect(0, 0, static_cast<float>(img->widthPx()), static_cast<float>(img->heightPx()))});
     source_ = file;
     return true;
 }
@@ -111,12 +113,14 @@ void Sprite::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     if (!frame_.image || opacity == 0) return;
     Vec2 quad[4];
     quadFor(world, contentSize_, quad);
-    r.drawImage(*frame_.image, frame_.pixelRect, quad, Color4B{color_.r, color_.g, color_.b, opacity});
+    r.drawImage(*frame_.image, frame_.pixelRect, quad,
+                Color4B{color_.r, color_.g, color_.b, opacity});
 }
 
 // --- Label ---
 
-std::shared_ptr<Label> Label::createWithSystemFont(const std::string& text, const std::string& font, float size) {
+std::shared_ptr<Label> Label::createWithSystemFont(const std::string& text, const std::string& font,
+                                                   float size) {
     auto l = eng::create<Label>();
     if (!l) return nullptr;
     l->fontName_ = font;
@@ -154,14 +158,15 @@ void Label::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     if (!rendered_) return;
     Vec2 quad[4];
     quadFor(world, contentSize_, quad);
-    const Rect src(0, 0, static_cast<float>(rendered_->widthPx()), static_cast<float>(rendered_->heightPx()));
+    const Rect src(0, 0, static_cast<float>(rendered_->widthPx()),
+                   static_cast<float>(rendered_->heightPx()));
     r.drawImage(*rendered_, src, quad, Color4B{color_.r, color_.g, color_.b, opacity});
 }
 
 // --- MenuItemImage ---
 
-std::shared_ptr<MenuItemImage> MenuItemImage::create(const std::string& normal, const std::string& pressed,
-                                                     Callback cb) {
+std::shared_ptr<MenuItemImage> MenuItemImage::create(const std::string& normal,
+                                                     const std::string& pressed, Callback cb) {
     auto item = eng::create<MenuItemImage>();
     if (!item) return nullptr;
     item->cb_ = std::move(cb);
@@ -171,7 +176,8 @@ std::shared_ptr<MenuItemImage> MenuItemImage::create(const std::string& normal, 
         item->selected_ = Sprite::create(pressed);
         if (item->selected_) {
             item->selected_->setVisible(false);
-            item->selected_->setPosition(item->contentSize_.width / 2, item->contentSize_.height / 2);
+            item->selected_->setPosition(item->contentSize_.width / 2,
+                                         item->contentSize_.height / 2);
             item->addChild(item->selected_, 0);
         }
     }
@@ -245,7 +251,9 @@ MenuItemImage* Menu::itemAt(Vec2 scenePoint) const {
     // Topmost first.
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         auto* item = dynamic_cast<MenuItemImage*>(it->get());
-        if (item && item->isEnabled() && item->isVisible() && item->getBoundingBox().containsPoint(p)) return item;
+        if (item && item->isEnabled() && item->isVisible() &&
+            item->getBoundingBox().containsPoint(p))
+            return item;
     }
     return nullptr;
 }
@@ -321,8 +329,9 @@ bool parseRect(const std::string& text, Rect& out) {
         return true;
     };
     float x, y, w, h;
-    if (!(expect('{') && expect('{') && number(x) && expect(',') && number(y) && expect('}') && expect(',') &&
-          expect('{') && number(w) && expect(',') && number(h) && expect('}') && expect('}')))
+    if (!(expect('{') && expect('{') && number(x) && expect(',') && number(y) && expect('}') &&
+          expect(',') && expect('{') && number(w) && expect(',') && number(h) && expect('}') &&
+          expect('}')))
         return false;
     if (*p != '\0') return false;
     out = Rect(x, y, w, h);
@@ -360,13 +369,16 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     if (!root) return fail("no dict");
     pugi::xml_node frames = dictValue(root, "frames");
     pugi::xml_node meta = dictValue(root, "metadata");
-    if (!frames || std::string(frames.name()) != "dict" || !meta || std::string(meta.name()) != "dict")
+    if (!frames || std::string(frames.name()) != "dict" || !meta ||
+        std::string(meta.name()) != "dict")
         return fail("keys");
     pugi::xml_node texNode = dictValue(meta, "textureFileName");
-    if (!texNode || std::string(texNode.name()) != "string" || !*texNode.child_value()) return fail("texture name");
+    if (!texNode || std::string(texNode.name()) != "string" || !*texNode.child_value())
+        return fail("texture name");
     // The texture lies beside the sheet.
     const std::string dir = std::filesystem::path(plist).parent_path().string();
-    const std::string texName = dir.empty() ? texNode.child_value() : dir + "/" + texNode.child_value();
+    const std::string texName =
+        dir.empty() ? texNode.child_value() : dir + "/" + texNode.child_value();
     auto img = Assets::image(texName);
     if (!img) return fail("texture");
     const float tw = static_cast<float>(img->widthPx()), th = static_cast<float>(img->heightPx());
@@ -378,11 +390,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         if (name.empty() || !d || std::string(d.name()) != "dict") return fail("frame entry");
         pugi::xml_node f = dictValue(d, "frame");
         Rect r;
-        if (!f || std::string(f.name()) != "string" || !parseRect(f.child_value(), r)) return fail("frame rect");
+        if (!f || std::string(f.name()) != "string" || !parseRect(f.child_value(), r))
+            return fail("frame rect");
         pugi::xml_node rot = dictValue(d, "rotated");
-        if (rot && std::string(rot.name()) != "false") return fail("rotated");  // rotated frames are not drawn
-        if (r.size.width <= 0 || r.size.height <= 0 || r.minX() < 0 || r.minY() < 0 || r.maxX() > tw ||
-            r.maxY() > th)
+        if (rot && std::string(rot.name()) != "false")
+            return fail("rotated");  // rotated frames are not drawn
+        if (r.size.width <= 0 || r.size.height <= 0 || r.minX() < 0 || r.minY() < 0 ||
+            r.maxX() > tw || r.maxY() > th)
             return fail("rect outside");
         loaded[name] = SpriteFrame{img, r};
     }

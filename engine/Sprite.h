@@ -55,8 +55,8 @@ private:
 class Label : public Node {
 public:
     /// A label in the named font (falling back to a Japanese-capable system font), size in points.
-    static std::shared_ptr<Label> createWithSystemFont(const std::string& text, const std::string& font,
-                                                       float size);
+    static std::shared_ptr<Label> createWithSystemFont(const std::string& text,
+                                                       const std::string& font, float size);
     bool init() override;
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
@@ -83,8 +83,8 @@ class MenuItemImage : public Node {
 public:
     using Callback = std::function<void(MenuItemImage*)>;
     /// A button with a normal and a pressed image (both paths relative to the asset folder).
-    static std::shared_ptr<MenuItemImage> create(const std::string& normal, const std::string& pressed,
-                                                 Callback cb);
+    static std::shared_ptr<MenuItemImage> create(const std::string& normal,
+                                                 const std::string& pressed, Callback cb);
     bool init() override;
     /// Replaces the normal image; the pressed image stays.
     void setNormalImage(const std::string& file);

@@ -39,7 +39,10 @@ public:
     int flushCount() const { return flushCount_; }
 
 private:
-    struct Value { bool isBool = false; int i = 0; };
+    struct Value {
+        bool isBool = false;
+        int i = 0;
+    };
     std::map<std::string, Value> values_;
     std::string path_;
     int flushCount_ = 0;

@@ -86,7 +86,8 @@ std::vector<std::string> splitLines(const std::string& text) {
     size_t start = 0;
     for (;;) {
         size_t nl = text.find('\n', start);
-        lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        lines.push_back(
+            text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
@@ -132,18 +133,20 @@ Size measureText(const std::string& text, const std::string& fontName, float poi
     }
     const int lineH = lines.size() > 1 ? TTF_FontLineSkip(f) : TTF_FontHeight(f);
     const int h = lineH * static_cast<int>(lines.size() - 1) + TTF_FontHeight(f);
-    return {static_cast<float>(wMax) / kMeasureScale, static_cast<float>(lines.size() > 1 ? h : lineH) / kMeasureScale};
+    return {static_cast<float>(wMax) / kMeasureScale,
+            static_cast<float>(lines.size() > 1 ? h : lineH) / kMeasureScale};
 }
 
-std::shared_ptr<Image> renderText(const std::string& text, const std::string& fontName, float pointSize,
-                                  float pixelsPerPoint) {
+std::shared_ptr<Image> renderText(const std::string& text, const std::string& fontName,
+                                  float pointSize, float pixelsPerPoint) {
     if (text.empty()) return nullptr;
     if (pixelsPerPoint <= 0) pixelsPerPoint = kMeasureScale;
     TTF_Font* f = openFont(fontName, static_cast<int>(std::lround(pointSize * pixelsPerPoint)));
     if (!f) return nullptr;
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* s = text.find('\n') == std::string::npos ? TTF_RenderUTF8_Blended(f, text.c_str(), white)
-                                                          : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
+    SDL_Surface* s = text.find('\n') == std::string::npos
+                         ? TTF_RenderUTF8_Blended(f, text.c_str(), white)
+                         : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
     if (!s) {
         log("text_render_error:%s", SDL_GetError());
         return nullptr;

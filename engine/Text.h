@@ -17,7 +17,7 @@ std::string resolveFontFile(const std::string& fontName);
 Size measureText(const std::string& text, const std::string& fontName, float pointSize);
 /// The text rendered white on transparent at pointSize * pixelsPerPoint pixels (tinted when drawn);
 /// nullptr when no font could be opened.
-std::shared_ptr<Image> renderText(const std::string& text, const std::string& fontName, float pointSize,
-                                  float pixelsPerPoint);
+std::shared_ptr<Image> renderText(const std::string& text, const std::string& fontName,
+                                  float pointSize, float pixelsPerPoint);
 
 }  // namespace eng

@@ -23,27 +23,25 @@ namespace {
 
 // Board lines, cards, limit kind and value, preview seconds of every stage.
 constexpr MainScene::StageRow kStages[MainScene::kStageCount] = {
-    {4, 16, true, 180, 0},   {4, 16, false, 30, 0},  {5, 20, true, 180, 0},  {5, 20, false, 30, 0},
-    {4, 16, true, 60, 0},    {4, 16, false, 15, 0},  {5, 20, false, 15, 0},  {5, 20, true, 90, 0},
-    {4, 16, true, 45, 5},    {4, 16, false, 10, 5},  {6, 26, false, 30, 0},  {5, 20, true, 60, 5},
-    {6, 26, true, 120, 0},   {4, 16, false, 7, 5},   {5, 20, false, 10, 10}, {6, 30, false, 30, 0},
-    {6, 26, false, 20, 10},  {6, 30, true, 120, 0},  {6, 26, true, 60, 10},  {4, 16, false, 3, 5},
-    {6, 30, true, 60, 10},   {5, 20, false, 5, 10},  {6, 26, true, 45, 10},  {6, 26, false, 15, 20},
-    {4, 16, false, 1, 10},   {6, 26, false, 10, 20}, {6, 30, false, 10, 20}, {5, 20, false, 1, 10},
-    {6, 26, false, 5, 20},   {6, 30, false, 5, 20},
+    {4, 16, true, 180, 0},  {4, 16, false, 30, 0},  {5, 20, true, 180, 0},  {5, 20, false, 30, 0},
+    {4, 16, true, 60, 0},   {4, 16, false, 15, 0},  {5, 20, false, 15, 0},  {5, 20, true, 90, 0},
+    {4, 16, true, 45, 5},   {4, 16, false, 10, 5},  {6, 26, false, 30, 0},  {5, 20, true, 60, 5},
+    {6, 26, true, 120, 0},  {4, 16, false, 7, 5},   {5, 20, false, 10, 10}, {6, 30, false, 30, 0},
+    {6, 26, false, 20, 10}, {6, 30, true, 120, 0},  {6, 26, true, 60, 10},  {4, 16, false, 3, 5},
+    {6, 30, true, 60, 10},  {5, 20, false, 5, 10},  {6, 26, true, 45, 10},  {6, 26, false, 15, 20},
+    {4, 16, false, 1, 10},  {6, 26, false, 10, 20}, {6, 30, false, 10, 20}, {5, 20, false, 1, 10},
+    {6, 26, false, 5, 20},  {6, 30, false, 5, 20},
 };
 
 }  // namespace
 
-const MainScene::StageRow& MainScene::stageRow(int stage)
-{
+const MainScene::StageRow& MainScene::stageRow(int stage) {
     if (stage < 1) stage = 1;
     if (stage > kStageCount) stage = kStageCount;
     return kStages[stage - 1];
 }
 
-std::shared_ptr<eng::Scene> MainScene::createScene()
-{
+std::shared_ptr<eng::Scene> MainScene::createScene() {
     auto scene = eng::create<eng::Scene>();
     if (!scene) return nullptr;
     scene->setSceneName("main");
@@ -51,8 +49,7 @@ std::shared_ptr<eng::Scene> MainScene::createScene()
     return scene;
 }
 
-bool MainScene::init()
-{
+bool MainScene::init() {
     if (!eng::Layer::init()) return false;
 
     GameManager* manager = GameManager::getInstance();
@@ -64,8 +61,10 @@ bool MainScene::init()
     isStageMode = gameType == 0;
     isVersusCom = gameType == 1;
     faceToFace = false;
-    comStrength = static_cast<int8_t>(store.getIntegerForKey(StoreKey::ComStrength, StoreKey::ComStrengthDefault));
-    isSimpleCardType = store.getBoolForKey(StoreKey::SimpleCardType, StoreKey::SimpleCardTypeDefault);
+    comStrength = static_cast<int8_t>(
+        store.getIntegerForKey(StoreKey::ComStrength, StoreKey::ComStrengthDefault));
+    isSimpleCardType =
+        store.getBoolForKey(StoreKey::SimpleCardType, StoreKey::SimpleCardTypeDefault);
     flipSpeed = store.getIntegerForKey(StoreKey::FlipSpeed, StoreKey::FlipSpeedDefault);
     tutorialFlags = store.getIntegerForKey(StoreKey::TutorialFlag, StoreKey::TutorialFlagDefault);
     lineCount = 5;
@@ -123,28 +122,29 @@ bool MainScene::init()
     if (options) addChild(options, 3);
 
     switch (gameType) {
-    case 0: {
-        const int cleared = store.getIntegerForKey(StoreKey::ClearStage, StoreKey::ClearStageDefault);
-        if (cleared > 0) {
-            isOptionScreen = true;
-            if (optionLayer) optionLayer->renderStageSelect(cleared);
-        } else {
-            isOptionScreen = false;
-            stageNumber = 1;
-            setStageParameter(1);
+        case 0: {
+            const int cleared =
+                store.getIntegerForKey(StoreKey::ClearStage, StoreKey::ClearStageDefault);
+            if (cleared > 0) {
+                isOptionScreen = true;
+                if (optionLayer) optionLayer->renderStageSelect(cleared);
+            } else {
+                isOptionScreen = false;
+                stageNumber = 1;
+                setStageParameter(1);
+            }
+            break;
         }
-        break;
-    }
-    case 1:
-        isOptionScreen = false;
-        lineCount = static_cast<int8_t>(
-            store.getIntegerForKey(StoreKey::FieldType, StoreKey::FieldTypeDefault) + 4);
-        break;
-    default:
-        isOptionScreen = true;
-        lineCount = 5;
-        if (optionLayer) optionLayer->renderStartOption();
-        break;
+        case 1:
+            isOptionScreen = false;
+            lineCount = static_cast<int8_t>(
+                store.getIntegerForKey(StoreKey::FieldType, StoreKey::FieldTypeDefault) + 4);
+            break;
+        default:
+            isOptionScreen = true;
+            lineCount = 5;
+            if (optionLayer) optionLayer->renderStartOption();
+            break;
     }
 
     setPassButton();
@@ -154,8 +154,7 @@ bool MainScene::init()
     return true;
 }
 
-void MainScene::initGameData(char lead)
-{
+void MainScene::initGameData(char lead) {
     leadPlayer = static_cast<int8_t>(lead);
     phase = Deal;
     isStageCleared = 0;
@@ -179,8 +178,7 @@ void MainScene::initGameData(char lead)
     previewCloseWaiting = false;
 }
 
-void MainScene::setStageParameter(int stage)
-{
+void MainScene::setStageParameter(int stage) {
     const StageRow& row = stageRow(stage);
     lineCount = row.lines;
     isTwentySix = row.cards == 26;
@@ -195,15 +193,13 @@ void MainScene::setStageParameter(int stage)
     missCount = 0;
 }
 
-int MainScene::boardCardCount() const
-{
+int MainScene::boardCardCount() const {
     if (lineCount == 4) return 16;
     if (lineCount == 5) return 20;
     return isTwentySix ? 26 : 30;
 }
 
-void MainScene::onEnterTransitionDidFinish()
-{
+void MainScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
     if (isOptionScreen) {
         inputEnabled = true;
@@ -218,14 +214,12 @@ void MainScene::onEnterTransitionDidFinish()
     dealInitialCard();
 }
 
-void MainScene::startDealAfterScreen()
-{
+void MainScene::startDealAfterScreen() {
     if (dealer) dealer->initStockCardWithCut(4, boardCardCount(), bgType, isSimpleCardType);
     dealInitialCard();
 }
 
-void MainScene::dealInitialCard()
-{
+void MainScene::dealInitialCard() {
     schedule([this](float dt) { dealCardOnSceduled(dt); }, "dealCardOnSceduled", 0.15f,
              static_cast<unsigned>(lineCount > 0 ? lineCount : 1));
     const uint32_t serial = playSerial;
@@ -235,8 +229,7 @@ void MainScene::dealInitialCard()
     });
 }
 
-void MainScene::dealCardOnSceduled(float)
-{
+void MainScene::dealCardOnSceduled(float) {
     if (dealtLines >= lineCount) return;
     playSE(0);
     const int line = lineCount - 1 - dealtLines;
@@ -246,21 +239,18 @@ void MainScene::dealCardOnSceduled(float)
     ++dealtLines;
 }
 
-void MainScene::after(double d, std::function<void()> fn)
-{
+void MainScene::after(double d, std::function<void()> fn) {
     runAction(eng::sequence(eng::delay(d), eng::callFunc(std::move(fn))));
 }
 
-void MainScene::afterInPlay(double d, void (MainScene::*fn)())
-{
+void MainScene::afterInPlay(double d, void (MainScene::*fn)()) {
     const uint32_t serial = playSerial;
     after(d, [this, serial, fn] {
         if (serial == playSerial) (this->*fn)();
     });
 }
 
-void MainScene::dumpState(eng::JsonWriter& w)
-{
+void MainScene::dumpState(eng::JsonWriter& w) {
     w.value("gameType", GameManager::getInstance()->getGameType());
     w.value("phase", static_cast<int>(phase));
     w.value("currentPlayer", static_cast<int>(currentPlayer));

@@ -24,16 +24,16 @@ class MainScene : public eng::Layer {
 public:
     /// Turn-cycle states (2 and 9 are not used).
     enum Phase : int8_t {
-        Deal = 0,          ///< cards are being dealt, or the stage preview is showing
-        PreviewClose = 1,  ///< the preview's cards are being turned back
-        PlayerTurn = 3,    ///< a person may turn cards; in stage mode the whole stage
-        ComTurn = 4,       ///< the COM is playing
-        Finish = 5,        ///< the end of a round or a stage is on display
-        MatchResult = 6,   ///< the result of a match is on display
-        OptionScreen = 7,  ///< stage select or start options
-        Pause = 8,         ///< pause menu, and the how-to pages opened from it
-        Tutorial = 10,     ///< tutorial pages
-        ReviewDialog = 11, ///< the review request after the last stage
+        Deal = 0,           ///< cards are being dealt, or the stage preview is showing
+        PreviewClose = 1,   ///< the preview's cards are being turned back
+        PlayerTurn = 3,     ///< a person may turn cards; in stage mode the whole stage
+        ComTurn = 4,        ///< the COM is playing
+        Finish = 5,         ///< the end of a round or a stage is on display
+        MatchResult = 6,    ///< the result of a match is on display
+        OptionScreen = 7,   ///< stage select or start options
+        Pause = 8,          ///< pause menu, and the how-to pages opened from it
+        Tutorial = 10,      ///< tutorial pages
+        ReviewDialog = 11,  ///< the review request after the last stage
     };
 
     /// Tags of the button menus.
@@ -45,9 +45,9 @@ public:
     struct StageRow {
         int8_t lines;
         int8_t cards;
-        bool timeLimit;   ///< the limit is seconds; false: misses
+        bool timeLimit;  ///< the limit is seconds; false: misses
         int limit;
-        float preview;    ///< seconds of the preview, 0 for none
+        float preview;  ///< seconds of the preview, 0 for none
     };
     static constexpr int kStageCount = 30;
     /// The row of stage 1-30.

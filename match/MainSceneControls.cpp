@@ -19,8 +19,7 @@ namespace {
 constexpr int kButtonZ = 4;
 
 std::shared_ptr<eng::MenuItemImage> makeButton(const char* image, float scale, eng::Vec2 pos,
-                                               eng::MenuItemImage::Callback cb)
-{
+                                               eng::MenuItemImage::Callback cb) {
     auto item = eng::MenuItemImage::create(image, image, std::move(cb));
     if (!item) return nullptr;
     item->setScale(scale);
@@ -30,18 +29,17 @@ std::shared_ptr<eng::MenuItemImage> makeButton(const char* image, float scale, e
 
 }  // namespace
 
-void MainScene::setPassButton()
-{
+void MainScene::setPassButton() {
     const float w = eng::Director::getInstance().getVisibleSize().width;
     auto menu = eng::Menu::create();
-    menu->addItem(makeButton("bt/button_v2.png", 0.7f, eng::Vec2(w / 2, -static_cast<float>(buttonOffset)),
+    menu->addItem(makeButton("bt/button_v2.png", 0.7f,
+                             eng::Vec2(w / 2, -static_cast<float>(buttonOffset)),
                              [this](eng::MenuItemImage*) { pushPassButton(); }));
     menu->setVisible(false);
     addChild(menu, kButtonZ, kTagPassButton);
 }
 
-void MainScene::popUpPassButton(bool up)
-{
+void MainScene::popUpPassButton(bool up) {
     auto* menu = getChildByTag(kTagPassButton);
     const float travel = 2.0f * static_cast<float>(buttonOffset);
     if (up) {
@@ -50,17 +48,19 @@ void MainScene::popUpPassButton(bool up)
         buttonsArmed = true;
         if (menu) {
             menu->setVisible(true);
-            menu->runAction(eng::sequence(eng::show(), eng::easeOut(eng::moveBy(0.25, eng::Vec2(0, travel)), 3.0f)));
+            menu->runAction(eng::sequence(
+                eng::show(), eng::easeOut(eng::moveBy(0.25, eng::Vec2(0, travel)), 3.0f)));
         }
         return;
     }
     if (!buttonBarUp) return;
     buttonBarUp = false;
-    if (menu) menu->runAction(eng::sequence(eng::easeIn(eng::moveBy(0.25, eng::Vec2(0, -travel)), 3.0f), eng::hide()));
+    if (menu)
+        menu->runAction(eng::sequence(eng::easeIn(eng::moveBy(0.25, eng::Vec2(0, -travel)), 3.0f),
+                                      eng::hide()));
 }
 
-void MainScene::pushPassButton()
-{
+void MainScene::pushPassButton() {
     // Only the preview itself can be skipped: a press while the button is still going down after
     // the preview closed on its own would turn the cards over a second time.
     if (!buttonsArmed || phase != Deal) return;
@@ -69,24 +69,25 @@ void MainScene::pushPassButton()
     popUpPassButton(false);
 }
 
-void MainScene::setActionButton(char)
-{
+void MainScene::setActionButton(char) {
     const float w = eng::Director::getInstance().getVisibleSize().width;
     const float y = -static_cast<float>(buttonOffset);
     auto menu = eng::Menu::create();
-    menu->addItem(makeButton(isStageMode ? "bt/button_b1.png" : "bt/button_b2.png", 0.7f, eng::Vec2(5 * w / 16, y),
+    menu->addItem(makeButton(isStageMode ? "bt/button_b1.png" : "bt/button_b2.png", 0.7f,
+                             eng::Vec2(5 * w / 16, y),
                              [this](eng::MenuItemImage*) { pushRetryButton(); }),
                   1);
     menu->addItem(makeButton("bt/button_h1.png", 0.7f, eng::Vec2(11 * w / 16, y),
                              [this](eng::MenuItemImage*) { pushBackButton(); }),
                   2);
     addChild(menu, kButtonZ, kTagActionButton);
-    menu->runAction(eng::sequence(eng::show(),
-                                  eng::easeOut(eng::moveBy(0.25, eng::Vec2(0, 2.0f * static_cast<float>(buttonOffset))), 3.0f)));
+    menu->runAction(eng::sequence(
+        eng::show(),
+        eng::easeOut(eng::moveBy(0.25, eng::Vec2(0, 2.0f * static_cast<float>(buttonOffset))),
+                     3.0f)));
 }
 
-void MainScene::popUpActionButton(bool up, int)
-{
+void MainScene::popUpActionButton(bool up, int) {
     if (up) {
         if (buttonBarUp) return;
         buttonBarUp = true;
@@ -101,31 +102,29 @@ void MainScene::popUpActionButton(bool up, int)
         menu->setTag(-1);
         menu->setEnabled(false);
         menu->runAction(eng::sequence(
-            eng::easeIn(eng::moveBy(0.25, eng::Vec2(0, -2.0f * static_cast<float>(buttonOffset))), 3.0f),
+            eng::easeIn(eng::moveBy(0.25, eng::Vec2(0, -2.0f * static_cast<float>(buttonOffset))),
+                        3.0f),
             eng::removeSelf()));
     }
 }
 
-void MainScene::setHelpButton()
-{
+void MainScene::setHelpButton() {
     auto menu = eng::Menu::create();
-    menu->addItem(makeButton("bt/help.png", 0.5f, eng::Vec2(16, 16), [this](eng::MenuItemImage*) { pushHelpButton(); }));
+    menu->addItem(makeButton("bt/help.png", 0.5f, eng::Vec2(16, 16),
+                             [this](eng::MenuItemImage*) { pushHelpButton(); }));
     menu->setVisible(false);
     addChild(menu, kButtonZ, kTagHelpButton);
 }
 
-void MainScene::setHelpButtonVisible(bool visible)
-{
+void MainScene::setHelpButtonVisible(bool visible) {
     if (auto* menu = getChildByTag(kTagHelpButton)) menu->setVisible(visible);
 }
 
-void MainScene::pushHelpButton()
-{
+void MainScene::pushHelpButton() {
     if (phase == PlayerTurn) showHelp(false);
 }
 
-void MainScene::showHelp(bool)
-{
+void MainScene::showHelp(bool) {
     if (phase == Pause) return;
     howToOpen = 0;
     phase = Pause;
@@ -133,8 +132,7 @@ void MainScene::showHelp(bool)
     if (optionLayer) optionLayer->renderPauseFrame(isSoundOn, isStageMode);
 }
 
-void MainScene::resumePlay()
-{
+void MainScene::resumePlay() {
     const uint32_t serial = playSerial;
     after(0.25, [this, serial] {
         // Another way out (or a retry) has already moved play on.
@@ -153,47 +151,42 @@ void MainScene::resumePlay()
     });
 }
 
-void MainScene::runHelp(eng::Touch& touch)
-{
+void MainScene::runHelp(eng::Touch& touch) {
     if (!optionLayer) return;
     const int b = optionLayer->checkPushButtonPause(touch.getLocation(), isStageMode);
     switch (b) {
-    case 0:
-        howToOpen = 1;
-        optionLayer->renderHowtoFrame(0, true);
-        break;
-    case 1:
-        GameManager::getInstance()->backToTitleScene();
-        break;
-    case 2:
-        if (isStageMode) {
-            optionLayer->putAwayFrame(2);
-            // The clock of the abandoned try would carry its part-second into the new one.
-            unschedule("scheduledTimer");
-            missCount = 0;
-            timeLeft = timeLimit;
-            if (parameterLayer) parameterLayer->reset(true);
-            resetGame(true, false);
-        } else {
-            isSoundOn = GameManager::getInstance()->getSoundOn();
-            if (isSoundOn) {
-                isBgmStarted = true;
-                if (!isSeLoaded) loadSE();
+        case 0:
+            howToOpen = 1;
+            optionLayer->renderHowtoFrame(0, true);
+            break;
+        case 1: GameManager::getInstance()->backToTitleScene(); break;
+        case 2:
+            if (isStageMode) {
+                optionLayer->putAwayFrame(2);
+                // The clock of the abandoned try would carry its part-second into the new one.
+                unschedule("scheduledTimer");
+                missCount = 0;
+                timeLeft = timeLimit;
+                if (parameterLayer) parameterLayer->reset(true);
+                resetGame(true, false);
+            } else {
+                isSoundOn = GameManager::getInstance()->getSoundOn();
+                if (isSoundOn) {
+                    isBgmStarted = true;
+                    if (!isSeLoaded) loadSE();
+                }
             }
-        }
-        break;
-    case 3:
-        optionLayer->putAwayFrame(2);
-        inputEnabled = false;
-        resumePlay();
-        break;
-    default:
-        break;
+            break;
+        case 3:
+            optionLayer->putAwayFrame(2);
+            inputEnabled = false;
+            resumePlay();
+            break;
+        default: break;
     }
 }
 
-void MainScene::runHowTo(eng::Touch& touch)
-{
+void MainScene::runHowTo(eng::Touch& touch) {
     if (!optionLayer) return;
     if (optionLayer->checkPushButtonHowto(touch.getLocation()) == 1 || optionLayer->pageUp()) {
         optionLayer->putAwayFrame(1);
@@ -203,8 +196,7 @@ void MainScene::runHowTo(eng::Touch& touch)
     }
 }
 
-void MainScene::onKeyReleased(eng::KeyCode key)
-{
+void MainScene::onKeyReleased(eng::KeyCode key) {
     eng::log("key_release_check");
     if (key != eng::KeyCode::Back) return;
     if (phase == PlayerTurn) {
@@ -223,8 +215,7 @@ void MainScene::onKeyReleased(eng::KeyCode key)
     resumePlay();
 }
 
-void MainScene::runStartOption(eng::Touch& touch)
-{
+void MainScene::runStartOption(eng::Touch& touch) {
     if (!optionLayer) return;
     const int a = optionLayer->checkStartOptionButton(isStageMode, touch.getLocation());
     if (a <= 0) return;
@@ -235,23 +226,23 @@ void MainScene::runStartOption(eng::Touch& touch)
         start = true;
     } else {
         switch (a) {
-        case 1: lineCount = 4; break;
-        case 2: lineCount = 5; break;
-        case 3: lineCount = 6; break;
-        case 4: faceToFace = false; break;
-        case 5: faceToFace = true; break;
-        case 6: start = true; break;
-        case 7:
-        case 8: {
-            const int i = a - 7;
-            const int j = 1 - i;
-            int m = (marks[i] + 1) % 4;
-            if (m == marks[j]) m = (marks[j] + 1) % 4;
-            marks[i] = static_cast<int8_t>(m);
-            optionLayer->changeOptionSuit(static_cast<char>(i), static_cast<char>(m));
-            break;
-        }
-        default: break;
+            case 1: lineCount = 4; break;
+            case 2: lineCount = 5; break;
+            case 3: lineCount = 6; break;
+            case 4: faceToFace = false; break;
+            case 5: faceToFace = true; break;
+            case 6: start = true; break;
+            case 7:
+            case 8: {
+                const int i = a - 7;
+                const int j = 1 - i;
+                int m = (marks[i] + 1) % 4;
+                if (m == marks[j]) m = (marks[j] + 1) % 4;
+                marks[i] = static_cast<int8_t>(m);
+                optionLayer->changeOptionSuit(static_cast<char>(i), static_cast<char>(m));
+                break;
+            }
+            default: break;
         }
     }
     if (!start) return;
@@ -265,8 +256,7 @@ void MainScene::runStartOption(eng::Touch& touch)
     });
 }
 
-bool MainScene::showTutorial(char)
-{
+bool MainScene::showTutorial(char) {
     if (!isStageMode && !isVersusCom) return false;
     const int k = isStageMode ? 0 : 1;
     if (tutorialFlags & (1 << k)) return false;
@@ -279,8 +269,7 @@ bool MainScene::showTutorial(char)
     return true;
 }
 
-void MainScene::putAwayTurtorial(char)
-{
+void MainScene::putAwayTurtorial(char) {
     inputEnabled = false;
     buttonsArmed = false;
     if (optionLayer) optionLayer->putAwayFrame(1);
@@ -291,8 +280,7 @@ void MainScene::putAwayTurtorial(char)
     });
 }
 
-void MainScene::loadSE()
-{
+void MainScene::loadSE() {
     isSoundOn = GameManager::getInstance()->getSoundOn();
     if (!isSoundOn) return;
     isSeLoaded = true;
@@ -300,22 +288,20 @@ void MainScene::loadSE()
     eng::Audio::getInstance().preloadEffect("audio/SE_flip.wav");
 }
 
-const char* MainScene::seFile(int id, bool isiOS)
-{
+const char* MainScene::seFile(int id, bool isiOS) {
     switch (id) {
-    case 0: return "audio/SE_throw.wav";
-    case 1: return "audio/SE_flip.wav";
-    case 3: return isiOS ? "audio/finish_se.caf" : "ogg/finish_se.ogg";
-    case 4: return isiOS ? "audio/worst_se.caf" : "ogg/worst_se.ogg";
-    case 5: return "audio/matching.wav";
-    case 10: return isiOS ? "audio/victory.caf" : "ogg/victory.ogg";
-    case 11: return isiOS ? "audio/gameover_me.caf" : "ogg/gameover_me.ogg";
-    default: return "";
+        case 0: return "audio/SE_throw.wav";
+        case 1: return "audio/SE_flip.wav";
+        case 3: return isiOS ? "audio/finish_se.caf" : "ogg/finish_se.ogg";
+        case 4: return isiOS ? "audio/worst_se.caf" : "ogg/worst_se.ogg";
+        case 5: return "audio/matching.wav";
+        case 10: return isiOS ? "audio/victory.caf" : "ogg/victory.ogg";
+        case 11: return isiOS ? "audio/gameover_me.caf" : "ogg/gameover_me.ogg";
+        default: return "";
     }
 }
 
-void MainScene::playSE(int id, bool)
-{
+void MainScene::playSE(int id, bool) {
     if (!isSoundOn) return;
     const char* file = seFile(id, GameManager::getInstance()->getIsiOS());
     if (!*file) return;

@@ -9,8 +9,7 @@
 #include "ui/GameObject.h"
 #include "ui/ParameterLayer.h"
 
-void MainScene::endGame(bool show)
-{
+void MainScene::endGame(bool show) {
     GameManager* manager = GameManager::getInstance();
     if (!show) {
         inputEnabled = false;
@@ -18,8 +17,9 @@ void MainScene::endGame(bool show)
         if (!isStageMode) {
             if (dealer) dealer->putAwayFieldCard(true);
             if (gameObject) gameObject->putAwayFinish(0);
-            const bool decided = roundIndex == 2 ||
-                                 (roundIndex == 1 && roundResults[0] == roundResults[1] && roundResults[0] != 0);
+            const bool decided =
+                roundIndex == 2 ||
+                (roundIndex == 1 && roundResults[0] == roundResults[1] && roundResults[0] != 0);
             if (decided) {
                 endRound(true);
             } else {
@@ -37,7 +37,8 @@ void MainScene::endGame(bool show)
         if (dealer) dealer->putAwayFieldCard(true);
         if (gameObject) gameObject->putAwayFinish(0);
         if (stageNumber >= kStageCount) {
-            if (eng::Store::getInstance().getBoolForKey(StoreKey::ReviewDone, StoreKey::ReviewDoneDefault)) {
+            if (eng::Store::getInstance().getBoolForKey(StoreKey::ReviewDone,
+                                                        StoreKey::ReviewDoneDefault)) {
                 manager->backToTitleScene();
             } else {
                 inputEnabled = true;
@@ -105,7 +106,8 @@ void MainScene::endGame(bool show)
         } else if (c0 < c1) {
             roundResults[s] = -1;
             if (parameterLayer) parameterLayer->updateWinData(1, earlierWins(-1), faceToFace);
-            if (gameObject) gameObject->renderFinish(isVersusCom ? 1 : (faceToFace ? 5 : 4), marks[1]);
+            if (gameObject)
+                gameObject->renderFinish(isVersusCom ? 1 : (faceToFace ? 5 : 4), marks[1]);
             playSE(isVersusCom ? 4 : 3);
         } else {
             roundResults[s] = 0;
@@ -120,8 +122,7 @@ void MainScene::endGame(bool show)
     });
 }
 
-void MainScene::endRound(bool show)
-{
+void MainScene::endRound(bool show) {
     if (!show) return;
     inputEnabled = false;
     phase = MatchResult;
@@ -171,13 +172,9 @@ void MainScene::endRound(bool show)
     });
 }
 
-void MainScene::endAward(eng::Touch&)
-{
-    GameManager::getInstance()->backToTitleScene();
-}
+void MainScene::endAward(eng::Touch&) { GameManager::getInstance()->backToTitleScene(); }
 
-void MainScene::resetGame(bool alternate, bool keepRound)
-{
+void MainScene::resetGame(bool alternate, bool keepRound) {
     GameManager::getInstance()->displayBottomAd(false);
     char lead = static_cast<char>(leadPlayer);
     if (alternate) {
@@ -192,8 +189,7 @@ void MainScene::resetGame(bool alternate, bool keepRound)
     dealInitialCard();
 }
 
-void MainScene::pushRetryButton()
-{
+void MainScene::pushRetryButton() {
     if (!buttonsArmed) return;
     buttonsArmed = false;
     popUpActionButton(false, 0);
@@ -215,8 +211,7 @@ void MainScene::pushRetryButton()
     resetGame(true, true);
 }
 
-void MainScene::pushBackButton()
-{
+void MainScene::pushBackButton() {
     if (!buttonsArmed) return;
     buttonsArmed = false;
     GameManager::getInstance()->backToTitleScene();

@@ -12,15 +12,15 @@
 #include "ui/OptionLayer.h"
 #include "ui/ParameterLayer.h"
 
-void MainScene::initCustomEvent()
-{
+void MainScene::initCustomEvent() {
     auto& events = eng::EventDispatcher::getInstance();
-    readyListener_ = events.addCustomListener("READY_DONE", [this] { onReadyDone(); }, this);
-    flipListener_ = events.addCustomListener("FLIPED", [this] { onFlipped(); }, this);
+    readyListener_ = events.addCustomListener(
+        "READY_DONE", [this] { onReadyDone(); }, this);
+    flipListener_ = events.addCustomListener(
+        "FLIPED", [this] { onFlipped(); }, this);
 }
 
-void MainScene::onReadyDone()
-{
+void MainScene::onReadyDone() {
     if (phase != Deal) return;
     inputEnabled = false;
     if (isStageMode) {
@@ -46,8 +46,7 @@ void MainScene::onReadyDone()
     }
 }
 
-void MainScene::runPreOpen(char, bool)
-{
+void MainScene::runPreOpen(char, bool) {
     previewFlipsPending = 0;
     if (dealer) {
         for (int line = 0; line < lineCount; ++line) {
@@ -66,8 +65,7 @@ void MainScene::runPreOpen(char, bool)
     });
 }
 
-void MainScene::runCloseOpen()
-{
+void MainScene::runCloseOpen() {
     phase = PreviewClose;
     flipDoneCount = 0;
     playSE(1);
@@ -81,8 +79,7 @@ void MainScene::runCloseOpen()
     turnPreviewBack();
 }
 
-void MainScene::turnPreviewBack()
-{
+void MainScene::turnPreviewBack() {
     previewCloseWaiting = false;
     if (dealer) {
         for (int line = 0; line < lineCount; ++line) {
@@ -93,8 +90,7 @@ void MainScene::turnPreviewBack()
     afterInPlay(0.3, &MainScene::startGame);
 }
 
-void MainScene::startGame()
-{
+void MainScene::startGame() {
     currentPlayer = leadPlayer;
     inputEnabled = true;
     phase = PlayerTurn;
@@ -121,8 +117,7 @@ void MainScene::startGame()
     checkNextPlayer(false);
 }
 
-void MainScene::checkNextPlayer(bool change, float)
-{
+void MainScene::checkNextPlayer(bool change, float) {
     // The pause menu is open: the next turn waits for it to close, or the cards would take
     // touches from under the menu.
     if (phase == Pause) {
@@ -151,12 +146,12 @@ void MainScene::checkNextPlayer(bool change, float)
     setHelpButtonVisible(true);
 }
 
-void MainScene::runPlayerTurnTableSelect(int, int, eng::Touch& touch)
-{
+void MainScene::runPlayerTurnTableSelect(int, int, eng::Touch& touch) {
     if (!inputEnabled || !dealer) return;
     const eng::Vec2 p = dealer->checkFieldCardTouch(0, touch.getLocationInView());
     if (p.x >= 0 && chosenCount <= 1) {
-        chosenCard[chosenCount] = static_cast<int8_t>(dealer->flipFieldCard(p, 0, comStrength, turnCount));
+        chosenCard[chosenCount] =
+            static_cast<int8_t>(dealer->flipFieldCard(p, 0, comStrength, turnCount));
         playSE(0);
         chosenPos[chosenCount] = dealer->getGlidPosFromPoint(p);
         ++chosenCount;
@@ -169,8 +164,7 @@ void MainScene::runPlayerTurnTableSelect(int, int, eng::Touch& touch)
     }
 }
 
-void MainScene::runComTurn(int, int)
-{
+void MainScene::runComTurn(int, int) {
     if (!dealer) return;
     if (dealer->getRemainCount() < 2) {
         eng::log("remain_count_error");
@@ -178,8 +172,8 @@ void MainScene::runComTurn(int, int)
     }
     dealer->comCardSelect(0, comStrength, consecutivePairs, chosenPos);
     if (chosenPos[0] < 0) dealer->comRandomCardSelect(0, comStrength, 0, chosenPos);
-    chosenCard[0] = static_cast<int8_t>(
-        dealer->flipFieldCard(dealer->getPointFromGlidPos(chosenPos[0]), 1, comStrength, turnCount));
+    chosenCard[0] = static_cast<int8_t>(dealer->flipFieldCard(
+        dealer->getPointFromGlidPos(chosenPos[0]), 1, comStrength, turnCount));
     playSE(0);
     chosenCount = 1;
 
@@ -190,15 +184,14 @@ void MainScene::runComTurn(int, int)
             dealer->comCardSelect(1, comStrength, consecutivePairs, chosenPos);
             if (chosenPos[1] < 0) dealer->comRandomCardSelect(1, comStrength, 0, chosenPos);
         }
-        chosenCard[1] = static_cast<int8_t>(
-            dealer->flipFieldCard(dealer->getPointFromGlidPos(chosenPos[1]), 1, comStrength, turnCount));
+        chosenCard[1] = static_cast<int8_t>(dealer->flipFieldCard(
+            dealer->getPointFromGlidPos(chosenPos[1]), 1, comStrength, turnCount));
         playSE(0);
         chosenCount = 2;
     });
 }
 
-void MainScene::onFlipped()
-{
+void MainScene::onFlipped() {
     if (previewFlipsPending > 0 && chosenCount == 0 && (phase == Deal || phase == PreviewClose)) {
         if (--previewFlipsPending == 0 && previewCloseWaiting) turnPreviewBack();
         return;
@@ -216,8 +209,7 @@ void MainScene::onFlipped()
     checkCardMatching(false);
 }
 
-void MainScene::checkCardMatching(bool)
-{
+void MainScene::checkCardMatching(bool) {
     const int a = chosenCard[0];
     const int b = chosenCard[1];
     if (a < 0 || b < 0 || !dealer) return;
@@ -226,7 +218,8 @@ void MainScene::checkCardMatching(bool)
         if (!isStageMode) {
             roundCards[currentPlayer][roundIndex] += 2;
             if (parameterLayer)
-                parameterLayer->updateGainCardData(currentPlayer, roundCards[currentPlayer][roundIndex], false, false);
+                parameterLayer->updateGainCardData(
+                    currentPlayer, roundCards[currentPlayer][roundIndex], false, false);
         }
         const int8_t mode = isStageMode ? 0 : (faceToFace ? 1 : 2);
         dealer->recieveMatchingCard(chosenPos, currentPlayer, mode);
@@ -270,8 +263,7 @@ void MainScene::checkCardMatching(bool)
     });
 }
 
-void MainScene::finishMiss()
-{
+void MainScene::finishMiss() {
     chosenCount = 0;
     chosenCard[0] = chosenCard[1] = -1;
     chosenPos[0] = chosenPos[1] = -1;
@@ -280,8 +272,7 @@ void MainScene::finishMiss()
     checkNextPlayer(true);
 }
 
-void MainScene::scheduledTimer(float)
-{
+void MainScene::scheduledTimer(float) {
     if (timeLeft > 0 && phase == PlayerTurn) {
         --timeLeft;
         if (parameterLayer) parameterLayer->updateLimit(timeLeft, 1, true);
@@ -292,40 +283,32 @@ void MainScene::scheduledTimer(float)
     }
 }
 
-bool MainScene::onTouchBegan(eng::Touch& touch)
-{
+bool MainScene::onTouchBegan(eng::Touch& touch) {
     if (!inputEnabled) return false;
     switch (phase) {
-    case PlayerTurn:
-        runPlayerTurnTableSelect(0, 0, touch);
-        break;
-    case Finish:
-        if (!finishTouched) {
-            finishTouched = true;
-            endGame(false);
-        }
-        break;
-    case MatchResult:
-        endAward(touch);
-        break;
-    case OptionScreen:
-        runStartOption(touch);
-        break;
-    case Pause:
-        if (howToOpen > 0) {
-            runHowTo(touch);
-        } else {
-            runHelp(touch);
-        }
-        break;
-    case Tutorial:
-        putAwayTurtorial(0);
-        break;
-    case ReviewDialog:
-        if (!gameObject || gameObject->runReviewDialog(touch) != 1) GameManager::getInstance()->backToTitleScene();
-        break;
-    default:  // Deal, PreviewClose, ComTurn
-        break;
+        case PlayerTurn: runPlayerTurnTableSelect(0, 0, touch); break;
+        case Finish:
+            if (!finishTouched) {
+                finishTouched = true;
+                endGame(false);
+            }
+            break;
+        case MatchResult: endAward(touch); break;
+        case OptionScreen: runStartOption(touch); break;
+        case Pause:
+            if (howToOpen > 0) {
+                runHowTo(touch);
+            } else {
+                runHelp(touch);
+            }
+            break;
+        case Tutorial: putAwayTurtorial(0); break;
+        case ReviewDialog:
+            if (!gameObject || gameObject->runReviewDialog(touch) != 1)
+                GameManager::getInstance()->backToTitleScene();
+            break;
+        default:  // Deal, PreviewClose, ComTurn
+            break;
     }
     return true;
 }

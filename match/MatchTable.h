@@ -20,14 +20,12 @@ struct CardCell {
 };
 
 /// Cards in a line of the board.
-inline int cardsInLine(const MemoryCardsDealer& dealer, int line)
-{
+inline int cardsInLine(const MemoryCardsDealer& dealer, int line) {
     return dealer.getLineCardCount(line);
 }
 
 /// Every cell of the board, in glid order.
-inline std::vector<CardCell> boardCells(const MemoryCardsDealer& dealer)
-{
+inline std::vector<CardCell> boardCells(const MemoryCardsDealer& dealer) {
     std::vector<CardCell> cells;
     for (int line = 0; line < dealer.getLineNum(); ++line) {
         const int n = dealer.getLineCardCount(line);
@@ -35,7 +33,8 @@ inline std::vector<CardCell> boardCells(const MemoryCardsDealer& dealer)
             CardCell c;
             c.line = line;
             c.pos = pos;
-            c.glid = dealer.getGlidPosFromPoint(eng::Vec2(static_cast<float>(pos), static_cast<float>(line)));
+            c.glid = dealer.getGlidPosFromPoint(
+                eng::Vec2(static_cast<float>(pos), static_cast<float>(line)));
             c.card = dealer.getCard(pos, line);
             c.state = dealer.getCellState(pos, line);
             cells.push_back(c);
@@ -46,14 +45,10 @@ inline std::vector<CardCell> boardCells(const MemoryCardsDealer& dealer)
 }
 
 /// The card shows (or is turning to show) its face.
-inline bool isFaceUp(const Card& card)
-{
-    return card.isFaceShown();
-}
+inline bool isFaceUp(const Card& card) { return card.isFaceShown(); }
 
 /// The card's centre in scene points, wherever it is in its flight.
-inline eng::Vec2 centreInScene(const Card& card)
-{
+inline eng::Vec2 centreInScene(const Card& card) {
     const eng::Node* parent = card.getParent();
     return parent ? parent->convertToWorldSpace(card.getPosition()) : card.getPosition();
 }

@@ -15,8 +15,7 @@ void postFlipped() { eng::EventDispatcher::getInstance().dispatchCustomEvent("FL
 
 }  // namespace
 
-bool Card::init()
-{
+bool Card::init() {
     if (!eng::Layer::init()) return false;
     faceShown = false;
     setAnchorPoint(eng::Vec2(0.5f, 0.5f));
@@ -26,8 +25,7 @@ bool Card::init()
 
 std::string Card::backFrameName(bool simple) { return simple ? "z01s.png" : "z01.png"; }
 
-std::string Card::faceFrameName(int n, bool simple)
-{
+std::string Card::faceFrameName(int n, bool simple) {
     char suit;
     int rank;
     if (n <= 13) {
@@ -52,8 +50,7 @@ std::string Card::faceFrameName(int n, bool simple)
     return buf;
 }
 
-void Card::addBack(bool simple)
-{
+void Card::addBack(bool simple) {
     // Without the sheet loaded there is no sprite: the card stays usable, just invisible.
     auto back = eng::Sprite::createWithSpriteFrameName(backFrameName(simple));
     if (!back) return;
@@ -62,8 +59,7 @@ void Card::addBack(bool simple)
     addChild(back, kZBack, kTagBack);
 }
 
-void Card::addFace(int faceNumber, bool simple)
-{
+void Card::addFace(int faceNumber, bool simple) {
     cardID = faceNumber - 1;
     auto face = eng::Sprite::createWithSpriteFrameName(faceFrameName(faceNumber, simple));
     if (!face) return;
@@ -78,8 +74,7 @@ void Card::setBackSideSimple() { addBack(true); }
 void Card::setFaceSide(int faceNumber) { addFace(faceNumber, false); }
 void Card::setFaceSideSimple(int faceNumber) { addFace(faceNumber, true); }
 
-void Card::turnOut(float d, bool notify)
-{
+void Card::turnOut(float d, bool notify) {
     auto next = eng::callFunc([this, d, notify] {
         if (notify)
             halfFlipWithCall(d);
@@ -95,8 +90,7 @@ void Card::turnOut(float d, bool notify)
     }
 }
 
-void Card::turnIn(float d, bool notify)
-{
+void Card::turnIn(float d, bool notify) {
     eng::Node* other = getChildByTag(faceShown ? kTagBack : kTagFace);
     if (other) {
         // Up at once, edge-on, so the frame that hides one side already draws the other.
@@ -116,8 +110,7 @@ void Card::halfFlipWithCall(float d) { turnIn(d, true); }
 void Card::flip(float d) { turnOut(d, false); }
 void Card::halfFlip(float d) { turnIn(d, false); }
 
-void Card::fadeOut(float duration, float endScale, float /*unused*/)
-{
+void Card::fadeOut(float duration, float endScale, float /*unused*/) {
     if (eng::Node* shown = getChildByTag(faceShown ? kTagFace : kTagBack))
         shown->runAction(eng::spawn(eng::scaleTo(duration, endScale), eng::fadeOut(duration)));
     if (eng::Node* other = getChildByTag(faceShown ? kTagBack : kTagFace)) other->setVisible(false);

@@ -14,11 +14,8 @@ namespace {
 
 // Remember base, per sighting; forget base, per elapsed turn, reduction per sighting.
 const MemoryCardsDealer::MemoryParams kMemoryTable[5] = {
-    {25, 2, 70, 15, 10},
-    {55, 5, 55, 10, 10},
-    {75, 5, 40, 7, 10},
-    {85, 7, 25, 5, 7},
-    {95, 10, 15, 5, 5},
+    {25, 2, 70, 15, 10}, {55, 5, 55, 10, 10}, {75, 5, 40, 7, 10},
+    {85, 7, 25, 5, 7},   {95, 10, 15, 5, 5},
 };
 
 constexpr int kPairKeys = 15;
@@ -29,19 +26,19 @@ constexpr float kSlideTime = 0.25f;
 int rollPercent() { return static_cast<int>(eng::random32() % 100u) + 1; }
 
 // r mod n for a pick among n cards; -1 when there is nothing to pick from.
-int randomBelow(int n) { return n > 0 ? static_cast<int>(eng::random32() % static_cast<uint32_t>(n)) : -1; }
+int randomBelow(int n) {
+    return n > 0 ? static_cast<int>(eng::random32() % static_cast<uint32_t>(n)) : -1;
+}
 
 eng::Size visibleSize() { return eng::Director::getInstance().getVisibleSize(); }
 
 }  // namespace
 
-const MemoryCardsDealer::MemoryParams& MemoryCardsDealer::memoryParams(int strength)
-{
+const MemoryCardsDealer::MemoryParams& MemoryCardsDealer::memoryParams(int strength) {
     return kMemoryTable[std::clamp(strength, 0, 4)];
 }
 
-bool MemoryCardsDealer::init()
-{
+bool MemoryCardsDealer::init() {
     if (!Dealer::init()) return false;
     lineNum = 5;
     const bool tall = GameManager::getInstance()->getBgType() == 1;
@@ -51,8 +48,7 @@ bool MemoryCardsDealer::init()
     return true;
 }
 
-void MemoryCardsDealer::clearCells()
-{
+void MemoryCardsDealer::clearCells() {
     for (int i = 0; i < kCells; ++i) {
         cellState[i] = 0;
         seenCount[i] = 0;
@@ -61,8 +57,7 @@ void MemoryCardsDealer::clearCells()
     }
 }
 
-void MemoryCardsDealer::reset(bool)
-{
+void MemoryCardsDealer::reset(bool) {
     removeAllChildren(true);
     clearCells();
     for (auto& line : lineCards) line.clear();
@@ -70,8 +65,7 @@ void MemoryCardsDealer::reset(bool)
 
 // --- the deck ---
 
-void MemoryCardsDealer::stockShuffle(int count, int* faces, int8_t)
-{
+void MemoryCardsDealer::stockShuffle(int count, int* faces, int8_t) {
     std::vector<int> list;
     list.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
@@ -98,8 +92,7 @@ void MemoryCardsDealer::stockShuffle(int count, int* faces, int8_t)
     }
 }
 
-void MemoryCardsDealer::initStockCardWithCut(int, int count, int8_t bgType, bool simpleFaces)
-{
+void MemoryCardsDealer::initStockCardWithCut(int, int count, int8_t bgType, bool simpleFaces) {
     // The grid has room for 30 cards in six lines of five.
     if (count < 1 || count > kCells) {
         eng::log("card_count_error:%d", count);
@@ -145,66 +138,57 @@ void MemoryCardsDealer::initStockCardWithCut(int, int count, int8_t bgType, bool
 
 int MemoryCardsDealer::presentLines() const { return std::clamp<int>(lineNum, 0, kMaxLines); }
 
-int MemoryCardsDealer::cellsInLine(int line) const
-{
+int MemoryCardsDealer::cellsInLine(int line) const {
     return std::min(getLineCardCount(line), kCellsPerLine);
 }
 
-bool MemoryCardsDealer::isCardCell(int position, int line) const
-{
+bool MemoryCardsDealer::isCardCell(int position, int line) const {
     return line >= 0 && line < presentLines() && position >= 0 && position < cellsInLine(line);
 }
 
 int MemoryCardsDealer::glidPitch() const { return lineNum == 4 ? 4 : std::max(lineNum - 1, 1); }
 
-int MemoryCardsDealer::getLineCardCount(int line) const
-{
+int MemoryCardsDealer::getLineCardCount(int line) const {
     if (line < 0 || line >= kMaxLines) return 0;
     return static_cast<int>(lineCards[line].size());
 }
 
-const std::vector<std::shared_ptr<Card>>& MemoryCardsDealer::getLineCards(int line) const
-{
+const std::vector<std::shared_ptr<Card>>& MemoryCardsDealer::getLineCards(int line) const {
     static const std::vector<std::shared_ptr<Card>> none;
     if (line < 0 || line >= kMaxLines) return none;
     return lineCards[line];
 }
 
-Card* MemoryCardsDealer::getCard(int position, int line) const
-{
-    if (line < 0 || line >= kMaxLines || position < 0 || position >= getLineCardCount(line)) return nullptr;
+Card* MemoryCardsDealer::getCard(int position, int line) const {
+    if (line < 0 || line >= kMaxLines || position < 0 || position >= getLineCardCount(line))
+        return nullptr;
     return lineCards[line][static_cast<size_t>(position)].get();
 }
 
-int8_t MemoryCardsDealer::getCellState(int position, int line) const
-{
+int8_t MemoryCardsDealer::getCellState(int position, int line) const {
     return position >= 0 && position < kCellsPerLine && line >= 0 && line < kMaxLines
                ? cellState[cellIndex(position, line)]
                : 0;
 }
 
-int8_t MemoryCardsDealer::getSeenCount(int position, int line) const
-{
+int8_t MemoryCardsDealer::getSeenCount(int position, int line) const {
     return position >= 0 && position < kCellsPerLine && line >= 0 && line < kMaxLines
                ? seenCount[cellIndex(position, line)]
                : 0;
 }
 
-int MemoryCardsDealer::getLastSeenTurn(int position, int line) const
-{
+int MemoryCardsDealer::getLastSeenTurn(int position, int line) const {
     return position >= 0 && position < kCellsPerLine && line >= 0 && line < kMaxLines
                ? lastSeenTurn[cellIndex(position, line)]
                : -1;
 }
 
-bool MemoryCardsDealer::isRemembered(int position, int line) const
-{
+bool MemoryCardsDealer::isRemembered(int position, int line) const {
     return position >= 0 && position < kCellsPerLine && line >= 0 && line < kMaxLines &&
            remembered[cellIndex(position, line)];
 }
 
-void MemoryCardsDealer::dealFieldCard(int8_t line, int8_t, float s)
-{
+void MemoryCardsDealer::dealFieldCard(int8_t line, int8_t, float s) {
     if (line < 0 || line > 5 || lineCards[line].empty()) return;
     const auto& cards = lineCards[line];
     const int n = static_cast<int>(cards.size());
@@ -212,21 +196,20 @@ void MemoryCardsDealer::dealFieldCard(int8_t line, int8_t, float s)
         const int j = n - 1 - k;  // the rightmost card goes first
         const int column = n == 3 ? j + 1 : j;
         const float dx = 100.0f + (2.0f * column + 1.0f) * s;
-        cards[static_cast<size_t>(j)]->runAction(
-            eng::sequence(eng::delay(0.1 * k), eng::easeOut(eng::moveBy(kSlideTime, eng::Vec2(dx, 0)), 3)));
+        cards[static_cast<size_t>(j)]->runAction(eng::sequence(
+            eng::delay(0.1 * k), eng::easeOut(eng::moveBy(kSlideTime, eng::Vec2(dx, 0)), 3)));
     }
 }
 
-void MemoryCardsDealer::putAwayFieldCard(bool)
-{
+void MemoryCardsDealer::putAwayFieldCard(bool) {
     const float w = visibleSize().width;
     for (int line = 0; line < presentLines(); ++line)
         for (const auto& card : lineCards[line])
-            card->runAction(eng::sequence(eng::moveBy(kSlideTime, eng::Vec2(w, 0)), eng::removeSelf()));
+            card->runAction(
+                eng::sequence(eng::moveBy(kSlideTime, eng::Vec2(w, 0)), eng::removeSelf()));
 }
 
-eng::Vec2 MemoryCardsDealer::checkFieldCardTouch(int, eng::Vec2 viewLocation)
-{
+eng::Vec2 MemoryCardsDealer::checkFieldCardTouch(int, eng::Vec2 viewLocation) {
     const eng::Vec2 scenePoint = eng::Director::getInstance().convertToGL(viewLocation);
     const eng::Vec2 p = convertToNodeSpace(scenePoint);
     for (int i = 0; i < presentLines(); ++i) {
@@ -242,8 +225,7 @@ eng::Vec2 MemoryCardsDealer::checkFieldCardTouch(int, eng::Vec2 viewLocation)
     return eng::Vec2(-1, -1);
 }
 
-int MemoryCardsDealer::getGlidPosFromPoint(eng::Vec2 point) const
-{
+int MemoryCardsDealer::getGlidPosFromPoint(eng::Vec2 point) const {
     float g;
     if (isTwentySix)
         g = point.y == 0.0f ? point.x : (point.y - 1.0f) * 5.0f + 3.0f + point.x;
@@ -252,8 +234,7 @@ int MemoryCardsDealer::getGlidPosFromPoint(eng::Vec2 point) const
     return static_cast<int>(g);
 }
 
-eng::Vec2 MemoryCardsDealer::getPointFromGlidPos(int g) const
-{
+eng::Vec2 MemoryCardsDealer::getPointFromGlidPos(int g) const {
     if (g == -1) eng::log("get_point_func_call_error");
     if (isTwentySix) {
         if (g <= 2) return eng::Vec2(static_cast<float>(g), 0.0f);
@@ -263,8 +244,7 @@ eng::Vec2 MemoryCardsDealer::getPointFromGlidPos(int g) const
     return eng::Vec2(static_cast<float>(g % p), static_cast<float>(g / p));
 }
 
-int MemoryCardsDealer::flipFieldCard(eng::Vec2 point, int8_t player, int8_t strength, int turn)
-{
+int MemoryCardsDealer::flipFieldCard(eng::Vec2 point, int8_t player, int8_t strength, int turn) {
     if (point.x < 0) {
         eng::log("glid_point_error_2:%d,%d", static_cast<int>(point.x), static_cast<int>(point.y));
         return -1;
@@ -288,16 +268,14 @@ int MemoryCardsDealer::flipFieldCard(eng::Vec2 point, int8_t player, int8_t stre
     return id;
 }
 
-bool MemoryCardsDealer::checkRemain(bool) const
-{
+bool MemoryCardsDealer::checkRemain(bool) const {
     for (int line = 0; line < presentLines(); ++line)
         for (int pos = 0; pos < cellsInLine(line); ++pos)
             if (cellState[cellIndex(pos, line)] != -1) return true;
     return false;
 }
 
-int8_t MemoryCardsDealer::checkRemainPos(int k, bool)
-{
+int8_t MemoryCardsDealer::checkRemainPos(int k, bool) {
     int counted = 0;
     for (int line = 0; line < presentLines(); ++line) {
         for (int pos = 0; pos < cellsInLine(line); ++pos) {
@@ -305,7 +283,8 @@ int8_t MemoryCardsDealer::checkRemainPos(int k, bool)
             if (cellState[c] != 0) continue;
             if (counted == k) {
                 cellState[c] = 1;  // a second pick of the same turn must not take it again
-                return static_cast<int8_t>(getGlidPosFromPoint(eng::Vec2(static_cast<float>(pos), static_cast<float>(line))));
+                return static_cast<int8_t>(getGlidPosFromPoint(
+                    eng::Vec2(static_cast<float>(pos), static_cast<float>(line))));
             }
             ++counted;
         }
@@ -315,12 +294,12 @@ int8_t MemoryCardsDealer::checkRemainPos(int k, bool)
 
 // --- pairs and misses ---
 
-bool MemoryCardsDealer::recieveMatchingCard(const int* glid, int8_t player, int8_t style)
-{
+bool MemoryCardsDealer::recieveMatchingCard(const int* glid, int8_t player, int8_t style) {
     const eng::Size size = visibleSize();
     eng::Vec2 target;
     if (style == 1)
-        target = player == 0 ? eng::Vec2(size.width / 2, -150) : eng::Vec2(size.width / 2, size.height + 150);
+        target = player == 0 ? eng::Vec2(size.width / 2, -150)
+                             : eng::Vec2(size.width / 2, size.height + 150);
     else
         target = player == 0 ? eng::Vec2(0, -150) : eng::Vec2(size.width, -150);
 
@@ -346,8 +325,7 @@ bool MemoryCardsDealer::recieveMatchingCard(const int* glid, int8_t player, int8
     return true;
 }
 
-void MemoryCardsDealer::placeBackFieldCard(const int* glid)
-{
+void MemoryCardsDealer::placeBackFieldCard(const int* glid) {
     for (int k = 0; k < 2; ++k) {
         if (glid[k] < 0) {
             eng::log("place_back_pos_error");
@@ -365,8 +343,7 @@ void MemoryCardsDealer::placeBackFieldCard(const int* glid)
     }
 }
 
-void MemoryCardsDealer::placeBackFieldSingleCard(int position, int line)
-{
+void MemoryCardsDealer::placeBackFieldSingleCard(int position, int line) {
     if (!isCardCell(position, line)) return;
     lineCards[line][static_cast<size_t>(position)]->flip(kFlipHalf);
     cellState[cellIndex(position, line)] = 0;
@@ -374,8 +351,7 @@ void MemoryCardsDealer::placeBackFieldSingleCard(int position, int line)
 
 // --- the COM ---
 
-bool MemoryCardsDealer::checkMemory(int8_t strength, bool, int turn)
-{
+bool MemoryCardsDealer::checkMemory(int8_t strength, bool, int turn) {
     eng::log("memory_check_called");
     const MemoryParams& m = memoryParams(strength);
     for (int line = 0; line < presentLines(); ++line) {
@@ -393,7 +369,8 @@ bool MemoryCardsDealer::checkMemory(int8_t strength, bool, int turn)
                     eng::log("passed_turn_error");
                     elapsed = 0;
                 }
-                const int chance = m.forgetBase + m.forgetPerTurn * elapsed - m.forgetPerSighting * seenCount[c];
+                const int chance =
+                    m.forgetBase + m.forgetPerTurn * elapsed - m.forgetPerSighting * seenCount[c];
                 if (chance >= rollPercent()) {
                     remembered[c] = false;
                     eng::log("foget_done:%d,%d", line, pos);
@@ -404,8 +381,7 @@ bool MemoryCardsDealer::checkMemory(int8_t strength, bool, int turn)
     return true;
 }
 
-int MemoryCardsDealer::searchMatchingCard(int8_t, int8_t, int8_t, int* chosen)
-{
+int MemoryCardsDealer::searchMatchingCard(int8_t, int8_t, int8_t, int* chosen) {
     int8_t count[kPairKeys] = {};
     int firstSeen[kPairKeys];
     std::fill(std::begin(firstSeen), std::end(firstSeen), -1);
@@ -420,7 +396,8 @@ int MemoryCardsDealer::searchMatchingCard(int8_t, int8_t, int8_t, int* chosen)
             if (k < 0) continue;
             ++count[k];
             if (found >= 0) continue;
-            const int g = getGlidPosFromPoint(eng::Vec2(static_cast<float>(pos), static_cast<float>(line)));
+            const int g =
+                getGlidPosFromPoint(eng::Vec2(static_cast<float>(pos), static_cast<float>(line)));
             if (count[k] == 2) {
                 chosen[0] = firstSeen[k];
                 chosen[1] = g;
@@ -436,19 +413,20 @@ int MemoryCardsDealer::searchMatchingCard(int8_t, int8_t, int8_t, int* chosen)
     return 1;
 }
 
-int MemoryCardsDealer::searchMatchingSecondCard(int8_t, int8_t, int* chosen)
-{
+int MemoryCardsDealer::searchMatchingSecondCard(int8_t, int8_t, int* chosen) {
     int key = -1;
     for (int line = 0; line < presentLines() && key < 0; ++line)
         for (int pos = 0; pos < cellsInLine(line) && key < 0; ++pos)
-            if (cellState[cellIndex(pos, line)] == 1) key = pairKey(lineCards[line][static_cast<size_t>(pos)]->getCardID());
+            if (cellState[cellIndex(pos, line)] == 1)
+                key = pairKey(lineCards[line][static_cast<size_t>(pos)]->getCardID());
     if (key < 0) return -1;
     for (int line = 0; line < presentLines(); ++line) {
         for (int pos = 0; pos < cellsInLine(line); ++pos) {
             const int c = cellIndex(pos, line);
             if (!remembered[c] || cellState[c] != 0) continue;
             if (pairKey(lineCards[line][static_cast<size_t>(pos)]->getCardID()) != key) continue;
-            const int g = getGlidPosFromPoint(eng::Vec2(static_cast<float>(pos), static_cast<float>(line)));
+            const int g =
+                getGlidPosFromPoint(eng::Vec2(static_cast<float>(pos), static_cast<float>(line)));
             chosen[1] = g;
             eng::log("search_succeed_second_matching:%d", key);
             return g;
@@ -457,15 +435,15 @@ int MemoryCardsDealer::searchMatchingSecondCard(int8_t, int8_t, int* chosen)
     return -1;
 }
 
-int MemoryCardsDealer::searchNoMemoryCard(int8_t, int8_t, int*)
-{
+int MemoryCardsDealer::searchNoMemoryCard(int8_t, int8_t, int*) {
     std::vector<int> candidates;
     candidates.reserve(kCells);
     for (int line = 0; line < presentLines(); ++line)
         for (int pos = 0; pos < cellsInLine(line); ++pos) {
             const int c = cellIndex(pos, line);
             if (!remembered[c] && cellState[c] == 0)
-                candidates.push_back(getGlidPosFromPoint(eng::Vec2(static_cast<float>(pos), static_cast<float>(line))));
+                candidates.push_back(getGlidPosFromPoint(
+                    eng::Vec2(static_cast<float>(pos), static_cast<float>(line))));
         }
     if (candidates.empty()) {
         eng::log("search_error_in_no_memory");
@@ -474,8 +452,7 @@ int MemoryCardsDealer::searchNoMemoryCard(int8_t, int8_t, int*)
     return candidates[eng::random32() % static_cast<uint32_t>(candidates.size())];
 }
 
-int MemoryCardsDealer::comCardSelect(int which, int8_t strength, int8_t streak, int* chosen)
-{
+int MemoryCardsDealer::comCardSelect(int which, int8_t strength, int8_t streak, int* chosen) {
     if (which == 0) {
         if (searchMatchingCard(strength, streak, 0, chosen) == 1) {
             eng::log("first_matching_found");
@@ -504,8 +481,7 @@ int MemoryCardsDealer::comCardSelect(int which, int8_t strength, int8_t streak, 
     return 0;
 }
 
-int MemoryCardsDealer::comRandomCardSelect(int which, int8_t, int8_t, int* chosen)
-{
+int MemoryCardsDealer::comRandomCardSelect(int which, int8_t, int8_t, int* chosen) {
     if (which != 0) {
         eng::log("cs_error : com_card_select_state==2");
         const int k = randomBelow(remainCount - 1);

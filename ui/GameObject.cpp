@@ -14,11 +14,8 @@ constexpr const char* kFont = "HiraKakuProN-W6";
 constexpr float kEaseRate = 3.0f;
 
 constexpr const char* kMessages[] = {
-    "あなたの先攻です",
-    "　　の先攻です",
-    "　　の先攻です",
-    "ステージを選んで下さい",
-    "ゲームの設定を行います",
+    "あなたの先攻です",       "　　の先攻です",         "　　の先攻です",
+    "ステージを選んで下さい", "ゲームの設定を行います",
 };
 
 std::string markFile(int suit) { return "card/mark_" + std::to_string(suit) + ".png"; }
@@ -31,8 +28,8 @@ bool GameObject::init() {
     return true;
 }
 
-eng::Sprite* GameObject::addPiece(const char* file, float x, float y, float w, float h, eng::Vec2 p, int tag,
-                                  bool turned) {
+eng::Sprite* GameObject::addPiece(const char* file, float x, float y, float w, float h, eng::Vec2 p,
+                                  int tag, bool turned) {
     auto s = eng::Sprite::create(file, eng::Rect(x, y, w, h));
     if (!s) return nullptr;
     s->setPosition(p);
@@ -81,8 +78,9 @@ void GameObject::renderMessage(int kind, int unused, int suit) {
         }
     }
     addChild(frame, 0, kTagMessage);
-    frame->runAction(eng::sequence(eng::easeOut(eng::moveBy(0.25, {w, 0}), kEaseRate), eng::delay(1.5),
-                                   eng::easeIn(eng::moveBy(0.25, {w, 0}), kEaseRate), eng::removeSelf()));
+    frame->runAction(
+        eng::sequence(eng::easeOut(eng::moveBy(0.25, {w, 0}), kEaseRate), eng::delay(1.5),
+                      eng::easeIn(eng::moveBy(0.25, {w, 0}), kEaseRate), eng::removeSelf()));
 }
 
 void GameObject::renderFinish(int kind, int suit) {
@@ -96,20 +94,28 @@ void GameObject::renderFinish(int kind, int suit) {
 
     if (kind >= 0 && kind <= 3) {
         const float row = 64.0f * kind;
-        slide(addPiece("str/clear_text.png", 0, row, 160, 64, {-w / 2, y}, kTagFinishLeft, false), w / 4);
-        slide(addPiece("str/clear_text.png", 160, row, 160, 64, {3 * w / 2, y}, kTagFinishRight, false), 3 * w / 4);
+        slide(addPiece("str/clear_text.png", 0, row, 160, 64, {-w / 2, y}, kTagFinishLeft, false),
+              w / 4);
+        slide(addPiece("str/clear_text.png", 160, row, 160, 64, {3 * w / 2, y}, kTagFinishRight,
+                       false),
+              3 * w / 4);
     } else if (kind == 4) {
-        slide(addPiece("str/suit_text.png", 0, 64.0f * suit, 160, 64, {-w / 2, y}, kTagFinishLeft, false),
+        slide(addPiece("str/suit_text.png", 0, 64.0f * suit, 160, 64, {-w / 2, y}, kTagFinishLeft,
+                       false),
               w / 4 - 28);
-        slide(addPiece("str/clear_text.png", 160, 0, 160, 64, {3 * w / 2, y - 8}, kTagFinishRight, false),
+        slide(addPiece("str/clear_text.png", 160, 0, 160, 64, {3 * w / 2, y - 8}, kTagFinishRight,
+                       false),
               3 * w / 4 - 28);
     } else if (kind == 5) {
         // Mirrored for the player across the device: the suit name comes in from the right.
-        slide(addPiece("str/suit_text.png", 0, 64.0f * suit, 160, 64, {3 * w / 2, y}, kTagFinishLeft, true),
+        slide(addPiece("str/suit_text.png", 0, 64.0f * suit, 160, 64, {3 * w / 2, y},
+                       kTagFinishLeft, true),
               3 * w / 4 + 28);
-        slide(addPiece("str/clear_text.png", 160, 0, 160, 64, {-w / 2, y}, kTagFinishRight, true), w / 4 + 28);
+        slide(addPiece("str/clear_text.png", 160, 0, 160, 64, {-w / 2, y}, kTagFinishRight, true),
+              w / 4 + 28);
     } else {
-        slide(addPiece("str/clear_text.png", 0, 256, 160, 64, {-w / 2, y}, kTagFinishLeft, false), w / 2);
+        slide(addPiece("str/clear_text.png", 0, 256, 160, 64, {-w / 2, y}, kTagFinishLeft, false),
+              w / 2);
     }
 }
 
@@ -132,16 +138,20 @@ void GameObject::renderResult(int kind) {
     const float w = vs.width, h = vs.height;
     if (kind % 10 == 1) {
         const float d = kind == 11 ? 20.0f : 0.0f;
-        if (auto* b = addPiece("str/victory.png", 0, 0, 256, 96, {-w / 2, h / 2 + 96 - d}, kTagBanner, false))
+        if (auto* b = addPiece("str/victory.png", 0, 0, 256, 96, {-w / 2, h / 2 + 96 - d},
+                               kTagBanner, false))
             b->runAction(eng::easeOut(eng::moveBy(0.25, {w, 0}), kEaseRate));
-        if (auto* s = addPiece("str/victory.png", 0, 176, 256, 32, {3 * w / 2, h / 2 - 48 + d}, kTagStrip, false))
+        if (auto* s = addPiece("str/victory.png", 0, 176, 256, 32, {3 * w / 2, h / 2 - 48 + d},
+                               kTagStrip, false))
             s->runAction(eng::easeOut(eng::moveBy(0.25, {-w, 0}), kEaseRate));
         const int word = kind == 11 ? 11 : 2;
-        runAction(eng::sequence(eng::delay(0.2), eng::callFunc([this, word] { renderResultString(word); })));
+        runAction(eng::sequence(eng::delay(0.2),
+                                eng::callFunc([this, word] { renderResultString(word); })));
     } else {
         renderResultString(kind);
         if (kind == 0)
-            runAction(eng::sequence(eng::delay(1.5), eng::callFunc([this] { renderResultEffect(0); })));
+            runAction(
+                eng::sequence(eng::delay(1.5), eng::callFunc([this] { renderResultEffect(0); })));
     }
 }
 
@@ -149,20 +159,25 @@ void GameObject::renderResultString(int kind) {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     const float w = vs.width, h = vs.height;
     if (kind == 2) {
-        if (auto* l = addPiece("str/victory.png", 0, 96, 128, 96, {-w / 2, h / 2}, kTagWordLeft, false))
+        if (auto* l =
+                addPiece("str/victory.png", 0, 96, 128, 96, {-w / 2, h / 2}, kTagWordLeft, false))
             l->runAction(eng::easeOut(eng::moveBy(0.2, {w - 64, 0}), kEaseRate));
-        if (auto* r = addPiece("str/victory.png", 128, 96, 128, 96, {3 * w / 2, h / 2}, kTagWordRight, false))
+        if (auto* r = addPiece("str/victory.png", 128, 96, 128, 96, {3 * w / 2, h / 2},
+                               kTagWordRight, false))
             r->runAction(eng::easeOut(eng::moveBy(0.2, {64 - w, 0}), kEaseRate));
     } else if (kind == 11) {
-        if (auto* s = addPiece("str/winner.png", 0, 128, 256, 64, {3 * w / 2, h / 2}, kTagWordLeft, false))
+        if (auto* s = addPiece("str/winner.png", 0, 128, 256, 64, {3 * w / 2, h / 2}, kTagWordLeft,
+                               false))
             s->runAction(eng::easeOut(eng::moveBy(0.2, {-w, 0}), kEaseRate));
     } else if (kind == 0 || kind == -1) {
         const char* file = kind == 0 ? "str/lose.png" : "str/draw.png";
         const eng::Vec2 fall(0, -(h / 2 + 128));
         if (auto* l = addPiece(file, 0, 0, 128, 128, {w / 2 - 64, h + 128}, kTagPictureLeft, false))
             l->runAction(eng::easeOut(eng::moveBy(0.5, fall), kEaseRate));
-        if (auto* r = addPiece(file, 128, 0, 128, 128, {w / 2 + 64, h + 128}, kTagPictureRight, false))
-            r->runAction(eng::sequence(eng::delay(0.25), eng::easeOut(eng::moveBy(0.5, fall), kEaseRate)));
+        if (auto* r =
+                addPiece(file, 128, 0, 128, 128, {w / 2 + 64, h + 128}, kTagPictureRight, false))
+            r->runAction(
+                eng::sequence(eng::delay(0.25), eng::easeOut(eng::moveBy(0.5, fall), kEaseRate)));
     }
 }
 
@@ -180,27 +195,34 @@ void GameObject::renderDuelResult(int kind, char suit, bool faceToFace) {
     eng::Sprite* second;
     if (!faceToFace) {
         first = addPiece("str/victory.png", 0, 0, 256, 96, {-w / 2, h / 2 + 88}, kTagBanner, false);
-        second = addPiece("str/victory.png", 0, 176, 256, 32, {3 * w / 2, h / 2 - 48}, kTagStrip, false);
+        second =
+            addPiece("str/victory.png", 0, 176, 256, 32, {3 * w / 2, h / 2 - 48}, kTagStrip, false);
     } else {
-        first = addPiece("str/victory.png", 0, 176, 256, 32, {-w / 2, h / 2 + 48}, kTagBanner, true);
-        second = addPiece("str/victory.png", 0, 0, 256, 96, {3 * w / 2, h / 2 - 88}, kTagStrip, true);
+        first =
+            addPiece("str/victory.png", 0, 176, 256, 32, {-w / 2, h / 2 + 48}, kTagBanner, true);
+        second =
+            addPiece("str/victory.png", 0, 0, 256, 96, {3 * w / 2, h / 2 - 88}, kTagStrip, true);
     }
     if (first) first->runAction(eng::easeOut(eng::moveBy(0.25, {w, 0}), kEaseRate));
     if (second) second->runAction(eng::easeOut(eng::moveBy(0.25, {-w, 0}), kEaseRate));
 
     runAction(eng::sequence(eng::delay(0.2), eng::callFunc([this, suit, faceToFace, w, h] {
-        auto slide = [](eng::Sprite* s, float toX) {
-            if (s) s->runAction(eng::easeOut(eng::moveTo(0.2, {toX, s->getPositionY()}), kEaseRate));
-        };
-        const float wordFrom = faceToFace ? 3 * w / 2 : -w / 2;
-        const float markFrom = faceToFace ? -w / 2 : 3 * w / 2;
-        slide(addPiece("str/winner.png", 0, 0, 192, 64, {wordFrom, h / 2}, kTagWordLeft, faceToFace),
-              faceToFace ? 188 : 132);
-        // The picture holds four marks; any other suit number has none to show.
-        if (suit >= 0 && suit <= 3)
-            slide(addPiece("str/winner.png", 64.0f * suit, 64, 64, 64, {markFrom, h / 2}, kTagWordRight, faceToFace),
-                  faceToFace ? 64 : 256);
-    })));
+                                auto slide = [](eng::Sprite* s, float toX) {
+                                    if (s)
+                                        s->runAction(eng::easeOut(
+                                            eng::moveTo(0.2, {toX, s->getPositionY()}), kEaseRate));
+                                };
+                                const float wordFrom = faceToFace ? 3 * w / 2 : -w / 2;
+                                const float markFrom = faceToFace ? -w / 2 : 3 * w / 2;
+                                slide(addPiece("str/winner.png", 0, 0, 192, 64, {wordFrom, h / 2},
+                                               kTagWordLeft, faceToFace),
+                                      faceToFace ? 188 : 132);
+                                // The picture holds four marks; any other suit number has none to show.
+                                if (suit >= 0 && suit <= 3)
+                                    slide(addPiece("str/winner.png", 64.0f * suit, 64, 64, 64,
+                                                   {markFrom, h / 2}, kTagWordRight, faceToFace),
+                                          faceToFace ? 64 : 256);
+                            })));
 }
 
 void GameObject::putAwayResult(bool unused) {
@@ -238,7 +260,8 @@ bool GameObject::popUpReviewDialog(bool show) {
     eng::Node* dialog = openDialog();
     if (!dialog) return true;
     closingDialog = dialog->self();
-    dialog->runAction(eng::sequence(eng::easeIn(eng::scaleTo(0.25, 0.0f), kEaseRate), eng::removeSelf()));
+    dialog->runAction(
+        eng::sequence(eng::easeIn(eng::scaleTo(0.25, 0.0f), kEaseRate), eng::removeSelf()));
     return true;
 }
 

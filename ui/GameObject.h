@@ -16,13 +16,13 @@ class GameObject : public eng::Layer {
 public:
     /// Children by tag.
     enum Tag : int {
-        kTagBanner = 1,      ///< won match: banner (or the strip, face-to-face)
-        kTagStrip = 2,       ///< won match: strip (or the banner, face-to-face)
-        kTagWordLeft = 3,    ///< victory word left half, last-stage word, or winner word
-        kTagWordRight = 4,   ///< victory word right half, or the winner's suit mark
-        kTagPictureLeft = 5, ///< lost / drawn picture, left half
+        kTagBanner = 1,       ///< won match: banner (or the strip, face-to-face)
+        kTagStrip = 2,        ///< won match: strip (or the banner, face-to-face)
+        kTagWordLeft = 3,     ///< victory word left half, last-stage word, or winner word
+        kTagWordRight = 4,    ///< victory word right half, or the winner's suit mark
+        kTagPictureLeft = 5,  ///< lost / drawn picture, left half
         kTagPictureRight = 6,
-        kTagMessage = 6,     ///< message frame (never on screen with a result picture)
+        kTagMessage = 6,  ///< message frame (never on screen with a result picture)
         kTagFinishLeft = 20,
         kTagFinishRight = 21,
         kTagReviewDialog = 29,
@@ -59,8 +59,8 @@ public:
 protected:
     /// A region of a picture (points, top-left origin) placed at p and added with a tag; nullptr
     /// when the picture is missing.
-    eng::Sprite* addPiece(const char* file, float x, float y, float w, float h, eng::Vec2 p, int tag,
-                          bool turned);
+    eng::Sprite* addPiece(const char* file, float x, float y, float w, float h, eng::Vec2 p,
+                          int tag, bool turned);
     /// Slides the child with the tag by delta over `seconds` (ease-in 3) after `wait`, then removes it.
     void sendAway(int tag, eng::Vec2 delta, double seconds, double wait);
     /// The review dialog that is open and not yet closing, or nullptr.

@@ -17,7 +17,9 @@ constexpr float kEaseRate = 3.0f;
 const eng::Color3B kGrey(100, 100, 100);
 const eng::Color3B kWhite = eng::Color3B::white();
 
-std::string numbered(const char* prefix, int n) { return std::string(prefix) + std::to_string(n) + ".png"; }
+std::string numbered(const char* prefix, int n) {
+    return std::string(prefix) + std::to_string(n) + ".png";
+}
 
 eng::Size visibleSize() { return eng::Director::getInstance().getVisibleSize(); }
 
@@ -57,7 +59,8 @@ constexpr SettingRow kSpeedRow{9, 3};
 
 // Marks button `chosen` of a row and greys the rest.
 void markRow(eng::Node* menu, SettingRow row, int chosen) {
-    for (int i = 0; i < row.count; ++i) tint(menu->getChildByTag(row.firstTag + i), i == chosen ? kWhite : kGrey);
+    for (int i = 0; i < row.count; ++i)
+        tint(menu->getChildByTag(row.firstTag + i), i == chosen ? kWhite : kGrey);
 }
 
 // Greys every button of a row but the stored one, which keeps its own colours.
@@ -95,7 +98,8 @@ void OptionLayer::renderPauseFrame(bool soundOn, bool stageMode) {
         else
             file = soundOn ? "title/button_t5.png" : "title/button_t6.png";
         const float a = i < 2 ? 0.0f : -4.0f;
-        place(frame.get(), file, {fs.width / 2, (4 - i) * fs.height / 5 + a}, i == 3 ? 0.7f : 0.8f, 10 + i);
+        place(frame.get(), file, {fs.width / 2, (4 - i) * fs.height / 5 + a}, i == 3 ? 0.7f : 0.8f,
+              10 + i);
     }
     frame->runAction(eng::easeOut(eng::moveBy(0.5, {0, -vs.height}), kEaseRate));
 }
@@ -109,7 +113,8 @@ int OptionLayer::checkPushButtonPause(eng::Vec2 point, bool stageMode) {
         if (i == 2 && !stageMode) {
             pauseSoundOn = !pauseSoundOn;
             auto* button = frame->getChildByTag<eng::Sprite>(12);
-            if (button) button->setTexture(pauseSoundOn ? "title/button_t5.png" : "title/button_t6.png");
+            if (button)
+                button->setTexture(pauseSoundOn ? "title/button_t5.png" : "title/button_t6.png");
             // Stored at once; the game scene's music, not the title's.
             GameManager::getInstance()->soundSwitch(pauseSoundOn, true, false);
         }
@@ -136,8 +141,8 @@ void OptionLayer::renderHowtoFrame(int page, bool withClose) {
 void OptionLayer::renderPage(int page) {
     eng::Node* frame = shownFrame(kTagHowtoFrame);
     if (!frame) return;
-    if (eng::Sprite* pic = place(frame, numbered("howto/howto", page), {frameWidth / 2, frameHeight / 2}, 1.0f,
-                                 howtoPage + 10)) {
+    if (eng::Sprite* pic = place(frame, numbered("howto/howto", page),
+                                 {frameWidth / 2, frameHeight / 2}, 1.0f, howtoPage + 10)) {
         pic->setOpacity(0);
         pic->runAction(eng::fadeIn(0.25));
     }
@@ -216,7 +221,8 @@ int OptionLayer::checkStartOptionButton(bool stageSelect, eng::Vec2 point) {
     eng::Node* frame = shownFrame(kTagOptionFrame);
     if (!frame) return 0;
     const eng::Vec2 p = frame->convertToNodeSpace(point);
-    const int cleared = eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage, StoreKey::ClearStageDefault);
+    const int cleared = eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage,
+                                                                   StoreKey::ClearStageDefault);
     const int last = stageSelect ? 29 : 7;
     for (int i = 0; i <= last; ++i) {
         if (!hits(frame, 10 + i, p)) continue;
@@ -225,9 +231,11 @@ int OptionLayer::checkStartOptionButton(bool stageSelect, eng::Vec2 point) {
             return i + 1;
         }
         if (i <= 2) {
-            for (int k = 0; k <= 2; ++k) tint(frame->getChildByTag(10 + k), k == i ? kWhite : kGrey);
+            for (int k = 0; k <= 2; ++k)
+                tint(frame->getChildByTag(10 + k), k == i ? kWhite : kGrey);
         } else if (i <= 4) {
-            for (int k = 3; k <= 4; ++k) tint(frame->getChildByTag(10 + k), k == i ? kWhite : kGrey);
+            for (int k = 3; k <= 4; ++k)
+                tint(frame->getChildByTag(10 + k), k == i ? kWhite : kGrey);
         }
         return i + 1;
     }
@@ -239,7 +247,8 @@ void OptionLayer::changeOptionSuit(char player, char suit) {
     if (!frame) return;
     const eng::Size fs = frame->getContentSize();
     frame->removeChildByTag(player + 1);
-    place(frame, numbered("card/mark_", suit), {(player + 1) * fs.width / 3, 4 * fs.height / 5}, 1.0f, player + 1);
+    place(frame, numbered("card/mark_", suit), {(player + 1) * fs.width / 3, 4 * fs.height / 5},
+          1.0f, player + 1);
 }
 
 eng::Node* OptionLayer::shownFrame(int tag) const {
@@ -260,8 +269,8 @@ void OptionLayer::putAwayFrame(char tag) {
     std::erase_if(leaving, [](const std::weak_ptr<eng::Node>& l) { return l.expired(); });
     leaving.push_back(frame->self());
     if (auto* menu = frame->getChildByTag<eng::Menu>(kTagSettingMenu)) menu->setEnabled(false);
-    frame->runAction(
-        eng::sequence(eng::easeIn(eng::moveBy(0.5, {0, visibleSize().height}), kEaseRate), eng::removeSelf()));
+    frame->runAction(eng::sequence(
+        eng::easeIn(eng::moveBy(0.5, {0, visibleSize().height}), kEaseRate), eng::removeSelf()));
 }
 
 // --- settings menu ---
@@ -285,7 +294,8 @@ void OptionLayer::renderSettingFrame(int unused) {
 
 void OptionLayer::renderIndex(eng::Sprite* frame) {
     if (!frame) return;
-    static const char* const kHeadings[] = {"COMの強さ", "対戦カード枚数", "トランプ表示形式", "対戦時めくる早さ"};
+    static const char* const kHeadings[] = {"COMの強さ", "対戦カード枚数", "トランプ表示形式",
+                                            "対戦時めくる早さ"};
     const eng::Size fs = frame->getContentSize();
     for (int k = 1; k <= 4; ++k) {
         auto label = eng::Label::createWithSystemFont(kHeadings[k - 1], kFont, 18);
@@ -303,21 +313,25 @@ void OptionLayer::renderMenu(eng::Sprite* frame) {
     const float o = static_cast<float>(settingRowOffset);
     auto menu = eng::Menu::create();
     auto add = [&](const std::string& file, eng::Vec2 p, int8_t id, int tag) {
-        auto item = eng::MenuItemImage::create(file, file, [this, id](eng::MenuItemImage*) { buttonOperation(id, false); });
+        auto item = eng::MenuItemImage::create(
+            file, file, [this, id](eng::MenuItemImage*) { buttonOperation(id, false); });
         if (!item) return;
         item->setPosition(p);
         item->setScale(0.75f);
         menu->addItem(item, tag);
     };
     for (int i = 0; i < 5; ++i)
-        add(numbered("bt/difficulty_", i), {(i + 1) * fw / 6, 4 * fh / 5 - 18 + o}, static_cast<int8_t>(20 + i), 20 + i);
+        add(numbered("bt/difficulty_", i), {(i + 1) * fw / 6, 4 * fh / 5 - 18 + o},
+            static_cast<int8_t>(20 + i), 20 + i);
     const float thirds[3] = {fw / 4 - 8, fw / 2, 3 * fw / 4 + 8};
     for (int i = 0; i < 3; ++i)
-        add(numbered("bt/button_o", 4 + i), {thirds[i], 3 * fh / 5 - 18 + o}, static_cast<int8_t>(3 + i), 4 + i);
+        add(numbered("bt/button_o", 4 + i), {thirds[i], 3 * fh / 5 - 18 + o},
+            static_cast<int8_t>(3 + i), 4 + i);
     add("bt/button_o7.png", {fw / 3, 2 * fh / 5 - 18 + o}, 6, 7);
     add("bt/button_o8.png", {2 * fw / 3, 2 * fh / 5 - 18 + o}, 7, 8);
     for (int i = 0; i < 3; ++i)
-        add(numbered("bt/button_o", 1 + i), {thirds[i], fh / 5 - 18 + o}, static_cast<int8_t>(8 + i), 9 + i);
+        add(numbered("bt/button_o", 1 + i), {thirds[i], fh / 5 - 18 + o},
+            static_cast<int8_t>(8 + i), 9 + i);
     menu->setPosition(0, 0);
     frame->addChild(menu, 0, kTagSettingMenu);
 }
@@ -345,11 +359,15 @@ void OptionLayer::renderNonActiveButton(bool refreshAll, int8_t id, bool unused)
     if (!menu) return;
     if (refreshAll) {
         const eng::Store& store = eng::Store::getInstance();
-        greyRowBut(menu, kStrengthRow, store.getIntegerForKey(StoreKey::ComStrength, StoreKey::ComStrengthDefault));
-        greyRowBut(menu, kFieldRow, store.getIntegerForKey(StoreKey::FieldType, StoreKey::FieldTypeDefault));
-        greyRowBut(menu, kFaceRow,
-                   store.getBoolForKey(StoreKey::SimpleCardType, StoreKey::SimpleCardTypeDefault) ? 1 : 0);
-        greyRowBut(menu, kSpeedRow, store.getIntegerForKey(StoreKey::FlipSpeed, StoreKey::FlipSpeedDefault));
+        greyRowBut(menu, kStrengthRow,
+                   store.getIntegerForKey(StoreKey::ComStrength, StoreKey::ComStrengthDefault));
+        greyRowBut(menu, kFieldRow,
+                   store.getIntegerForKey(StoreKey::FieldType, StoreKey::FieldTypeDefault));
+        greyRowBut(
+            menu, kFaceRow,
+            store.getBoolForKey(StoreKey::SimpleCardType, StoreKey::SimpleCardTypeDefault) ? 1 : 0);
+        greyRowBut(menu, kSpeedRow,
+                   store.getIntegerForKey(StoreKey::FlipSpeed, StoreKey::FlipSpeedDefault));
         return;
     }
     if (id <= 2) {

@@ -220,5 +220,6 @@ void ParameterLayer::reset(bool all) {
         return;
     }
     for (int tag : {int(kTagFlagA), int(kTagFlagB)})
-        if (eng::Node* f = getChildByTag(tag)) f->runAction(eng::sequence(eng::fadeOut(0.25), eng::removeSelf()));
+        if (eng::Node* f = getChildByTag(tag))
+            f->runAction(eng::sequence(eng::fadeOut(0.25), eng::removeSelf()));
 }

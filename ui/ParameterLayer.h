@@ -14,8 +14,8 @@ class ParameterLayer : public eng::Layer {
 public:
     /// Children by tag.
     enum Tag : int {
-        kTagPanel0 = 1,       ///< player 0's panel, or the limit frame in stage mode
-        kTagPanel1 = 2,       ///< player 1's panel, or the stage frame in stage mode
+        kTagPanel0 = 1,  ///< player 0's panel, or the limit frame in stage mode
+        kTagPanel1 = 2,  ///< player 1's panel, or the stage frame in stage mode
         kTagLimitFrame = 1,
         kTagStageFrame = 2,
         kTagFlagA = 3,

@@ -19,7 +19,8 @@ bool ScoreLayer::popUpData(bool show, const int8_t* keep) {
         eng::Node* panel = getChildByTag(kTagFirstPanel + i);
         if (!panel || (keep && keep[i] != 0)) continue;
         const eng::Vec2 by = show ? offsets[i] : offsets[i] * -1.0f;
-        panel->runAction(show ? eng::easeOut(eng::moveBy(0.25, by), 3.0f) : eng::easeIn(eng::moveBy(0.25, by), 3.0f));
+        panel->runAction(show ? eng::easeOut(eng::moveBy(0.25, by), 3.0f)
+                              : eng::easeIn(eng::moveBy(0.25, by), 3.0f));
     }
     return true;
 }

@@ -14,7 +14,9 @@ public:
 
     /// Slides the data panels whose keep flag is 0 in (show) or back out; keep points at four flags.
     bool popUpData(bool show, const int8_t* keep);
-    bool popUpData(bool show, const char* keep) { return popUpData(show, reinterpret_cast<const int8_t*>(keep)); }
+    bool popUpData(bool show, const char* keep) {
+        return popUpData(show, reinterpret_cast<const int8_t*>(keep));
+    }
 
     virtual bool getDataShown() const { return dataShown; }
     virtual void setDataShown(bool v) { dataShown = v; }

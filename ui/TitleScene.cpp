@@ -21,21 +21,15 @@ constexpr float kEaseRate = 3.0f;
 
 }  // namespace
 
-std::shared_ptr<eng::Scene> TitleScene::createScene()
-{
+std::shared_ptr<eng::Scene> TitleScene::createScene() {
     auto scene = eng::create<eng::Scene>();
     scene->setSceneName("title");
-    if (auto layer = eng::create<TitleScene>()) {
-        scene->addChild(layer);
-    }
+    if (auto layer = eng::create<TitleScene>()) { scene->addChild(layer); }
     return scene;
 }
 
-bool TitleScene::init()
-{
-    if (!eng::Layer::init()) {
-        return false;
-    }
+bool TitleScene::init() {
+    if (!eng::Layer::init()) { return false; }
 
     auto listener = std::make_shared<eng::TouchListener>();
     listener->onTouchBegan = [this](eng::Touch& t) { return onTouchBegan(t); };
@@ -55,7 +49,8 @@ bool TitleScene::init()
         addChild(bg, 0, kTagBackground);
     }
 
-    const int flag = eng::Store::getInstance().getIntegerForKey(StoreKey::SettingFlag, StoreKey::SettingFlagDefault);
+    const int flag = eng::Store::getInstance().getIntegerForKey(StoreKey::SettingFlag,
+                                                                StoreKey::SettingFlagDefault);
     soundButtonOn = (flag & 2) == 0;
 
     setMenuButton();
@@ -63,8 +58,7 @@ bool TitleScene::init()
     return true;
 }
 
-void TitleScene::setMenuButton()
-{
+void TitleScene::setMenuButton() {
     eng::log("Title_bgType:%d", bgType);
     const eng::Size visible = eng::Director::getInstance().getVisibleSize();
     const float w = visible.width;
@@ -74,12 +68,11 @@ void TitleScene::setMenuButton()
     const float s = bgType == 1 ? 1.0f : 0.9f;
 
     auto menu = eng::Menu::create();
-    auto addButton = [&](const std::string& image, float x, float y, float scale, std::function<void()> action,
-                         int tag = -1) {
-        auto item = eng::MenuItemImage::create(image, image, [action](eng::MenuItemImage*) { action(); });
-        if (!item) {
-            return;
-        }
+    auto addButton = [&](const std::string& image, float x, float y, float scale,
+                         std::function<void()> action, int tag = -1) {
+        auto item =
+            eng::MenuItemImage::create(image, image, [action](eng::MenuItemImage*) { action(); });
+        if (!item) { return; }
         item->setPosition(x, y);
         item->setScale(scale);
         menu->addItem(item, tag);
@@ -88,61 +81,45 @@ void TitleScene::setMenuButton()
     addButton("title/button_t0.png", w / 2, top, s, [this] { gameStart(0); });
     addButton("title/button_t1.png", w / 2, top - step, s, [this] { gameStart(1); });
     addButton("title/button_t2.png", w / 2, top - 2 * step, s, [this] { gameStart(2); });
-    addButton("title/button_t3.png", w * 9 / 32, top - 3 * step, s * 0.75f, [this] { callSettingLayer(); });
-    addButton(soundButtonOn ? kSoundOnImage : kSoundOffImage, w * 23 / 32, top - 3 * step, s * 0.75f,
-              [this] { changeSetting(1); }, kTagSoundButton);
+    addButton("title/button_t3.png", w * 9 / 32, top - 3 * step, s * 0.75f,
+              [this] { callSettingLayer(); });
+    addButton(
+        soundButtonOn ? kSoundOnImage : kSoundOffImage, w * 23 / 32, top - 3 * step, s * 0.75f,
+        [this] { changeSetting(1); }, kTagSoundButton);
     addButton("bt/button_h8.png", w - 56, h - 56, 0.66f, [this] { callHowToLayer(true); });
 
     menu->setPosition(0, 0);
     addChild(menu, 0, kTagMenu);
 }
 
-eng::Menu* TitleScene::getMenu() const
-{
-    return getChildByTag<eng::Menu>(kTagMenu);
+eng::Menu* TitleScene::getMenu() const { return getChildByTag<eng::Menu>(kTagMenu); }
+
+void TitleScene::setButtonActive(bool active) {
+    if (auto menu = getMenu()) { menu->setEnabled(active); }
 }
 
-void TitleScene::setButtonActive(bool active)
-{
-    if (auto menu = getMenu()) {
-        menu->setEnabled(active);
-    }
-}
+void TitleScene::gameStart(int8_t type) { GameManager::getInstance()->moveToMainScene(type); }
 
-void TitleScene::gameStart(int8_t type)
-{
-    GameManager::getInstance()->moveToMainScene(type);
-}
-
-void TitleScene::changeSetting(int8_t which)
-{
-    if (which != 1) {
-        return;
-    }
+void TitleScene::changeSetting(int8_t which) {
+    if (which != 1) { return; }
     eng::MenuItemImage* button = nullptr;
     if (auto menu = getMenu()) {
         button = menu->getChildByTag<eng::MenuItemImage>(kTagSoundButton);
     }
     soundButtonOn = !soundButtonOn;
     GameManager::getInstance()->soundSwitch(soundButtonOn, true, true);
-    if (button) {
-        button->setNormalImage(soundButtonOn ? kSoundOnImage : kSoundOffImage);
-    }
+    if (button) { button->setNormalImage(soundButtonOn ? kSoundOnImage : kSoundOffImage); }
 }
 
-void TitleScene::onEnterTransitionDidFinish()
-{
+void TitleScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
     GameManager::getInstance()->playBGM(true, 0);
-    if (GameManager::getInstance()->countStartUp(30)) {
-        popUpReviewDialog(true);
-    }
+    if (GameManager::getInstance()->countStartUp(30)) { popUpReviewDialog(true); }
 }
 
 // --- how-to pages ---
 
-void TitleScene::callHowToLayer(bool fromTitle)
-{
+void TitleScene::callHowToLayer(bool fromTitle) {
     overlayState = kOverlayHowTo;
     touchActive = true;
     setButtonActive(false);
@@ -152,22 +129,17 @@ void TitleScene::callHowToLayer(bool fromTitle)
     }
 }
 
-void TitleScene::clearHowToLayer()
-{
-    if (closingTag == kTagHowToLayer) {
-        return;
-    }
+void TitleScene::clearHowToLayer() {
+    if (closingTag == kTagHowToLayer) { return; }
     closingTag = kTagHowToLayer;
-    if (auto layer = getChildByTag<OptionLayer>(kTagHowToLayer)) {
-        layer->putAwayFrame(1);
-    }
-    runAction(eng::sequence(eng::delay(kOverlayCloseDelay), eng::callFunc([this] { closeOverlay(kTagHowToLayer); })));
+    if (auto layer = getChildByTag<OptionLayer>(kTagHowToLayer)) { layer->putAwayFrame(1); }
+    runAction(eng::sequence(eng::delay(kOverlayCloseDelay),
+                            eng::callFunc([this] { closeOverlay(kTagHowToLayer); })));
 }
 
 // --- settings menu ---
 
-void TitleScene::callSettingLayer()
-{
+void TitleScene::callSettingLayer() {
     overlayState = kOverlaySetting;
     touchActive = true;
     setButtonActive(false);
@@ -177,20 +149,15 @@ void TitleScene::callSettingLayer()
     }
 }
 
-void TitleScene::clearSettingLayer()
-{
-    if (closingTag == kTagSettingLayer) {
-        return;
-    }
+void TitleScene::clearSettingLayer() {
+    if (closingTag == kTagSettingLayer) { return; }
     closingTag = kTagSettingLayer;
-    if (auto layer = getChildByTag<OptionLayer>(kTagSettingLayer)) {
-        layer->putAwayFrame(4);
-    }
-    runAction(eng::sequence(eng::delay(kOverlayCloseDelay), eng::callFunc([this] { closeOverlay(kTagSettingLayer); })));
+    if (auto layer = getChildByTag<OptionLayer>(kTagSettingLayer)) { layer->putAwayFrame(4); }
+    runAction(eng::sequence(eng::delay(kOverlayCloseDelay),
+                            eng::callFunc([this] { closeOverlay(kTagSettingLayer); })));
 }
 
-void TitleScene::closeOverlay(int tag)
-{
+void TitleScene::closeOverlay(int tag) {
     closingTag = 0;
     overlayState = kOverlayNone;
     touchActive = false;
@@ -200,8 +167,7 @@ void TitleScene::closeOverlay(int tag)
 
 // --- review invitation ---
 
-void TitleScene::popUpReviewDialog(bool show)
-{
+void TitleScene::popUpReviewDialog(bool show) {
     const eng::Size visible = eng::Director::getInstance().getVisibleSize();
     if (show) {
         overlayState = kOverlayReview;
@@ -218,16 +184,14 @@ void TitleScene::popUpReviewDialog(bool show)
     setButtonActive(true);
     overlayState = kOverlayNone;
     if (auto dialog = getChildByTag(kTagReviewDialog)) {
-        dialog->runAction(eng::sequence(eng::easeIn(eng::scaleTo(kDialogDuration, 0.0f), kEaseRate), eng::removeSelf()));
+        dialog->runAction(eng::sequence(eng::easeIn(eng::scaleTo(kDialogDuration, 0.0f), kEaseRate),
+                                        eng::removeSelf()));
     }
 }
 
-int TitleScene::runReviewDialog(eng::Touch& touch)
-{
+int TitleScene::runReviewDialog(eng::Touch& touch) {
     eng::Node* dialog = getChildByTag(kTagReviewDialog);
-    if (!dialog) {
-        return 0;
-    }
+    if (!dialog) { return 0; }
     const eng::Size visible = eng::Director::getInstance().getVisibleSize();
     const eng::Vec2 p = touch.getLocation();
     if (!dialog->getBoundingBox().containsPoint(p)) {
@@ -251,33 +215,28 @@ int TitleScene::runReviewDialog(eng::Touch& touch)
 
 // --- touches ---
 
-bool TitleScene::onTouchBegan(eng::Touch& touch)
-{
-    if (!touchActive) {
-        return false;
-    }
+bool TitleScene::onTouchBegan(eng::Touch& touch) {
+    if (!touchActive) { return false; }
     const eng::Vec2 p = touch.getLocation();
     switch (overlayState) {
-    case kOverlaySetting:
-        if (closingTag == 0) {
-            if (auto layer = getChildByTag<OptionLayer>(kTagSettingLayer); layer && layer->checkPushButton(p) == 1) {
-                clearSettingLayer();
+        case kOverlaySetting:
+            if (closingTag == 0) {
+                if (auto layer = getChildByTag<OptionLayer>(kTagSettingLayer);
+                    layer && layer->checkPushButton(p) == 1) {
+                    clearSettingLayer();
+                }
             }
-        }
-        break;
-    case kOverlayHowTo:
-        if (closingTag == 0) {
-            auto layer = getChildByTag<OptionLayer>(kTagHowToLayer);
-            if (layer && (layer->checkPushButtonHowto(p) == 1 || layer->pageUp())) {
-                clearHowToLayer();
+            break;
+        case kOverlayHowTo:
+            if (closingTag == 0) {
+                auto layer = getChildByTag<OptionLayer>(kTagHowToLayer);
+                if (layer && (layer->checkPushButtonHowto(p) == 1 || layer->pageUp())) {
+                    clearHowToLayer();
+                }
             }
-        }
-        break;
-    case kOverlayReview:
-        runReviewDialog(touch);
-        break;
-    default:
-        break;
+            break;
+        case kOverlayReview: runReviewDialog(touch); break;
+        default: break;
     }
     return true;
 }

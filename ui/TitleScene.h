@@ -26,7 +26,12 @@ public:
     /// Tag of the sound button inside the menu.
     static constexpr int kTagSoundButton = 11;
     /// What is open over the menu.
-    enum OverlayState : int8_t { kOverlayNone = 0, kOverlaySetting = 1, kOverlayHowTo = 2, kOverlayReview = 3 };
+    enum OverlayState : int8_t {
+        kOverlayNone = 0,
+        kOverlaySetting = 1,
+        kOverlayHowTo = 2,
+        kOverlayReview = 3
+    };
 
     /// A scene named "title" holding one TitleScene layer.
     static std::shared_ptr<eng::Scene> createScene();

@@ -16,7 +16,9 @@ namespace eng {
 
 namespace {
 
-int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int mixVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 class SdlAudio : public AudioBackend {
 public:
@@ -41,7 +43,8 @@ public:
             return;
         }
         // SDL_mixer plays once for 1, forever for -1.
-        if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) log("music_play_error:%s:%s", file.c_str(), Mix_GetError());
+        if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
+            log("music_play_error:%s:%s", file.c_str(), Mix_GetError());
     }
 
     void stopMusic(bool release) override {
@@ -49,7 +52,9 @@ public:
         if (release) releaseMusic();
     }
 
-    bool isMusicPlaying() const override { return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0; }
+    bool isMusicPlaying() const override {
+        return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    }
 
     void setMusicVolume(float v) override { Mix_VolumeMusic(mixVolume(v)); }
 
@@ -67,7 +72,8 @@ public:
         chunks_.erase(it);
     }
 
-    void playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override {
+    void playEffect(const std::string& file, bool loop, float pitch, float pan,
+                    float gain) override {
         Mix_Chunk* c = chunk(file);
         if (!c) return;
         if (pitch != 1.0f && !pitchLogged_) {

@@ -25,8 +25,9 @@ SdlRenderer::SdlRenderer(int widthPx, int heightPx) : width_(widthPx), height_(h
 }
 
 SdlRenderer::SdlRenderer(SDL_Window* window) : window_(window) {
-    renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                                   SDL_RENDERER_TARGETTEXTURE);
+    renderer_ = SDL_CreateRenderer(window, -1,
+                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                       SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
         log("renderer_accelerated_error:%s", SDL_GetError());
         renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -37,7 +38,8 @@ SdlRenderer::SdlRenderer(SDL_Window* window) : window_(window) {
     }
     SDL_GetRendererOutputSize(renderer_, &width_, &height_);
     SDL_RendererInfo info{};
-    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    software_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     makeTarget();
 }
 
@@ -53,9 +55,10 @@ void SdlRenderer::makeTarget() {
     if (target_) SDL_DestroyTexture(target_);
     target_ = nullptr;
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) && width_ > 0 &&
-        height_ > 0)
-        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) &&
+        width_ > 0 && height_ > 0)
+        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    width_, height_);
 }
 
 void SdlRenderer::dropAllTextures() {
@@ -73,11 +76,13 @@ void SdlRenderer::dropAllTextures() {
 
 void SdlRenderer::dropScaled(Image* image) {
     const ScaledKey lo{image, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN};
-    for (auto it = scaled_.lower_bound(lo); it != scaled_.end() && std::get<0>(it->first) == image;) {
+    for (auto it = scaled_.lower_bound(lo);
+         it != scaled_.end() && std::get<0>(it->first) == image;) {
         SDL_DestroyTexture(it->second.texture);
         it = scaled_.erase(it);
     }
-    for (auto it = scaledSeen_.lower_bound(lo); it != scaledSeen_.end() && std::get<0>(it->first) == image;)
+    for (auto it = scaledSeen_.lower_bound(lo);
+         it != scaledSeen_.end() && std::get<0>(it->first) == image;)
         it = scaledSeen_.erase(it);
 }
 
@@ -95,7 +100,8 @@ SDL_Texture* SdlRenderer::scaledFor(Image& image, const SDL_Rect& src, int w, in
         return nullptr;
     }
     scaledSeen_.erase(seen);
-    SDL_Surface* region = SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* region =
+        SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* t = nullptr;
     if (region && out) {
@@ -127,14 +133,16 @@ void SdlRenderer::freeTexture(Image& image) {
 }
 
 SDL_Texture* SdlRenderer::textureFor(Image& image) {
-    if (image.texture && image.textureOwner == this) return static_cast<SDL_Texture*>(image.texture);
+    if (image.texture && image.textureOwner == this)
+        return static_cast<SDL_Texture*>(image.texture);
     if (image.texture && image.freeTexture) image.freeTexture(image);  // made by another renderer
     if (!image.surface()) return nullptr;
     SDL_Texture* t = nullptr;
     if (software_ && image.surface()->format->format != SDL_PIXELFORMAT_ARGB8888) {
         // In the frame's own pixel format every later copy is a plain (blended) copy, with no
         // conversion pixel by pixel.
-        if (SDL_Surface* conv = SDL_ConvertSurfaceFormat(image.surface(), SDL_PIXELFORMAT_ARGB8888, 0)) {
+        if (SDL_Surface* conv =
+                SDL_ConvertSurfaceFormat(image.surface(), SDL_PIXELFORMAT_ARGB8888, 0)) {
             t = SDL_CreateTextureFromSurface(renderer_, conv);
             SDL_FreeSurface(conv);
         }
@@ -193,14 +201,16 @@ void SdlRenderer::drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4
     const Vec2 opposite = quad[2] - quad[1];
     const bool parallelogram = near(opposite.x, e2.x) && near(opposite.y, e2.y);
     const float dot = e1.x * e2.x + e1.y * e2.y;
-    const float len1 = std::sqrt(e1.x * e1.x + e1.y * e1.y), len2 = std::sqrt(e2.x * e2.x + e2.y * e2.y);
+    const float len1 = std::sqrt(e1.x * e1.x + e1.y * e1.y),
+                len2 = std::sqrt(e2.x * e2.x + e2.y * e2.y);
     if (parallelogram && len1 > 0 && len2 > 0 && std::fabs(dot) <= 1e-3f * len1 * len2) {
         SDL_SetTextureColorMod(t, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(t, color.a);
         // A picture without an alpha channel drawn fully opaque needs no blending.
         const bool opaque = image.surface()->format->Amask == 0 && color.a == 255;
         SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        const SDL_Rect src{static_cast<int>(std::lround(srcPx.origin.x)), static_cast<int>(std::lround(srcPx.origin.y)),
+        const SDL_Rect src{static_cast<int>(std::lround(srcPx.origin.x)),
+                           static_cast<int>(std::lround(srcPx.origin.y)),
                            static_cast<int>(std::lround(srcPx.size.width)),
                            static_cast<int>(std::lround(srcPx.size.height))};
         const Vec2 centre = (quad[0] + quad[2]) * 0.5f;
@@ -216,9 +226,12 @@ void SdlRenderer::drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4
                 SDL_RenderCopyF(renderer_, t, &src, &dst);  // the GPU keeps sub-pixel positions
             } else if (flip == SDL_FLIP_NONE) {
                 // Whole pixels, so that a copy of the drawn size is blitted one to one.
-                const int w = static_cast<int>(std::lround(len1)), h = static_cast<int>(std::lround(len2));
-                const SDL_Rect at{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
-                SDL_Texture* pre = (w != src.w || h != src.h) ? scaledFor(image, src, w, h) : nullptr;
+                const int w = static_cast<int>(std::lround(len1)),
+                          h = static_cast<int>(std::lround(len2));
+                const SDL_Rect at{static_cast<int>(std::lround(dst.x)),
+                                  static_cast<int>(std::lround(dst.y)), w, h};
+                SDL_Texture* pre =
+                    (w != src.w || h != src.h) ? scaledFor(image, src, w, h) : nullptr;
                 if (pre) {
                     SDL_SetTextureColorMod(pre, color.r, color.g, color.b);
                     SDL_SetTextureAlphaMod(pre, color.a);
@@ -234,13 +247,16 @@ void SdlRenderer::drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4
             // Turned, the corners around the picture must stay see-through: always blended.
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             // A turning picture keeps its size: the pre-scaled copy spares the scaling step.
-            const int w = static_cast<int>(std::lround(len1)), h = static_cast<int>(std::lround(len2));
-            SDL_Texture* pre = (software_ && (w != src.w || h != src.h)) ? scaledFor(image, src, w, h) : nullptr;
+            const int w = static_cast<int>(std::lround(len1)),
+                      h = static_cast<int>(std::lround(len2));
+            SDL_Texture* pre =
+                (software_ && (w != src.w || h != src.h)) ? scaledFor(image, src, w, h) : nullptr;
             if (pre) {
                 SDL_SetTextureColorMod(pre, color.r, color.g, color.b);
                 SDL_SetTextureAlphaMod(pre, color.a);
                 SDL_SetTextureBlendMode(pre, SDL_BLENDMODE_BLEND);
-                const SDL_FRect at{centre.x - w * 0.5f, centre.y - h * 0.5f, static_cast<float>(w), static_cast<float>(h)};
+                const SDL_FRect at{centre.x - w * 0.5f, centre.y - h * 0.5f, static_cast<float>(w),
+                                   static_cast<float>(h)};
                 SDL_RenderCopyExF(renderer_, pre, nullptr, &at, angle, nullptr, flip);
             } else {
                 SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, nullptr, flip);
@@ -295,10 +311,12 @@ bool SdlRenderer::savePng(const std::string& path) {
         log("shot_error:%s:no_frame_copy", path.c_str());
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;
     SDL_SetRenderTarget(renderer_, target_);
-    const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
+    const int rc =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
     SDL_SetRenderTarget(renderer_, nullptr);
     bool ok = rc == 0 && IMG_SavePNG(s, path.c_str()) == 0;
     if (!ok) log("shot_error:%s:%s", path.c_str(), SDL_GetError());
@@ -306,7 +324,9 @@ bool SdlRenderer::savePng(const std::string& path) {
     return ok;
 }
 
-Size SdlRenderer::outputSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+Size SdlRenderer::outputSize() const {
+    return {static_cast<float>(width_), static_cast<float>(height_)};
+}
 
 void SdlRenderer::resize(int widthPx, int heightPx) {
     if (widthPx <= 0 || heightPx <= 0 || (widthPx == width_ && heightPx == height_)) return;

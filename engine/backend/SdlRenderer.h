@@ -46,15 +46,16 @@ private:
     void dropAllTextures();
 
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;   // offscreen frame
+    SDL_Surface* surface_ = nullptr;  // offscreen frame
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* target_ = nullptr;    // the window's frame, kept for shots and re-presenting
+    SDL_Texture* target_ = nullptr;  // the window's frame, kept for shots and re-presenting
     int width_ = 0, height_ = 0;
     std::unordered_set<Image*> textures_;
 
     // The software renderer scales with blending pixel by pixel, far slower than a plain blended
     // copy, so region+size pairs drawn on two frames running get a pre-scaled texture.
-    using ScaledKey = std::tuple<Image*, int, int, int, int, int, int>;  // image, src x y w h, dst w h
+    using ScaledKey =
+        std::tuple<Image*, int, int, int, int, int, int>;  // image, src x y w h, dst w h
     struct Scaled {
         SDL_Texture* texture = nullptr;
         unsigned lastFrame = 0;

@@ -96,96 +96,89 @@ Vec2 SdlWindow::windowToPixels(float x, float y) const {
 void SdlWindow::handle(Application& app, const SDL_Event& e) {
     EventDispatcher& ev = EventDispatcher::getInstance();
     switch (e.type) {
-    case SDL_QUIT:
-        quit_ = true;
-        break;
-    case SDL_APP_WILLENTERBACKGROUND:
-        toBackground(app);
-        break;
-    case SDL_APP_DIDENTERFOREGROUND:
-        toForeground(app);
-        break;
-    case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-            refit();
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_APP_WILLENTERBACKGROUND: toBackground(app); break;
+        case SDL_APP_DIDENTERFOREGROUND: toForeground(app); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: refit(); break;
+                case SDL_WINDOWEVENT_EXPOSED: dirty_ = true; break;
+                case SDL_WINDOWEVENT_MINIMIZED: toBackground(app); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED: toForeground(app); break;
+                default: break;
+            }
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_MOUSEBUTTONDOWN:
+            // Touch screens also send synthetic mouse events; the finger events carry those touches.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            ev.touchBegan(kMouseTouchId, windowToPixels(static_cast<float>(e.button.x),
+                                                        static_cast<float>(e.button.y)));
             dirty_ = true;
             break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            toBackground(app);
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            ev.touchMoved(kMouseTouchId, windowToPixels(static_cast<float>(e.motion.x),
+                                                        static_cast<float>(e.motion.y)));
+            dirty_ = true;
             break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-            toForeground(app);
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                !mouseDown_)
+                break;
+            mouseDown_ = false;
+            ev.touchEnded(kMouseTouchId, windowToPixels(static_cast<float>(e.button.x),
+                                                        static_cast<float>(e.button.y)));
+            dirty_ = true;
             break;
-        default:
-            break;
-        }
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-        // Touch screens also send synthetic mouse events; the finger events carry those touches.
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        mouseDown_ = true;
-        ev.touchBegan(kMouseTouchId, windowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        dirty_ = true;
-        break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-        ev.touchMoved(kMouseTouchId, windowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-        dirty_ = true;
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
-        mouseDown_ = false;
-        ev.touchEnded(kMouseTouchId, windowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        dirty_ = true;
-        break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        // Finger positions are normalised to the window.
-        const Size px = drawableSize();
-        const Vec2 p{e.tfinger.x * px.width, e.tfinger.y * px.height};
-        if (e.type == SDL_FINGERDOWN) {
-            const int id = nextFinger_++;
-            if (nextFinger_ > 1000000) nextFinger_ = 1;
-            fingers_[e.tfinger.fingerId] = id;
-            ev.touchBegan(id, p);
-        } else {
-            auto it = fingers_.find(e.tfinger.fingerId);
-            if (it == fingers_.end()) break;
-            if (e.type == SDL_FINGERMOTION) {
-                ev.touchMoved(it->second, p);
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are normalised to the window.
+            const Size px = drawableSize();
+            const Vec2 p{e.tfinger.x * px.width, e.tfinger.y * px.height};
+            if (e.type == SDL_FINGERDOWN) {
+                const int id = nextFinger_++;
+                if (nextFinger_ > 1000000) nextFinger_ = 1;
+                fingers_[e.tfinger.fingerId] = id;
+                ev.touchBegan(id, p);
             } else {
-                const int id = it->second;
-                fingers_.erase(it);
-                ev.touchEnded(id, p);
+                auto it = fingers_.find(e.tfinger.fingerId);
+                if (it == fingers_.end()) break;
+                if (e.type == SDL_FINGERMOTION) {
+                    ev.touchMoved(it->second, p);
+                } else {
+                    const int id = it->second;
+                    fingers_.erase(it);
+                    ev.touchEnded(id, p);
+                }
             }
-        }
-        dirty_ = true;
-        break;
-    }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        if (e.key.repeat) break;
-        const SDL_Keycode k = e.key.keysym.sym;
-        if (e.type == SDL_KEYDOWN && k == SDLK_F11) {
-            const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            dirty_ = true;
             break;
         }
-        const KeyCode code = (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) ? KeyCode::Back
-                                                                                          : KeyCode::Other;
-        if (e.type == SDL_KEYDOWN) ev.keyPressed(code);
-        else ev.keyReleased(code);
-        dirty_ = true;
-        break;
-    }
-    default:
-        break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            const SDL_Keycode k = e.key.keysym.sym;
+            if (e.type == SDL_KEYDOWN && k == SDLK_F11) {
+                const bool full =
+                    (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                break;
+            }
+            const KeyCode code = (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK)
+                                     ? KeyCode::Back
+                                     : KeyCode::Other;
+            if (e.type == SDL_KEYDOWN)
+                ev.keyPressed(code);
+            else
+                ev.keyReleased(code);
+            dirty_ = true;
+            break;
+        }
+        default: break;
     }
 }
 
@@ -204,7 +197,8 @@ int SdlWindow::runLoop(Application& app) {
             if (until >= 1e8) {
                 got = SDL_WaitEvent(&e) != 0;
             } else {
-                const int ms = static_cast<int>(std::min<double>(std::ceil(until * 1000.0), INT_MAX / 2));
+                const int ms =
+                    static_cast<int>(std::min<double>(std::ceil(until * 1000.0), INT_MAX / 2));
                 got = SDL_WaitEventTimeout(&e, std::max(ms, 0)) != 0;
                 // The slept time is game time: a due tick must see all of it.
                 maxDt = std::max(kMaxFrameDt, until + 0.05);
@@ -261,8 +255,8 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const char* title, int widthP
     }
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-    SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPt, heightPt,
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPt,
+                                     heightPt, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w) {
         log("window_error:%s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

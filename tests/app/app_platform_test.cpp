@@ -37,9 +37,9 @@ TEST(AppPlatform, InstalledHostGetsEveryCallUntilRemoved) {
     eng::LogCapture log;
     for (const HostCall& c : kHostCalls) c.call();
     AppPlatform::showBannerAd();
-    EXPECT_EQ(calls, (std::vector<std::string>{"loadAdmobView", "showBannerAd", "hideBannerAd",
-                                               "displayInterstitial", "jumpToReview",
-                                               "showBannerAd"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"loadAdmobView", "showBannerAd", "hideBannerAd",
+                                        "displayInterstitial", "jumpToReview", "showBannerAd"}));
     EXPECT_TRUE(log.lines().empty());  // the desktop host was not asked
 
     AppPlatform::setHost(nullptr);
@@ -65,8 +65,9 @@ TEST_F(ManagerTest, DesktopGameLogsItsHostRequests) {
 
 #ifndef TAVRO_JNI_TEST_BUILT
 TEST(JniHost, CallsReachAJavaHost) {
-    GTEST_SKIP() << "no JDK found when the build was configured (javac, jni.h and libjvm are needed): "
-                    "the JNI host test (test_app_jni) was not built";
+    GTEST_SKIP()
+        << "no JDK found when the build was configured (javac, jni.h and libjvm are needed): "
+           "the JNI host test (test_app_jni) was not built";
 }
 #endif
 

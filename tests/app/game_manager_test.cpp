@@ -7,9 +7,9 @@
 namespace {
 
 const char* const kAllKeys[] = {
-    StoreKey::SettingFlag,  StoreKey::ComStrength, StoreKey::FieldType,
-    StoreKey::FlipSpeed,    StoreKey::SimpleCardType, StoreKey::TutorialFlag,
-    StoreKey::ClearStage,   StoreKey::StartUpCount,   StoreKey::ReviewDone,
+    StoreKey::SettingFlag, StoreKey::ComStrength,    StoreKey::FieldType,
+    StoreKey::FlipSpeed,   StoreKey::SimpleCardType, StoreKey::TutorialFlag,
+    StoreKey::ClearStage,  StoreKey::StartUpCount,   StoreKey::ReviewDone,
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -62,9 +62,12 @@ TEST_F(ManagerTest, OneInstanceInitialisedOnceUntilReset) {
 }
 
 TEST_F(ManagerTest, SoundSwitchStartsFromBitOneOfTheStoredFlag) {
-    struct Case { int flag; bool soundOn; };
-    const Case cases[] = {{0, true}, {1, true}, {2, false}, {3, false}, {4, true}, {6, false},
-                          {-1, false}, {INT_MIN, true}};
+    struct Case {
+        int flag;
+        bool soundOn;
+    };
+    const Case cases[] = {{0, true}, {1, true},  {2, false},  {3, false},
+                          {4, true}, {6, false}, {-1, false}, {INT_MIN, true}};
     for (const Case& c : cases) {
         seedStore({{StoreKey::SettingFlag, c.flag}});
         EXPECT_EQ(gm()->getSoundOn(), c.soundOn) << "settingFlag " << c.flag;
@@ -78,17 +81,19 @@ TEST_F(ManagerTest, ReviewPromptOnThe31stAnd61stEntryOnly) {
     std::vector<int> prompted;
     for (int entry = 1; entry <= 100; ++entry) {
         if (gm()->countStartUp(30)) prompted.push_back(entry);
-        if (entry == 1) {
-            EXPECT_EQ(fileInt(StoreKey::StartUpCount, -1), 1);
-        }
+        if (entry == 1) { EXPECT_EQ(fileInt(StoreKey::StartUpCount, -1), 1); }
     }
     EXPECT_EQ(prompted, (std::vector<int>{31, 61, 91}));
     EXPECT_EQ(fileInt(StoreKey::StartUpCount, -1), 100);
 }
 
 TEST_F(ManagerTest, ReviewPromptComesBackOnAStoredCountFromAnEarlierRun) {
-    struct Case { int stored; bool prompt; };
-    const Case cases[] = {{0, false}, {29, false}, {30, true}, {31, false}, {60, true}, {-30, false}};
+    struct Case {
+        int stored;
+        bool prompt;
+    };
+    const Case cases[] = {{0, false},  {29, false}, {30, true},
+                          {31, false}, {60, true},  {-30, false}};
     for (const Case& c : cases) {
         seedStore({{StoreKey::StartUpCount, c.stored}});
         EXPECT_EQ(gm()->countStartUp(30), c.prompt) << "stored " << c.stored;
@@ -126,8 +131,13 @@ TEST_F(ManagerTest, CountAtTheLargestIntStaysThere) {
 // Records and settings
 
 TEST_F(ManagerTest, ClearStageOnlyGrows) {
-    struct Case { int stored; int stage; int after; bool writes; };
-    const Case cases[] = {{5, 3, 5, false}, {2, 3, 3, true}, {3, 3, 3, false},
+    struct Case {
+        int stored;
+        int stage;
+        int after;
+        bool writes;
+    };
+    const Case cases[] = {{5, 3, 5, false}, {2, 3, 3, true},    {3, 3, 3, false},
                           {0, 1, 1, true},  {29, 30, 30, true}, {30, 0, 30, false}};
     for (const Case& c : cases) {
         seedStore({{StoreKey::ClearStage, c.stored}});
@@ -143,10 +153,15 @@ TEST_F(ManagerTest, ClearStageOnAFreshStore) {
 }
 
 TEST_F(ManagerTest, SettingFlagChangesOneBitAndKeepsTheOthers) {
-    struct Case { int stored; int8_t bit; bool set; int after; };
+    struct Case {
+        int stored;
+        int8_t bit;
+        bool set;
+        int after;
+    };
     const Case cases[] = {
-        {5, 1, true, 7},    {7, 1, false, 5},  {0, 1, true, 2},    {2, 1, true, 2},
-        {0, 1, false, 0},   {8, 33, true, 10}, {0, -1, true, INT_MIN}, {-1, 0, false, -2},
+        {5, 1, true, 7},  {7, 1, false, 5},  {0, 1, true, 2},        {2, 1, true, 2},
+        {0, 1, false, 0}, {8, 33, true, 10}, {0, -1, true, INT_MIN}, {-1, 0, false, -2},
     };
     for (const Case& c : cases) {
         seedStore({{StoreKey::SettingFlag, c.stored}});
@@ -170,7 +185,13 @@ TEST_F(ManagerTest, TutorialFlagBitsAreOnlySet) {
 }
 
 TEST_F(ManagerTest, OtherSettingsByKind) {
-    struct Case { int8_t kind; int8_t value; const char* key; int stored; const char* logLine; };
+    struct Case {
+        int8_t kind;
+        int8_t value;
+        const char* key;
+        int stored;
+        const char* logLine;
+    };
     const Case cases[] = {
         {0, 4, StoreKey::ComStrength, 4, nullptr},
         {1, 0, StoreKey::FieldType, 0, nullptr},
@@ -199,9 +220,7 @@ TEST_F(ManagerTest, OtherSettingsByKind) {
 }
 
 TEST_F(ManagerTest, UnknownSettingKindWritesNothing) {
-    for (int8_t kind : {int8_t{4}, int8_t{-1}, int8_t{127}}) {
-        gm()->saveOtherSetting(kind, 1);
-    }
+    for (int8_t kind : {int8_t{4}, int8_t{-1}, int8_t{127}}) { gm()->saveOtherSetting(kind, 1); }
     EXPECT_EQ(newFlushes(), 0);
     EXPECT_FALSE(std::filesystem::exists(storePath_));
     EXPECT_TRUE(log_.lines().empty());
@@ -211,10 +230,15 @@ TEST_F(ManagerTest, UnknownSettingKindWritesNothing) {
 // Music
 
 TEST_F(ManagerTest, TitleMusicPlaysOnceGameMusicLoops) {
-    struct Case { bool iOS; int type; const char* file; bool loop; };
+    struct Case {
+        bool iOS;
+        int type;
+        const char* file;
+        bool loop;
+    };
     const Case cases[] = {
-        {false, 0, "ogg/title.ogg", false}, {false, 1, "ogg/main.ogg", true},
-        {false, 2, "ogg/main.ogg", true},   {false, -1, "ogg/main.ogg", true},
+        {false, 0, "ogg/title.ogg", false},  {false, 1, "ogg/main.ogg", true},
+        {false, 2, "ogg/main.ogg", true},    {false, -1, "ogg/main.ogg", true},
         {true, 0, "audio/title.aac", false}, {true, 1, "audio/main.aac", true},
     };
     for (const Case& c : cases) {
@@ -222,7 +246,8 @@ TEST_F(ManagerTest, TitleMusicPlaysOnceGameMusicLoops) {
         gm()->setIsiOS(c.iOS);
         gm()->playBGM(true, c.type);
         std::string play = std::string("music_play ") + c.file + (c.loop ? " loop=1" : " loop=0");
-        EXPECT_EQ(audio_->calls, (std::vector<std::string>{"effect_volume 0.50", "music_volume 0.40", play}));
+        EXPECT_EQ(audio_->calls,
+                  (std::vector<std::string>{"effect_volume 0.50", "music_volume 0.40", play}));
         EXPECT_EQ(audio_->currentMusic, c.file);
         EXPECT_EQ(audio_->currentLoop, c.loop);
     }
@@ -323,8 +348,8 @@ TEST_F(ManagerTest, BannerViewRequestedOncePerProcess) {
     gm()->loadBottomAd();
     gm()->loadBottomAd();
     EXPECT_EQ(hostCalls_, (std::vector<std::string>{"loadAdmobView"}));
-    EXPECT_EQ(log_.lines(),
-              (std::vector<std::string>{"not_japanese", "Admob_loaded_loadBottomAd", "not_japanese"}));
+    EXPECT_EQ(log_.lines(), (std::vector<std::string>{"not_japanese", "Admob_loaded_loadBottomAd",
+                                                      "not_japanese"}));
 }
 
 TEST_F(ManagerTest, BannerLogNamesTheLanguage) {

@@ -136,17 +136,19 @@ TEST_P(CardSheet, CardsHaveRoundedCornersAndSolidFaces) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, CardSheet,
-                         testing::Values(Style{"Quorvel-0001-default.plist", "Quorvel-0001-default.png", false},
-                                         Style{"SimpleType-0001-default.plist", "SimpleType-0001-default.png", true}),
-                         [](const testing::TestParamInfo<Style>& i) { return i.param.simple ? "Simple" : "Normal"; });
+INSTANTIATE_TEST_SUITE_P(
+    Styles, CardSheet,
+    testing::Values(Style{"Quorvel-0001-default.plist", "Quorvel-0001-default.png", false},
+                    Style{"SimpleType-0001-default.plist", "SimpleType-0001-default.png", true}),
+    [](const testing::TestParamInfo<Style>& i) { return i.param.simple ? "Simple" : "Normal"; });
 
 // Red suits are red and black suits are not, in both styles; jokers differ from each other
 // and from the back.
 TEST(CardFaces, SuitColoursAndDistinctJokers) {
     for (bool simple : {false, true}) {
         SCOPED_TRACE(simple ? "simple" : "normal");
-        Sheet s = readSheet(simple ? "SimpleType-0001-default.plist" : "Quorvel-0001-default.plist");
+        Sheet s =
+            readSheet(simple ? "SimpleType-0001-default.plist" : "Quorvel-0001-default.plist");
         auto tex = loadRgba(std::string(TAVRO_ASSET_DIR) + "/" + s.texture);
         ASSERT_TRUE(tex);
         auto redPixels = [&](const std::string& frame) {
@@ -171,7 +173,8 @@ TEST(CardFaces, SuitColoursAndDistinctJokers) {
             long diff = 0;
             for (int y = 0; y < 300; ++y)
                 for (int x = 0; x < 200; ++x) {
-                    auto p = pixel(tex.get(), ra.x + x, ra.y + y), q = pixel(tex.get(), rb.x + x, rb.y + y);
+                    auto p = pixel(tex.get(), ra.x + x, ra.y + y),
+                         q = pixel(tex.get(), rb.x + x, rb.y + y);
                     diff += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
                 }
             return diff / (200.0 * 300.0);
@@ -184,7 +187,8 @@ TEST(CardFaces, SuitColoursAndDistinctJokers) {
 
 // The two styles have different backs, so a player sees at once which style is on.
 TEST(CardFaces, BacksDifferBetweenStyles) {
-    Sheet n = readSheet("Quorvel-0001-default.plist"), s = readSheet("SimpleType-0001-default.plist");
+    Sheet n = readSheet("Quorvel-0001-default.plist"),
+          s = readSheet("SimpleType-0001-default.plist");
     auto tn = loadRgba(std::string(TAVRO_ASSET_DIR) + "/" + n.texture);
     auto ts = loadRgba(std::string(TAVRO_ASSET_DIR) + "/" + s.texture);
     ASSERT_TRUE(tn && ts);

@@ -22,21 +22,47 @@ std::vector<std::string> numbered(const std::string& pattern, std::initializer_l
 // The names exactly as the game's code builds them (Android build: OGG music and effects).
 std::vector<std::string> gameAssetNames() {
     std::vector<std::string> names = {
-        "Quorvel-0001-default.plist", "Quorvel-0001-default.png",
-        "SimpleType-0001-default.plist", "SimpleType-0001-default.png",
-        "frm/message_frame.png", "frm/data_frame_blank.png", "frm/setting_frame.png",
-        "frm/pause_frame2.png", "frm/option_index.png", "frm/review_dialog.png",
-        "str/victory.png", "str/winner.png", "str/lose.png", "str/draw.png",
-        "str/clear_text.png", "str/suit_text.png",
-        "bt/help.png", "bt/close.png", "bt/button_b1.png", "bt/button_b2.png",
-        "card/hand.png", "card/clock.png", "card/flag.png", "card/clear_star.png",
-        "card/stage_icon.png", "card/stage_rock.png",
-        "title/button_t5.png", "title/button_t6.png",
-        "audio/SE_throw.wav", "audio/SE_flip.wav", "audio/matching.wav",
-        "ogg/finish_se.ogg", "ogg/worst_se.ogg", "ogg/victory.ogg", "ogg/gameover_me.ogg",
-        "ogg/title.ogg", "ogg/main.ogg",
+        "Quorvel-0001-default.plist",
+        "Quorvel-0001-default.png",
+        "SimpleType-0001-default.plist",
+        "SimpleType-0001-default.png",
+        "frm/message_frame.png",
+        "frm/data_frame_blank.png",
+        "frm/setting_frame.png",
+        "frm/pause_frame2.png",
+        "frm/option_index.png",
+        "frm/review_dialog.png",
+        "str/victory.png",
+        "str/winner.png",
+        "str/lose.png",
+        "str/draw.png",
+        "str/clear_text.png",
+        "str/suit_text.png",
+        "bt/help.png",
+        "bt/close.png",
+        "bt/button_b1.png",
+        "bt/button_b2.png",
+        "card/hand.png",
+        "card/clock.png",
+        "card/flag.png",
+        "card/clear_star.png",
+        "card/stage_icon.png",
+        "card/stage_rock.png",
+        "title/button_t5.png",
+        "title/button_t6.png",
+        "audio/SE_throw.wav",
+        "audio/SE_flip.wav",
+        "audio/matching.wav",
+        "ogg/finish_se.ogg",
+        "ogg/worst_se.ogg",
+        "ogg/victory.ogg",
+        "ogg/gameover_me.ogg",
+        "ogg/title.ogg",
+        "ogg/main.ogg",
     };
-    auto add = [&](const std::vector<std::string>& more) { names.insert(names.end(), more.begin(), more.end()); };
+    auto add = [&](const std::vector<std::string>& more) {
+        names.insert(names.end(), more.begin(), more.end());
+    };
     add(numbered("bg/back_ground%d.jpg", {1, 2}));
     add(numbered("title/title_%d.jpg", {1, 2}));
     add(numbered("title/button_t%d.png", {0, 1, 2, 3}));

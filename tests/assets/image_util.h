@@ -24,7 +24,9 @@ inline PngSize readPngSize(const std::string& path) {
     for (int i = 0; i < 8; ++i)
         if (b[i] != sig[i]) return {};
     if (std::string(reinterpret_cast<char*>(b + 12), 4) != "IHDR") return {};
-    auto be32 = [&](int o) { return int(b[o]) << 24 | int(b[o + 1]) << 16 | int(b[o + 2]) << 8 | int(b[o + 3]); };
+    auto be32 = [&](int o) {
+        return int(b[o]) << 24 | int(b[o + 1]) << 16 | int(b[o + 2]) << 8 | int(b[o + 3]);
+    };
     return {true, be32(16), be32(20)};
 }
 

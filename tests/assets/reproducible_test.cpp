@@ -19,7 +19,8 @@ std::string slurp(const fs::path& p) {
 }
 
 fs::path freshDir(const std::string& name) {
-    fs::path d = fs::temp_directory_path() / ("tavro-assets-" + name + "-" + std::to_string(::getpid()));
+    fs::path d =
+        fs::temp_directory_path() / ("tavro-assets-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(d);
     fs::create_directories(d / "audio");
     fs::create_directories(d / "ogg");
@@ -43,7 +44,8 @@ void expectSameAsBuilt(const fs::path& dir) {
 
 TEST(Reproducible, CardSheetsComeOutByteForByte) {
     fs::path d = freshDir("cards");
-    std::string cmd = std::string("\"") + TAVRO_CARDGEN + "\" \"" + TAVRO_CARD_DECK + "\" \"" + d.string() + "\"";
+    std::string cmd =
+        std::string("\"") + TAVRO_CARDGEN + "\" \"" + TAVRO_CARD_DECK + "\" \"" + d.string() + "\"";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     expectSameAsBuilt(d);
 }

@@ -21,7 +21,9 @@ struct Pcm {
 
 std::string assetPath(const std::string& name) { return std::string(TAVRO_ASSET_DIR) + "/" + name; }
 
-uint32_t le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint32_t le32(const unsigned char* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 
 Pcm readWav(const std::string& path) {
@@ -47,7 +49,8 @@ Pcm readWav(const std::string& path) {
             size_t frames = len / (2u * pcm.channels);
             for (size_t i = 0; i < frames; ++i) {
                 double l = int16_t(le16(body + 2 * (i * pcm.channels))) / 32768.0;
-                double r = int16_t(le16(body + 2 * (i * pcm.channels + pcm.channels - 1))) / 32768.0;
+                double r =
+                    int16_t(le16(body + 2 * (i * pcm.channels + pcm.channels - 1))) / 32768.0;
                 pcm.left.push_back(float(l));
                 pcm.right.push_back(float(r));
                 pcm.mono.push_back(float((l + r) / 2));
@@ -91,7 +94,8 @@ Pcm readSound(const std::string& name) {
 
 double peak(const Pcm& p) {
     double m = 0;
-    for (size_t i = 0; i < p.left.size(); ++i) m = std::max({m, double(std::fabs(p.left[i])), double(std::fabs(p.right[i]))});
+    for (size_t i = 0; i < p.left.size(); ++i)
+        m = std::max({m, double(std::fabs(p.left[i])), double(std::fabs(p.right[i]))});
     return m;
 }
 
@@ -109,7 +113,8 @@ double loudnessDb(const Pcm& p) {
     for (size_t s = 0; s < p.mono.size(); s += win) {
         size_t e = std::min(p.mono.size(), s + win);
         double acc = 0;
-        for (size_t i = s; i < e; ++i) acc += 0.5 * (double(p.left[i]) * p.left[i] + double(p.right[i]) * p.right[i]);
+        for (size_t i = s; i < e; ++i)
+            acc += 0.5 * (double(p.left[i]) * p.left[i] + double(p.right[i]) * p.right[i]);
         pw.push_back(acc / double(e - s));
     }
     double mx = *std::max_element(pw.begin(), pw.end()), sum = 0;
@@ -130,10 +135,10 @@ struct SoundCase {
 };
 
 const SoundCase kSounds[] = {
-    {"audio/SE_throw.wav", 0.08, 0.2, true, false},   {"audio/SE_flip.wav", 0.2, 0.45, true, false},
-    {"audio/matching.wav", 0.25, 0.6, true, false},   {"ogg/finish_se.ogg", 1.0, 2.0, true, false},
-    {"ogg/worst_se.ogg", 1.0, 2.0, true, false},      {"ogg/victory.ogg", 2.0, 4.0, true, false},
-    {"ogg/gameover_me.ogg", 2.0, 4.0, true, false},   {"ogg/title.ogg", 20.0, 31.0, false, false},
+    {"audio/SE_throw.wav", 0.08, 0.2, true, false}, {"audio/SE_flip.wav", 0.2, 0.45, true, false},
+    {"audio/matching.wav", 0.25, 0.6, true, false}, {"ogg/finish_se.ogg", 1.0, 2.0, true, false},
+    {"ogg/worst_se.ogg", 1.0, 2.0, true, false},    {"ogg/victory.ogg", 2.0, 4.0, true, false},
+    {"ogg/gameover_me.ogg", 2.0, 4.0, true, false}, {"ogg/title.ogg", 20.0, 31.0, false, false},
     {"ogg/main.ogg", 30.0, 41.0, false, true},
 };
 
@@ -146,9 +151,7 @@ TEST_P(Sound, DecodesAtCdRateWithTheRightLengthAndNoClipping) {
     Pcm p = readSound(c.name);
     ASSERT_TRUE(p.ok) << c.name;
     EXPECT_EQ(p.rate, 44100);
-    if (std::string(c.name).ends_with(".wav")) {
-        EXPECT_EQ(p.bits, 16);
-    }
+    if (std::string(c.name).ends_with(".wav")) { EXPECT_EQ(p.bits, 16); }
     EXPECT_GE(p.seconds(), c.minSec);
     EXPECT_LE(p.seconds(), c.maxSec);
     double pk = peak(p);
@@ -202,8 +205,8 @@ TEST(SoundLevels, EffectsAreEvenlyLoud) {
         }
     auto [lo, hi] = std::minmax_element(levels.begin(), levels.end(),
                                         [](auto& a, auto& b) { return a.second < b.second; });
-    EXPECT_LT(hi->second - lo->second, 3.0) << lo->first << " " << lo->second << " dB vs " << hi->first
-                                            << " " << hi->second << " dB";
+    EXPECT_LT(hi->second - lo->second, 3.0)
+        << lo->first << " " << lo->second << " dB vs " << hi->first << " " << hi->second << " dB";
 }
 
 // The match music loops: played round, the wave runs from its last sample into its first as
@@ -225,8 +228,8 @@ TEST(MatchMusic, LoopsWithoutASeam) {
         EXPECT_LE(curvature(n - 1), usual);
         EXPECT_LE(curvature(0), usual);
         RecordProperty(ch == &p.left ? "seam_left" : "seam_right",
-                       std::to_string(std::max(curvature(n - 1), curvature(0))) + " (95th percentile " +
-                           std::to_string(usual) + ")");
+                       std::to_string(std::max(curvature(n - 1), curvature(0))) +
+                           " (95th percentile " + std::to_string(usual) + ")");
         size_t w = size_t(p.rate / 10);
         double head = rms(v, 0, w), end = rms(v, v.size() - w, v.size());
         double whole = rms(v, 0, v.size());
@@ -241,7 +244,8 @@ TEST(TitleMusic, EndsWithAFadingChord) {
     ASSERT_TRUE(p.ok && p.mono.size() > size_t(3 * p.rate));
     size_t n = p.mono.size(), s = size_t(p.rate);
     EXPECT_LT(rms(p.mono, n - s, n), 0.3 * rms(p.mono, 0, n));
-    EXPECT_GT(rms(p.mono, n - 3 * s, n - 2 * s), 0.1 * rms(p.mono, 0, n)) << "the end should ring, not stop dead";
+    EXPECT_GT(rms(p.mono, n - 3 * s, n - 2 * s), 0.1 * rms(p.mono, 0, n))
+        << "the end should ring, not stop dead";
 }
 
 }  // namespace

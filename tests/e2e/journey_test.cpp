@@ -13,8 +13,7 @@ namespace {
 
 const json& listeners(const json& d) { return d.at("listeners"); }
 
-void expectTitleListenersOnly(const json& d)
-{
+void expectTitleListenersOnly(const json& d) {
     // The title layer's own listener and its menu's; nothing of a match survives.
     EXPECT_EQ(listeners(d).value("touch", -1), 2) << d.dump();
     EXPECT_EQ(listeners(d).value("keyboard", -1), 0) << d.dump();
@@ -26,12 +25,9 @@ int storeInt(const json& d, const char* key, int def = 0) { return d.at("store")
 // Audio requests gathered over several dumps.
 struct AudioLog {
     json calls = json::array();
-    void add(const json& d)
-    {
+    void add(const json& d) {
         if (d.contains("audio")) {
-            for (const auto& c : d.at("audio")) {
-                calls.push_back(c);
-            }
+            for (const auto& c : d.at("audio")) { calls.push_back(c); }
         }
     }
     void clear() { calls = json::array(); }
@@ -39,18 +35,13 @@ struct AudioLog {
 
 // Plays the round on the board until its end display: every pair a person can see is taken,
 // the COM plays its own turns.
-json playRound(Player& p, AudioLog* audio = nullptr)
-{
+json playRound(Player& p, AudioLog* audio = nullptr) {
     json d;
     for (int guard = 0; guard < 300; ++guard) {
         d = p.dump();
-        if (audio) {
-            audio->add(d);
-        }
+        if (audio) { audio->add(d); }
         const int phase = d.value("phase", -1);
-        if (phase == kFinish || phase == kMatchResult) {
-            return d;
-        }
+        if (phase == kFinish || phase == kMatchResult) { return d; }
         if (phase == kPlayerTurn && d.value("inputEnabled", false)) {
             const auto pairs = p.pairsOnBoard(d);
             if (!pairs.empty()) {
@@ -67,27 +58,21 @@ json playRound(Player& p, AudioLog* audio = nullptr)
 }
 
 // From a person's turn: back key, the pause menu's title button, and the title scene.
-json backToTitleThroughPause(Player& p, AudioLog* audio = nullptr)
-{
+json backToTitleThroughPause(Player& p, AudioLog* audio = nullptr) {
     p.session.keyBack();
     json d = p.waitForPhase(kPause, 2.0);
-    if (audio) {
-        audio->add(d);
-    }
+    if (audio) { audio->add(d); }
     EXPECT_EQ(d.value("phase", -1), kPause);
     p.session.wait(0.6);  // the pause menu slides in
     p.tap(p.pauseButton(1));
     d = p.waitForScene("title");
-    if (audio) {
-        audio->add(d);
-    }
+    if (audio) { audio->add(d); }
     return d;
 }
 
 class Journey : public ::testing::Test {
 protected:
-    Session::Options options(int frameHeight = 1136)
-    {
+    Session::Options options(int frameHeight = 1136) {
         Session::Options o;
         o.store = tmp.file("store.txt");
         o.log = tmp.file("log.txt");
@@ -95,16 +80,14 @@ protected:
         o.seed = 7;
         return o;
     }
-    void writeStore(const std::string& text)
-    {
+    void writeStore(const std::string& text) {
         std::ofstream out(tmp.file("store.txt"));
         out << text;
     }
     TempDir tmp;
 };
 
-TEST_F(Journey, FreshPlayerTriesEveryGameTypeAndComesBack)
-{
+TEST_F(Journey, FreshPlayerTriesEveryGameTypeAndComesBack) {
     Player p(options());
     json d = p.waitForScene("title");
     ASSERT_EQ(d.value("scene", ""), "title") << p.session.stderrText();
@@ -181,8 +164,7 @@ TEST_F(Journey, FreshPlayerTriesEveryGameTypeAndComesBack)
     EXPECT_EQ(stored.at("tutorialFlag"), "3");
 }
 
-TEST_F(Journey, StageOneClearedIsStoredAndOpensTheStageSelect)
-{
+TEST_F(Journey, StageOneClearedIsStoredAndOpensTheStageSelect) {
     writeStore("tutorialFlag=3\n");
     Player p(options());
     p.waitForScene("title");
@@ -196,7 +178,11 @@ TEST_F(Journey, StageOneClearedIsStoredAndOpensTheStageSelect)
     EXPECT_TRUE(has(d.at("log"), "host_call:showBannerAd"));
     p.session.wait(0.6);
     p.tap(p.w() / 2, p.h() / 2);
-    d = p.waitUntil([](const json& j) { return j.value("stage", -1) == 2 && j.value("phase", -1) == kPlayerTurn; }, 6.0);
+    d = p.waitUntil(
+        [](const json& j) {
+            return j.value("stage", -1) == 2 && j.value("phase", -1) == kPlayerTurn;
+        },
+        6.0);
     EXPECT_EQ(d.value("stage", -1), 2);
     d = backToTitleThroughPause(p);
     expectTitleListenersOnly(d);
@@ -210,8 +196,7 @@ TEST_F(Journey, StageOneClearedIsStoredAndOpensTheStageSelect)
     EXPECT_EQ(readStoreFile(tmp.file("store.txt")).at("ClearStage"), "1");
 }
 
-TEST_F(Journey, AWholeMatchAgainstTheComEndsOnTheTitle)
-{
+TEST_F(Journey, AWholeMatchAgainstTheComEndsOnTheTitle) {
     writeStore("tutorialFlag=3\nFieldType=0\n");
     Player p(options());
     p.waitForScene("title");
@@ -221,23 +206,17 @@ TEST_F(Journey, AWholeMatchAgainstTheComEndsOnTheTitle)
     json d;
     for (int round = 0; round < 3; ++round) {
         d = playRound(p, &audio);
-        if (d.value("phase", -1) == kMatchResult) {
-            break;
-        }
+        if (d.value("phase", -1) == kMatchResult) { break; }
         ASSERT_EQ(d.value("phase", -1), kFinish);
         p.session.wait(0.6);
         p.tap(p.w() / 2, p.h() / 2);
         d = p.waitUntil([](const json& j) { return j.value("phase", -1) != kFinish; }, 3.0);
         audio.add(d);
-        if (d.value("phase", -1) == kMatchResult) {
-            break;
-        }
+        if (d.value("phase", -1) == kMatchResult) { break; }
     }
     ASSERT_EQ(d.value("phase", -1), kMatchResult) << d.dump();
     int won = 0;
-    for (const auto& r : d.at("roundResults")) {
-        won += r.get<int>() == 1;
-    }
+    for (const auto& r : d.at("roundResults")) { won += r.get<int>() == 1; }
     EXPECT_GE(won, 2) << d.dump();
     p.session.wait(2.2);
     d = p.dump();
@@ -254,8 +233,7 @@ TEST_F(Journey, AWholeMatchAgainstTheComEndsOnTheTitle)
     EXPECT_EQ(p.session.finish(), 0);
 }
 
-TEST_F(Journey, TwoPeopleFinishAMatch)
-{
+TEST_F(Journey, TwoPeopleFinishAMatch) {
     Player p(options());
     p.waitForScene("title");
     p.tapTitle(kType2);
@@ -265,16 +243,12 @@ TEST_F(Journey, TwoPeopleFinishAMatch)
     json d;
     for (int round = 0; round < 3; ++round) {
         d = playRound(p);
-        if (d.value("phase", -1) == kMatchResult) {
-            break;
-        }
+        if (d.value("phase", -1) == kMatchResult) { break; }
         ASSERT_EQ(d.value("phase", -1), kFinish) << d.dump();
         p.session.wait(0.6);
         p.tap(p.w() / 2, p.h() / 2);
         d = p.waitUntil([](const json& j) { return j.value("phase", -1) != kFinish; }, 3.0);
-        if (d.value("phase", -1) == kMatchResult) {
-            break;
-        }
+        if (d.value("phase", -1) == kMatchResult) { break; }
     }
     ASSERT_EQ(d.value("phase", -1), kMatchResult) << d.dump();
     // Each seat takes the whole board of the rounds it leads: 1-1, and the third round decides.
@@ -291,8 +265,7 @@ TEST_F(Journey, TwoPeopleFinishAMatch)
     EXPECT_EQ(p.session.finish(), 0);
 }
 
-TEST_F(Journey, BackgroundAndForegroundInTheMiddleOfAMatchChangeNothing)
-{
+TEST_F(Journey, BackgroundAndForegroundInTheMiddleOfAMatchChangeNothing) {
     writeStore("tutorialFlag=3\n");
     Player p(options());
     p.waitForScene("title");
@@ -314,7 +287,8 @@ TEST_F(Journey, BackgroundAndForegroundInTheMiddleOfAMatchChangeNothing)
     EXPECT_TRUE(after.value("animating", false));
     for (const json* j : {&during, &after}) {
         EXPECT_DOUBLE_EQ(j->value("time", -1.0), before.value("time", -2.0));
-        for (const char* key : {"phase", "timeLeft", "remain", "missCount", "currentPlayer", "cards", "stage"}) {
+        for (const char* key :
+             {"phase", "timeLeft", "remain", "missCount", "currentPlayer", "cards", "stage"}) {
             EXPECT_EQ(j->at(key), before.at(key)) << key;
         }
         EXPECT_EQ(j->at("music"), before.at("music"));

@@ -30,22 +30,20 @@ struct Row {
     bool logs;
 };
 
-const char* platformName(eng::Platform p)
-{
+const char* platformName(eng::Platform p) {
     switch (p) {
-    case eng::Platform::Android: return "Android";
-    case eng::Platform::IPhone: return "iPhone";
-    case eng::Platform::IPad: return "iPad";
-    case eng::Platform::Linux: return "Linux";
-    case eng::Platform::Windows: return "Windows";
-    case eng::Platform::Mac: return "Mac";
-    case eng::Platform::Web: return "Web";
-    default: return "Other";
+        case eng::Platform::Android: return "Android";
+        case eng::Platform::IPhone: return "iPhone";
+        case eng::Platform::IPad: return "iPad";
+        case eng::Platform::Linux: return "Linux";
+        case eng::Platform::Windows: return "Windows";
+        case eng::Platform::Mac: return "Mac";
+        case eng::Platform::Web: return "Web";
+        default: return "Other";
     }
 }
 
-TEST(PlatformTable, EveryRowWithItsStrictBounds)
-{
+TEST(PlatformTable, EveryRowWithItsStrictBounds) {
     using P = eng::Platform;
     const Row rows[] = {
         {P::Android, 1920, true, 568, 1, false, false},
@@ -80,13 +78,14 @@ TEST(PlatformTable, EveryRowWithItsStrictBounds)
     }
 }
 
-TEST(PlatformTable, DesktopsTakeTheAndroidRows)
-{
+TEST(PlatformTable, DesktopsTakeTheAndroidRows) {
     using P = eng::Platform;
-    const struct { P reported, asked; } cases[] = {
-        {P::Linux, P::Android}, {P::Windows, P::Android}, {P::Mac, P::Android},
-        {P::Android, P::Android}, {P::IPhone, P::IPhone}, {P::IPad, P::IPad},
-        {P::Web, P::Web}, {P::Other, P::Other},
+    const struct {
+        P reported, asked;
+    } cases[] = {
+        {P::Linux, P::Android},   {P::Windows, P::Android}, {P::Mac, P::Android},
+        {P::Android, P::Android}, {P::IPhone, P::IPhone},   {P::IPad, P::IPad},
+        {P::Web, P::Web},         {P::Other, P::Other},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(platformName(c.reported));
@@ -97,8 +96,8 @@ TEST(PlatformTable, DesktopsTakeTheAndroidRows)
 // A headless engine with a fresh store in a temp folder and a fresh game manager.
 class LaunchTest : public ::testing::Test {
 protected:
-    void start(float frameHeightPx, eng::Platform platform, eng::Language language = eng::Language::English)
-    {
+    void start(float frameHeightPx, eng::Platform platform,
+               eng::Language language = eng::Language::English) {
         engine_.reset();
         engine_ = std::make_unique<eng::HeadlessEngine>(640, frameHeightPx);
         dir_ = std::filesystem::temp_directory_path() /
@@ -112,8 +111,7 @@ protected:
         eng::Director::getInstance().setTargetPlatform(platform);
         eng::Director::getInstance().setCurrentLanguage(language);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         engine_.reset();
         GameManager::resetForTests();
         eng::Store::getInstance().clear();
@@ -124,10 +122,16 @@ protected:
     AppDelegate app_;
 };
 
-TEST_F(LaunchTest, DesktopLaunchPicksTheDesignAreaFromTheFrameHeight)
-{
-    const struct { float height; float designHeight; int bgType; } cases[] = {
-        {1136, 568, 1}, {961, 568, 1}, {960, 480, 2}, {800, 480, 2},
+TEST_F(LaunchTest, DesktopLaunchPicksTheDesignAreaFromTheFrameHeight) {
+    const struct {
+        float height;
+        float designHeight;
+        int bgType;
+    } cases[] = {
+        {1136, 568, 1},
+        {961, 568, 1},
+        {960, 480, 2},
+        {800, 480, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
@@ -153,8 +157,7 @@ TEST_F(LaunchTest, DesktopLaunchPicksTheDesignAreaFromTheFrameHeight)
     }
 }
 
-TEST_F(LaunchTest, IPhoneLogsItsFrameHeightAndTakesTheAacSet)
-{
+TEST_F(LaunchTest, IPhoneLogsItsFrameHeightAndTakesTheAacSet) {
     start(960, eng::Platform::IPhone);
     eng::LogCapture log;
     ASSERT_TRUE(app_.applicationDidFinishLaunching());
@@ -166,20 +169,22 @@ TEST_F(LaunchTest, IPhoneLogsItsFrameHeightAndTakesTheAacSet)
     EXPECT_EQ(engine_->audio().currentMusic, "audio/title.aac");
 }
 
-TEST_F(LaunchTest, JapaneseSystemLanguageIsRecorded)
-{
+TEST_F(LaunchTest, JapaneseSystemLanguageIsRecorded) {
     start(1136, eng::Platform::Linux, eng::Language::Japanese);
     ASSERT_TRUE(app_.applicationDidFinishLaunching());
     EXPECT_TRUE(GameManager::getInstance()->getIsJapanese());
     EXPECT_EQ(engine_->audio().currentMusic, "ogg/title.ogg");
 }
 
-TEST(SystemLanguage, TheLocaleDecidesWhenTheEngineKnowsNone)
-{
+TEST(SystemLanguage, TheLocaleDecidesWhenTheEngineKnowsNone) {
     const char* savedLang = std::getenv("LANG");
     const char* savedAll = std::getenv("LC_ALL");
     const std::string lang = savedLang ? savedLang : "", all = savedAll ? savedAll : "";
-    const struct { const char* locale; eng::Language reported; bool japanese; } cases[] = {
+    const struct {
+        const char* locale;
+        eng::Language reported;
+        bool japanese;
+    } cases[] = {
         {"ja_JP.UTF-8", eng::Language::Other, true},
         {"en_GB.UTF-8", eng::Language::Other, false},
         {"de_DE.UTF-8", eng::Language::Other, false},
@@ -196,25 +201,22 @@ TEST(SystemLanguage, TheLocaleDecidesWhenTheEngineKnowsNone)
     savedAll ? ::setenv("LC_ALL", all.c_str(), 1) : ::unsetenv("LC_ALL");
 }
 
-TEST_F(LaunchTest, LoadsBothCardSheetsAndStartsTheTitleMusicOnce)
-{
+TEST_F(LaunchTest, LoadsBothCardSheetsAndStartsTheTitleMusicOnce) {
     start(1136, eng::Platform::Linux);
     ASSERT_TRUE(app_.applicationDidFinishLaunching());
-    if (!std::filesystem::exists(std::filesystem::path(TAVRO_ASSET_DIR) / "Quorvel-0001-default.plist")) {
+    if (!std::filesystem::exists(std::filesystem::path(TAVRO_ASSET_DIR) /
+                                 "Quorvel-0001-default.plist")) {
         GTEST_SKIP() << "card sheets not generated (build the assets target)";
     }
     EXPECT_GT(eng::SpriteFrameCache::getInstance().size(), 0u);
     int plays = 0;
     for (const auto& c : engine_->audio().calls) {
-        if (c == "music_play ogg/title.ogg loop=0") {
-            ++plays;
-        }
+        if (c == "music_play ogg/title.ogg loop=0") { ++plays; }
     }
     EXPECT_EQ(plays, 1);
 }
 
-TEST_F(LaunchTest, AsksForTheDrawingContextItNeeds)
-{
+TEST_F(LaunchTest, AsksForTheDrawingContextItNeeds) {
     start(1136, eng::Platform::Linux);
     eng::Director::getInstance().setGLContextAttrs(eng::GLContextAttrs{0, 0, 0, 0, 0, 0});
     app_.initGLContextAttrs();
@@ -227,8 +229,7 @@ TEST_F(LaunchTest, AsksForTheDrawingContextItNeeds)
     EXPECT_EQ(a.stencil, 8);
 }
 
-TEST_F(LaunchTest, BackgroundStopsTimeAndForegroundResumesIt)
-{
+TEST_F(LaunchTest, BackgroundStopsTimeAndForegroundResumesIt) {
     start(1136, eng::Platform::Linux);
     ASSERT_TRUE(app_.applicationDidFinishLaunching());
     const size_t audioCalls = engine_->audio().calls.size();

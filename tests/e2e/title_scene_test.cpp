@@ -24,8 +24,7 @@ namespace {
 class TitleSceneTest : public ::testing::Test {
 protected:
     void SetUp() override { start(1136, 1); }
-    void start(float frameHeightPx, int bgType, const std::string& store = "")
-    {
+    void start(float frameHeightPx, int bgType, const std::string& store = "") {
         engine_.reset();
         engine_ = std::make_unique<eng::HeadlessEngine>(640, frameHeightPx);
         dir_ = std::filesystem::temp_directory_path() /
@@ -36,42 +35,42 @@ protected:
         eng::Store::getInstance().open((dir_ / "store.txt").string());
         if (!store.empty()) {
             const auto eq = store.find('=');
-            eng::Store::getInstance().setIntegerForKey(store.substr(0, eq), std::stoi(store.substr(eq + 1)));
+            eng::Store::getInstance().setIntegerForKey(store.substr(0, eq),
+                                                       std::stoi(store.substr(eq + 1)));
         }
         GameManager::resetForTests();
         GameManager::getInstance()->setBgType(bgType);
         eng::Director::getInstance().runWithScene(TitleScene::createScene());
-        title_ = dynamic_cast<TitleScene*>(eng::Director::getInstance().getRunningScene()->getChildren().at(0).get());
+        title_ = dynamic_cast<TitleScene*>(
+            eng::Director::getInstance().getRunningScene()->getChildren().at(0).get());
         ASSERT_NE(title_, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         engine_.reset();
         GameManager::resetForTests();
         eng::Store::getInstance().clear();
         std::filesystem::remove_all(dir_);
     }
-    eng::MenuItemImage* button(int i) const
-    {
+    eng::MenuItemImage* button(int i) const {
         return dynamic_cast<eng::MenuItemImage*>(title_->getMenu()->getChildren().at(i).get());
     }
     void tapButton(int i) { engine_->tap(button(i)->getPosition()); }
     eng::Size visible() const { return eng::Director::getInstance().getVisibleSize(); }
-    eng::Touch touchAt(float x, float y) const
-    {
+    eng::Touch touchAt(float x, float y) const {
         eng::Touch t;
         t.viewLocation = eng::Director::getInstance().convertToUI({x, y});
         return t;
     }
-    std::string sceneName() const { return eng::Director::getInstance().getRunningScene()->getSceneName(); }
+    std::string sceneName() const {
+        return eng::Director::getInstance().getRunningScene()->getSceneName();
+    }
 
     std::unique_ptr<eng::HeadlessEngine> engine_;
     std::filesystem::path dir_;
     TitleScene* title_ = nullptr;
 };
 
-TEST_F(TitleSceneTest, TheSceneHoldsOneTitleLayerWithItsChildren)
-{
+TEST_F(TitleSceneTest, TheSceneHoldsOneTitleLayerWithItsChildren) {
     auto* scene = eng::Director::getInstance().getRunningScene();
     EXPECT_EQ(scene->getSceneName(), "title");
     EXPECT_EQ(scene->getChildren().size(), 1u);
@@ -92,8 +91,7 @@ TEST_F(TitleSceneTest, TheSceneHoldsOneTitleLayerWithItsChildren)
     EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlayNone);
 }
 
-TEST_F(TitleSceneTest, SoundButtonStopsAndRestartsTheTitleMusic)
-{
+TEST_F(TitleSceneTest, SoundButtonStopsAndRestartsTheTitleMusic) {
     eng::LogCapture log;
     tapButton(4);
     EXPECT_FALSE(title_->getSoundButtonOn());
@@ -116,8 +114,7 @@ TEST_F(TitleSceneTest, SoundButtonStopsAndRestartsTheTitleMusic)
     EXPECT_TRUE(title_->getSoundButtonOn());
 }
 
-TEST_F(TitleSceneTest, OverlaysCloseHalfASecondAfterTheirCloseAndHoldTheMenu)
-{
+TEST_F(TitleSceneTest, OverlaysCloseHalfASecondAfterTheirCloseAndHoldTheMenu) {
     const struct {
         const char* name;
         int button;
@@ -154,8 +151,7 @@ TEST_F(TitleSceneTest, OverlaysCloseHalfASecondAfterTheirCloseAndHoldTheMenu)
     }
 }
 
-TEST_F(TitleSceneTest, ASecondCloseDuringTheSlideDoesNotTakeDownTheNextOverlay)
-{
+TEST_F(TitleSceneTest, ASecondCloseDuringTheSlideDoesNotTakeDownTheNextOverlay) {
     title_->callSettingLayer();
     engine_->advance(0.5);
     title_->clearSettingLayer();
@@ -171,22 +167,21 @@ TEST_F(TitleSceneTest, ASecondCloseDuringTheSlideDoesNotTakeDownTheNextOverlay)
 }
 
 // The scene point of a child of one of an option layer's frames.
-eng::Vec2 framePoint(eng::Node* overlay, int frameTag, int childTag)
-{
+eng::Vec2 framePoint(eng::Node* overlay, int frameTag, int childTag) {
     eng::Node* frame = overlay ? overlay->getChildByTag(frameTag) : nullptr;
     eng::Node* child = frame ? frame->getChildByTag(childTag) : nullptr;
     return child ? frame->convertToWorldSpace(child->getPosition()) : eng::Vec2(-100, -100);
 }
 
-TEST_F(TitleSceneTest, TouchesOnTheOverlaysCloseControlsCloseThem)
-{
+TEST_F(TitleSceneTest, TouchesOnTheOverlaysCloseControlsCloseThem) {
     const struct {
         const char* name;
         int button, tag, frameTag, closeTag;
     } cases[] = {
         {"how-to close button", 5, TitleScene::kTagHowToLayer, OptionLayer::kTagHowtoFrame, 2},
         {"settings top close", 3, TitleScene::kTagSettingLayer, OptionLayer::kTagSettingFrame, 1},
-        {"settings bottom close", 3, TitleScene::kTagSettingLayer, OptionLayer::kTagSettingFrame, 2},
+        {"settings bottom close", 3, TitleScene::kTagSettingLayer, OptionLayer::kTagSettingFrame,
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,8 +197,7 @@ TEST_F(TitleSceneTest, TouchesOnTheOverlaysCloseControlsCloseThem)
     }
 }
 
-TEST_F(TitleSceneTest, HowToPagesTurnOnTouchesAndTouchesDuringTheCloseAreIgnored)
-{
+TEST_F(TitleSceneTest, HowToPagesTurnOnTouchesAndTouchesDuringTheCloseAreIgnored) {
     tapButton(5);
     engine_->advance(0.5);
     auto* howTo = title_->getChildByTag<OptionLayer>(TitleScene::kTagHowToLayer);
@@ -227,14 +221,11 @@ TEST_F(TitleSceneTest, HowToPagesTurnOnTouchesAndTouchesDuringTheCloseAreIgnored
     EXPECT_NE(title_->getChildByTag(TitleScene::kTagHowToLayer), nullptr);
 }
 
-TEST_F(TitleSceneTest, ReviewDialogAreas)
-{
+TEST_F(TitleSceneTest, ReviewDialogAreas) {
     start(1136, 1, "StartUpCount=30");
     ASSERT_EQ(title_->getOverlayState(), TitleScene::kOverlayReview);
     auto* dialog = title_->getChildByTag(TitleScene::kTagReviewDialog);
-    if (!dialog) {
-        GTEST_SKIP() << "review dialog art missing";
-    }
+    if (!dialog) { GTEST_SKIP() << "review dialog art missing"; }
     EXPECT_FALSE(title_->getMenu()->isEnabled());
     EXPECT_FLOAT_EQ(dialog->getScale(), 0.0f);
     engine_->advance(0.25);
@@ -273,8 +264,7 @@ TEST_F(TitleSceneTest, ReviewDialogAreas)
     EXPECT_EQ(title_->getChildByTag(TitleScene::kTagReviewDialog), nullptr);
 }
 
-TEST_F(TitleSceneTest, ReviewLaterJustCloses)
-{
+TEST_F(TitleSceneTest, ReviewLaterJustCloses) {
     start(1136, 1, "StartUpCount=30");
     if (!title_->getChildByTag(TitleScene::kTagReviewDialog)) {
         GTEST_SKIP() << "review dialog art missing";
@@ -292,8 +282,7 @@ TEST_F(TitleSceneTest, ReviewLaterJustCloses)
     EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlaySetting);
 }
 
-TEST_F(TitleSceneTest, GameTypeButtonsSlideTheMatchInFromTheRight)
-{
+TEST_F(TitleSceneTest, GameTypeButtonsSlideTheMatchInFromTheRight) {
     for (int type = 0; type <= 2; ++type) {
         SCOPED_TRACE(type);
         start(1136, 1);
@@ -312,8 +301,7 @@ TEST_F(TitleSceneTest, GameTypeButtonsSlideTheMatchInFromTheRight)
     }
 }
 
-TEST_F(TitleSceneTest, BackToTheTitleSlidesInFromTheLeftAndLeavesNoListenerOfTheMatch)
-{
+TEST_F(TitleSceneTest, BackToTheTitleSlidesInFromTheLeftAndLeavesNoListenerOfTheMatch) {
     tapButton(1);
     engine_->advance(0.6);
     ASSERT_EQ(sceneName(), "main");
@@ -323,8 +311,10 @@ TEST_F(TitleSceneTest, BackToTheTitleSlidesInFromTheLeftAndLeavesNoListenerOfThe
     EXPECT_EQ(eng::EventDispatcher::getInstance().customListenerCount(), 0u);
     EXPECT_EQ(eng::EventDispatcher::getInstance().keyboardListenerCount(), 0u);
     const auto& calls = engine_->audio().calls;
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "effect_unload audio/SE_throw.wav"), calls.end());
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "effect_unload audio/SE_flip.wav"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "effect_unload audio/SE_throw.wav"),
+              calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "effect_unload audio/SE_flip.wav"),
+              calls.end());
     engine_->advance(0.25);
     EXPECT_NEAR(eng::Director::getInstance().getRunningScene()->getPositionX(), -160.0f, 1.0f);
     engine_->advance(0.3);
@@ -337,8 +327,7 @@ TEST_F(TitleSceneTest, BackToTheTitleSlidesInFromTheLeftAndLeavesNoListenerOfThe
     EXPECT_EQ(eng::EventDispatcher::getInstance().touchListenerCount(), 2u);
 }
 
-TEST_F(TitleSceneTest, BackToTheTitleWithSoundOffUnloadsNothing)
-{
+TEST_F(TitleSceneTest, BackToTheTitleWithSoundOffUnloadsNothing) {
     tapButton(4);  // sound off
     tapButton(1);
     engine_->advance(0.6);

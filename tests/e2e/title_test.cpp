@@ -13,25 +13,24 @@ namespace {
 
 class Title : public ::testing::Test {
 protected:
-    Session::Options options(int frameHeight = 1136)
-    {
+    Session::Options options(int frameHeight = 1136) {
         Session::Options o;
         o.store = tmp.file("store.txt");
         o.log = tmp.file("log.txt");
         o.frameHeight = frameHeight;
         return o;
     }
-    void writeStore(const std::string& text)
-    {
+    void writeStore(const std::string& text) {
         std::ofstream out(tmp.file("store.txt"));
         out << text;
     }
-    std::map<std::string, std::string> stored() const { return readStoreFile(tmp.file("store.txt")); }
+    std::map<std::string, std::string> stored() const {
+        return readStoreFile(tmp.file("store.txt"));
+    }
     TempDir tmp;
 };
 
-TEST_F(Title, BothDesignAreasPlaceTheMenu)
-{
+TEST_F(Title, BothDesignAreasPlaceTheMenu) {
     struct Button {
         const char* image;
         double x, y, scale;
@@ -42,14 +41,18 @@ TEST_F(Title, BothDesignAreasPlaceTheMenu)
         int bgType;
         Button buttons[6];
     } cases[] = {
-        {1136, 568, 1,
+        {1136,
+         568,
+         1,
          {{"title/button_t0.png", 160, 266.25, 1.0},
           {"title/button_t1.png", 160, 213, 1.0},
           {"title/button_t2.png", 160, 159.75, 1.0},
           {"title/button_t3.png", 90, 106.5, 0.75},
           {"title/button_t5.png", 230, 106.5, 0.75},
           {"bt/button_h8.png", 264, 512, 0.66}}},
-        {960, 480, 2,
+        {960,
+         480,
+         2,
          {{"title/button_t0.png", 160, 200, 0.9},
           {"title/button_t1.png", 160, 160, 0.9},
           {"title/button_t2.png", 160, 120, 0.9},
@@ -85,8 +88,7 @@ TEST_F(Title, BothDesignAreasPlaceTheMenu)
     }
 }
 
-TEST_F(Title, SoundSwitchIsStoredAndRestoredInTheNextRun)
-{
+TEST_F(Title, SoundSwitchIsStoredAndRestoredInTheNextRun) {
     {
         Player p(options());
         json d = p.waitForScene("title");
@@ -140,14 +142,12 @@ struct DialogPoints {
     std::pair<double, double> outside() const { return {w / 2, h / 2 - dh / 2 - 12}; }
 };
 
-DialogPoints dialogPoints(const Player& p)
-{
+DialogPoints dialogPoints(const Player& p) {
     const auto size = assetPointSize("frm/review_dialog.png");
     return {p.w(), p.h(), size.first, size.second};
 }
 
-TEST_F(Title, ReviewInvitationOnThe31stEntryAndItsLaterButton)
-{
+TEST_F(Title, ReviewInvitationOnThe31stEntryAndItsLaterButton) {
     writeStore("StartUpCount=30\n");
     Player p(options());
     json d = p.waitForScene("title");
@@ -202,8 +202,7 @@ TEST_F(Title, ReviewInvitationOnThe31stEntryAndItsLaterButton)
     EXPECT_EQ(p.session.finish(), 0);
 }
 
-TEST_F(Title, ReviewButtonStoresTheChoiceAndNoEntryAsksAgain)
-{
+TEST_F(Title, ReviewButtonStoresTheChoiceAndNoEntryAsksAgain) {
     writeStore("StartUpCount=60\n");
     {
         Player p(options());
@@ -228,8 +227,7 @@ TEST_F(Title, ReviewButtonStoresTheChoiceAndNoEntryAsksAgain)
     EXPECT_EQ(p.session.finish(), 0);
 }
 
-TEST_F(Title, The31stEntryMayComeFromAMatch)
-{
+TEST_F(Title, The31stEntryMayComeFromAMatch) {
     writeStore("StartUpCount=29\ntutorialFlag=3\n");
     Player p(options());
     json d = p.waitForScene("title");
@@ -247,8 +245,7 @@ TEST_F(Title, The31stEntryMayComeFromAMatch)
     EXPECT_EQ(p.session.finish(), 0);
 }
 
-TEST_F(Title, SettingsOverlayStoresAndHoldsTheMenu)
-{
+TEST_F(Title, SettingsOverlayStoresAndHoldsTheMenu) {
     Player p(options());
     p.waitForScene("title");
     p.tapTitle(kSettings);
@@ -283,8 +280,7 @@ TEST_F(Title, SettingsOverlayStoresAndHoldsTheMenu)
     EXPECT_EQ(stored().at("ComStrength"), "4");
 }
 
-TEST_F(Title, HowToPagesTurnAndClose)
-{
+TEST_F(Title, HowToPagesTurnAndClose) {
     Player p(options());
     p.waitForScene("title");
     p.tapTitle(kHowTo);
@@ -314,15 +310,15 @@ TEST_F(Title, HowToPagesTurnAndClose)
     EXPECT_EQ(p.session.finish(), 0);
 }
 
-TEST_F(Title, HelpAndVersionAreAnswered)
-{
+TEST_F(Title, HelpAndVersionAreAnswered) {
     const std::string out = tmp.file("help.txt");
     ASSERT_EQ(std::system((tavroBinary() + " --help > " + out + " 2>&1").c_str()), 0);
     std::ifstream in(out);
     const std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const char* word : {"--headless", "--script", "--store", "--seed", "--log", "--frame-height", "--assets",
-                             "--help", "--version", "wait", "tap", "key back", "shot", "dump", "background",
-                             "foreground", "listeners", "store", "phase"}) {
+    for (const char* word :
+         {"--headless", "--script", "--store", "--seed", "--log", "--frame-height", "--assets",
+          "--help", "--version", "wait", "tap", "key back", "shot", "dump", "background",
+          "foreground", "listeners", "store", "phase"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     ASSERT_EQ(std::system((tavroBinary() + " --version > " + out + " 2>&1").c_str()), 0);

@@ -34,8 +34,12 @@ protected:
 }  // namespace
 
 TEST_F(ActionTest, DelayThenCallbackFiresOnTheFrameTheDelayEnds) {
-    struct Case { double delay; int frame; };
-    for (const Case c : {Case{0.5, 30}, Case{0.25, 15}, Case{0.15, 9}, Case{1.0, 60}, Case{0.3, 18}}) {
+    struct Case {
+        double delay;
+        int frame;
+    };
+    for (const Case c :
+         {Case{0.5, 30}, Case{0.25, 15}, Case{0.15, 9}, Case{1.0, 60}, Case{0.3, 18}}) {
         SCOPED_TRACE(c.delay);
         int fired = 0;
         node->runAction(sequence(delay(c.delay), callFunc([&] { ++fired; })));
@@ -54,7 +58,8 @@ TEST_F(ActionTest, FloatDurationsDoNotCostAFrame) {
 
 TEST_F(ActionTest, LeftoverTimeFlowsIntoTheNextActionOfTheSequence) {
     int fired = 0;
-    node->runAction(sequence(moveBy(0.1, {100, 0}), moveBy(0.1, {0, 100}), callFunc([&] { ++fired; })));
+    node->runAction(
+        sequence(moveBy(0.1, {100, 0}), moveBy(0.1, {0, 100}), callFunc([&] { ++fired; })));
     dir.step(0.07);
     EXPECT_NEAR(node->getPositionX(), 70, 1e-3);
     dir.step(0.07);  // 0.1 done, 0.04 into the second move
@@ -70,10 +75,11 @@ TEST_F(ActionTest, LeftoverTimeFlowsIntoTheNextActionOfTheSequence) {
 
 TEST_F(ActionTest, CallbackAtTheEndRunsOnlyAfterEverythingBeforeIt) {
     std::vector<std::string> seen;
-    node->runAction(sequence(moveTo(0.2, {50, 60}), fadeTo(0.1, 0), callFunc([&] {
-        seen.push_back("end x=" + std::to_string(static_cast<int>(node->getPositionX())) +
-                       " o=" + std::to_string(node->getOpacity()));
-    })));
+    node->runAction(sequence(
+        moveTo(0.2, {50, 60}), fadeTo(0.1, 0), callFunc([&] {
+            seen.push_back("end x=" + std::to_string(static_cast<int>(node->getPositionX())) +
+                           " o=" + std::to_string(node->getOpacity()));
+        })));
     frames(17);
     EXPECT_TRUE(seen.empty());
     frames(1);
@@ -82,9 +88,10 @@ TEST_F(ActionTest, CallbackAtTheEndRunsOnlyAfterEverythingBeforeIt) {
 
 TEST_F(ActionTest, InstantActionsInARowRunInTheSameStepInOrder) {
     std::vector<std::string> seen;
-    node->runAction(sequence(callFunc([&] { seen.push_back("a"); }), hide(),
-                             callFunc([&] { seen.push_back(node->isVisible() ? "b:visible" : "b:hidden"); }), show(),
-                             callFunc([&] { seen.push_back(node->isVisible() ? "c:visible" : "c:hidden"); })));
+    node->runAction(sequence(
+        callFunc([&] { seen.push_back("a"); }), hide(),
+        callFunc([&] { seen.push_back(node->isVisible() ? "b:visible" : "b:hidden"); }), show(),
+        callFunc([&] { seen.push_back(node->isVisible() ? "c:visible" : "c:hidden"); })));
     EXPECT_TRUE(seen.empty());  // nothing before the first step
     frames(1);
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "b:hidden", "c:visible"}));
@@ -97,8 +104,9 @@ TEST_F(ActionTest, ActionsStartedDuringAStepStartOnTheNextOne) {
     auto other = create<Node>();
     scene->addChild(other);
     node->runAction(sequence(delay(0.15), hide(), callFunc([&] {
-        other->runAction(sequence(show(), delay(0.15), callFunc([&] { frameOfEnd = frame; })));
-    })));
+                                 other->runAction(sequence(show(), delay(0.15),
+                                                           callFunc([&] { frameOfEnd = frame; })));
+                             })));
     for (frame = 1; frame <= 40; ++frame) dir.step(coretest::kFrame);
     EXPECT_EQ(frameOfEnd, 18);
 
@@ -127,7 +135,13 @@ TEST_F(ActionTest, SpawnEndsWithItsLongestChild) {
 }
 
 TEST_F(ActionTest, EasesBendProgressByTheirRate) {
-    struct Case { const char* what; bool in; float rate; double at; float x; };
+    struct Case {
+        const char* what;
+        bool in;
+        float rate;
+        double at;
+        float x;
+    };
     const Case cases[] = {
         {"in 3 half way", true, 3, 0.5, 12.5f},
         {"out 3 half way", false, 3, 0.5, 100 * std::pow(0.5f, 1.0f / 3)},
@@ -159,11 +173,23 @@ TEST_F(ActionTest, EveryTimedChangeReachesItsTargetExactly) {
         std::function<bool()> halfWay;
     };
     const Case cases[] = {
-        {"moveTo", [] { return moveTo(0.2, {40, -20}); }, [&] { return node->getPosition() == Vec2(40, -20); },
-         [&] { return std::fabs(node->getPositionX() - 30) < 1e-3 && std::fabs(node->getPositionY() + 5) < 1e-3; }},
-        {"moveBy", [] { return moveBy(0.2, {10, 10}); }, [&] { return node->getPosition() == Vec2(30, 20); },
+        {"moveTo",
+         [] {
+             return moveTo(0.2, {40, -20});
+         },
+         [&] { return node->getPosition() == Vec2(40, -20); },
+         [&] {
+             return std::fabs(node->getPositionX() - 30) < 1e-3 &&
+                    std::fabs(node->getPositionY() + 5) < 1e-3;
+         }},
+        {"moveBy",
+         [] {
+             return moveBy(0.2, {10, 10});
+         },
+         [&] { return node->getPosition() == Vec2(30, 20); },
          [&] { return std::fabs(node->getPositionX() - 25) < 1e-3; }},
-        {"scaleTo", [] { return scaleTo(0.2, 3.0f); }, [&] { return node->getScaleX() == 3 && node->getScaleY() == 3; },
+        {"scaleTo", [] { return scaleTo(0.2, 3.0f); },
+         [&] { return node->getScaleX() == 3 && node->getScaleY() == 3; },
          [&] { return std::fabs(node->getScaleX() - 2) < 1e-3; }},
         {"scaleTo xy", [] { return scaleTo(0.2, 2.0f, 0.0f); },
          [&] { return node->getScaleX() == 2 && node->getScaleY() == 0; },
@@ -177,7 +203,8 @@ TEST_F(ActionTest, EveryTimedChangeReachesItsTargetExactly) {
         {"tintTo", [] { return tintTo(0.2, 0, 100, 255); },
          [&] { return node->getColor() == Color3B(0, 100, 255); },
          [&] { return node->getColor() == Color3B(100, 150, 255); }},
-        {"rotateBy", [] { return rotateBy(0.2, -90); }, [&] { return std::fabs(node->getRotation() - -80) < 1e-3; },
+        {"rotateBy", [] { return rotateBy(0.2, -90); },
+         [&] { return std::fabs(node->getRotation() - -80) < 1e-3; },
          [&] { return std::fabs(node->getRotation() - -35) < 1e-3; }},
         {"delay", [] { return delay(0.2); }, [&] { return node->getPosition() == Vec2(20, 10); },
          [&] { return node->getPosition() == Vec2(20, 10); }},
@@ -219,7 +246,9 @@ TEST_F(ActionTest, TintWithoutDurationShowsAtOnce) {
 }
 
 TEST_F(ActionTest, OrbitCameraNarrowsToEdgeOnAndWidensAgainOnTime) {
-    struct Case { float angleZ, deltaZ, half, end; };
+    struct Case {
+        float angleZ, deltaZ, half, end;
+    };
     const float diagonal = std::sqrt(0.5f);  // |cos 45°| = |cos 315°|
     const Case cases[] = {{0, 90, diagonal, 0.0f}, {270, 90, diagonal, 1.0f}};
     for (const auto& c : cases) {
@@ -263,7 +292,8 @@ TEST_F(ActionTest, RemoveSelfRemovesWithCleanupAndEndsTheSequence) {
 
 TEST_F(ActionTest, StoppingFromACallbackEndsTheRestOfTheSequence) {
     int after = 0;
-    node->runAction(sequence(callFunc([&] { node->stopAllActions(); }), callFunc([&] { ++after; })));
+    node->runAction(
+        sequence(callFunc([&] { node->stopAllActions(); }), callFunc([&] { ++after; })));
     auto a = node->runAction(moveBy(1.0, {1, 0}));
     ASSERT_NE(a, nullptr);
     frames(2);

@@ -34,8 +34,12 @@ TEST_F(DirectorTest, TheFirstSceneEntersAndFinishesItsEntryAtOnce) {
 }
 
 TEST_F(DirectorTest, SlideInMovesBothScenesThenReleasesTheOldOne) {
-    struct Case { Transition t; float startX; };
-    for (const Case c : {Case{Transition::SlideInFromLeft, -320}, Case{Transition::SlideInFromRight, 320}}) {
+    struct Case {
+        Transition t;
+        float startX;
+    };
+    for (const Case c :
+         {Case{Transition::SlideInFromLeft, -320}, Case{Transition::SlideInFromRight, 320}}) {
         SCOPED_TRACE(c.startX);
         dir.reset();
         j->clear();
@@ -47,7 +51,10 @@ TEST_F(DirectorTest, SlideInMovesBothScenesThenReleasesTheOldOne) {
         }
         int taps = 0;
         auto l = std::make_shared<TouchListener>();
-        l->onTouchBegan = [&](Touch&) { ++taps; return true; };
+        l->onTouchBegan = [&](Touch&) {
+            ++taps;
+            return true;
+        };
         events.addTouchListener(l, dir.getRunningScene());
         auto neu = scene("new");
         j->clear();
@@ -120,12 +127,16 @@ TEST_F(DirectorTest, ReplacingDuringASlideFinishesTheFirstSlide) {
 }
 
 TEST_F(DirectorTest, ViewAndSceneCoordinatesUnderLetterboxing) {
-    struct Case { float fw, fh, dw, dh, scale, offX, offY; };
+    struct Case {
+        float fw, fh, dw, dh, scale, offX, offY;
+    };
     const Case cases[] = {
         {640, 1136, 320, 568, 2, 0, 0},
         {640, 960, 320, 480, 2, 0, 0},
-        {640, 960, 320, 568, 960.0f / 568, (640 - 320 * 960.0f / 568) / 2, 0},  // bars left and right
-        {1080, 1920, 320, 568, 1080.0f / 320, 0, (1920 - 568 * 1080.0f / 320) / 2},  // bars top and bottom
+        {640, 960, 320, 568, 960.0f / 568, (640 - 320 * 960.0f / 568) / 2,
+         0},  // bars left and right
+        {1080, 1920, 320, 568, 1080.0f / 320, 0,
+         (1920 - 568 * 1080.0f / 320) / 2},  // bars top and bottom
         {768, 1024, 320, 480, 1024.0f / 480, (768 - 320 * 1024.0f / 480) / 2, 0},
     };
     for (const auto& c : cases) {

@@ -28,7 +28,7 @@ protected:
 TEST_F(EventsTest, TheNodeDrawnLastHearsFirstAndAClaimKeepsTheTouch) {
     struct Case {
         const char* what;
-        int zA, zB;       // two layers of the scene
+        int zA, zB;  // two layers of the scene
         bool claimA, claimB;
         std::vector<std::string> expected;
     };
@@ -68,7 +68,8 @@ TEST_F(EventsTest, ChildrenDrawnBelowTheirParentHearAfterIt) {
     listen(above.get(), "above", false);
     listen(scene.get(), "scene", false);
     touchBegan(1, 1);
-    EXPECT_EQ(heard, (std::vector<std::string>{"above:began", "parent:began", "below:began", "scene:began"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"above:began", "parent:began", "below:began",
+                                               "scene:began"}));
 }
 
 TEST_F(EventsTest, ListenersOfNodesOutsideTheRunningSceneHearNothing) {
@@ -130,7 +131,9 @@ TEST_F(EventsTest, KeyboardListenersOfRunningNodesHearTheBackKey) {
     for (auto [node, name] : {std::pair{layer.get(), "layer"}, std::pair{off.get(), "off"}}) {
         auto k = std::make_shared<KeyboardListener>();
         std::string n = name;
-        k->onKeyReleased = [&keys, n](KeyCode c) { keys.push_back(n + (c == KeyCode::Back ? ":back" : ":other")); };
+        k->onKeyReleased = [&keys, n](KeyCode c) {
+            keys.push_back(n + (c == KeyCode::Back ? ":back" : ":other"));
+        };
         events.addKeyboardListener(k, node);
     }
     events.keyPressed(KeyCode::Back);  // only the release is listened for here
@@ -146,8 +149,10 @@ TEST_F(EventsTest, CustomEventsRunListenersInOrderAddedWhileTheirNodesRun) {
     scene->addChild(layer);
     std::vector<std::string> seen;
     events.addCustomListener("FLIPED", [&] { seen.push_back("free"); });
-    events.addCustomListener("FLIPED", [&] { seen.push_back("layer"); }, layer.get());
-    events.addCustomListener("FLIPED", [&] { seen.push_back("off"); }, off.get());
+    events.addCustomListener(
+        "FLIPED", [&] { seen.push_back("layer"); }, layer.get());
+    events.addCustomListener(
+        "FLIPED", [&] { seen.push_back("off"); }, off.get());
     events.addCustomListener("READY_DONE", [&] { seen.push_back("ready"); });
     events.dispatchCustomEvent("FLIPED");
     EXPECT_EQ(seen, (std::vector<std::string>{"free", "layer"}));
@@ -197,7 +202,9 @@ TEST_F(EventsTest, RemoveAllEventListenersEndsEveryKindAndAnyClaim) {
     events.removeAllEventListeners();
     touchEnded(1, 1);
     EXPECT_EQ(heard, std::vector<std::string>{"scene:began"});
-    EXPECT_EQ(events.touchListenerCount() + events.keyboardListenerCount() + events.customListenerCount(), 0u);
+    EXPECT_EQ(events.touchListenerCount() + events.keyboardListenerCount() +
+                  events.customListenerCount(),
+              0u);
 }
 
 TEST_F(EventsTest, ATouchListenerMayRemoveItsNodeWhileHandlingTheTouch) {

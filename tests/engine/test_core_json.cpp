@@ -8,11 +8,18 @@
 using eng::JsonWriter;
 
 TEST(CoreJson, NumbersPrintAsIntegersOrWithUpToThreeDecimals) {
-    struct Case { double v; const char* text; };
+    struct Case {
+        double v;
+        const char* text;
+    };
     const Case cases[] = {
-        {0.0, "0"},        {2.0, "2"},          {-3.0, "-3"},       {0.5, "0.5"},     {0.25, "0.25"},
-        {1.0 / 3, "0.333"}, {2.0 / 3, "0.667"}, {0.15000000596, "0.15"}, {-0.0001, "0"}, {1234.5678, "1234.568"},
-        {160.0f, "160"},   {283.999999, "284"}, {-0.5, "-0.5"},
+        {0.0, "0"},         {2.0, "2"},
+        {-3.0, "-3"},       {0.5, "0.5"},
+        {0.25, "0.25"},     {1.0 / 3, "0.333"},
+        {2.0 / 3, "0.667"}, {0.15000000596, "0.15"},
+        {-0.0001, "0"},     {1234.5678, "1234.568"},
+        {160.0f, "160"},    {283.999999, "284"},
+        {-0.5, "-0.5"},
     };
     for (const auto& c : cases) {
         JsonWriter w;
@@ -20,7 +27,13 @@ TEST(CoreJson, NumbersPrintAsIntegersOrWithUpToThreeDecimals) {
         EXPECT_EQ(w.str(), std::string("{\"v\":") + c.text + "}") << c.v;
     }
     JsonWriter w;
-    w.beginObject().value("i", 42).value("l", -7LL).value("f", 1.5f).value("b", true).value("n", false).endObject();
+    w.beginObject()
+        .value("i", 42)
+        .value("l", -7LL)
+        .value("f", 1.5f)
+        .value("b", true)
+        .value("n", false)
+        .endObject();
     EXPECT_EQ(w.str(), R"({"i":42,"l":-7,"f":1.5,"b":true,"n":false})");
     JsonWriter bad;
     bad.beginArray().value(nullptr, std::numeric_limits<double>::infinity()).endArray();
@@ -28,7 +41,10 @@ TEST(CoreJson, NumbersPrintAsIntegersOrWithUpToThreeDecimals) {
 }
 
 TEST(CoreJson, StringsAreEscaped) {
-    struct Case { std::string in; const char* out; };
+    struct Case {
+        std::string in;
+        const char* out;
+    };
     const Case cases[] = {
         {"plain", R"("plain")"},
         {"say \"hi\"", R"("say \"hi\"")"},
@@ -36,8 +52,11 @@ TEST(CoreJson, StringsAreEscaped) {
         {"line\nbreak\ttab\rcr", R"("line\nbreak\ttab\rcr")"},
         {std::string("nul\0x", 5), R"("nul\u0000x")"},
         {"\x01\x1f\x7f", R"("\u0001\u001f\u007f")"},
-        {"\xe3\x82\xab\xe3\x83\xbc\xe3\x83\x89", "\"\xe3\x82\xab\xe3\x83\xbc\xe3\x83\x89\""},  // kept as UTF-8
-        {"bad\xff" "byte", R"("bad\ufffdbyte")"},
+        {"\xe3\x82\xab\xe3\x83\xbc\xe3\x83\x89",
+         "\"\xe3\x82\xab\xe3\x83\xbc\xe3\x83\x89\""},  // kept as UTF-8
+        {"bad\xff"
+         "byte",
+         R"("bad\ufffdbyte")"},
         {"cut\xe3\x82", R"("cut\ufffd\ufffd")"},
         {"\xc0\xaf", R"("\ufffd\ufffd")"},  // overlong
     };
@@ -57,13 +76,25 @@ TEST(CoreJson, NestedObjectsAndArraysGetTheirCommas) {
         .value("scene", "main")
         .value("time", 1.25)
         .beginArray("cards")
-        .beginObject().value("id", 3).value("glid", 0).endObject()
-        .beginObject().value("id", 16).endObject()
+        .beginObject()
+        .value("id", 3)
+        .value("glid", 0)
+        .endObject()
+        .beginObject()
+        .value("id", 16)
+        .endObject()
         .endArray()
-        .beginArray("empty").endArray()
-        .beginObject("inner").endObject()
-        .beginArray("ints").element(1).element(2).element(3).endArray()
+        .beginArray("empty")
+        .endArray()
+        .beginObject("inner")
+        .endObject()
+        .beginArray("ints")
+        .element(1)
+        .element(2)
+        .element(3)
+        .endArray()
         .endObject();
-    EXPECT_EQ(w.str(),
-              R"({"scene":"main","time":1.25,"cards":[{"id":3,"glid":0},{"id":16}],"empty":[],"inner":{},"ints":[1,2,3]})");
+    EXPECT_EQ(
+        w.str(),
+        R"({"scene":"main","time":1.25,"cards":[{"id":3,"glid":0},{"id":16}],"empty":[],"inner":{},"ints":[1,2,3]})");
 }

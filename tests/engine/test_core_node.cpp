@@ -36,7 +36,10 @@ class NodeTest : public CoreTest {};
 TEST_F(NodeTest, ChildrenDrawByZOrderThenArrivalAndReorderMovesAfterEquals) {
     auto j = newJournal();
     auto root = coretest::probe<Probe>("root", j);
-    struct Add { const char* name; int z; };
+    struct Add {
+        const char* name;
+        int z;
+    };
     const Add adds[] = {{"a", 0}, {"b", -1}, {"c", 2}, {"d", 0}, {"e", -1}, {"f", 2}};
     std::map<std::string, std::shared_ptr<Probe>> nodes;
     for (const auto& a : adds) {
@@ -105,8 +108,8 @@ TEST_F(NodeTest, LifecycleReachesChildrenAndLateChildren) {
     a->addChild(a1);
     scene->addChild(a);
     dir.runWithScene(scene);
-    EXPECT_EQ(*j, (std::vector<std::string>{"scene:enter", "a:enter", "a1:enter", "scene:finish", "a:finish",
-                                            "a1:finish"}));
+    EXPECT_EQ(*j, (std::vector<std::string>{"scene:enter", "a:enter", "a1:enter", "scene:finish",
+                                            "a:finish", "a1:finish"}));
     EXPECT_TRUE(a1->isRunning());
 
     // A child added to a running node enters at once (and hears the finished entry too).
@@ -129,7 +132,11 @@ TEST_F(NodeTest, LifecycleReachesChildrenAndLateChildren) {
 }
 
 TEST_F(NodeTest, RemovingWithCleanupStopsActionsAndTicksOfTheWholeSubtree) {
-    struct Case { bool cleanup; size_t actionsLeft; bool scheduled; };
+    struct Case {
+        bool cleanup;
+        size_t actionsLeft;
+        bool scheduled;
+    };
     for (const Case c : {Case{true, 0, false}, Case{false, 1, true}}) {
         SCOPED_TRACE(c.cleanup);
         auto scene = runScene();
@@ -174,7 +181,8 @@ TEST_F(NodeTest, SharedOwnershipAndDeathTakesActionsTicksAndListenersAlong) {
     auto tl = std::make_shared<TouchListener>();
     tl->onTouchBegan = [](Touch&) { return true; };
     events.addTouchListener(tl, owner.get());
-    events.addCustomListener("E", [] {}, owner.get());
+    events.addCustomListener(
+        "E", [] {}, owner.get());
     ASSERT_EQ(events.touchListenerCount(), 1u);
     owner.reset();
     EXPECT_TRUE(weak.expired());
@@ -191,8 +199,8 @@ TEST_F(NodeTest, AddingRefusesNullSecondParentsAndCycles) {
     a->addChild(b);
     b->addChild(c);
     a->addChild(nullptr);
-    c->addChild(a);         // a cycle
-    a->addChild(c);         // c already has a parent
+    c->addChild(a);  // a cycle
+    a->addChild(c);  // c already has a parent
     EXPECT_EQ(a->getChildren().size(), 1u);
     EXPECT_EQ(c->getParent(), b.get());
     EXPECT_TRUE(c->getChildren().empty());
@@ -209,9 +217,33 @@ TEST_F(NodeTest, BoundingBoxesInTheParentsSpace) {
     };
     const Case cases[] = {
         {"layer at origin", {0, 0}, {0, 0}, {320, 568}, 1, 1, 0, 1, Rect(0, 0, 320, 568)},
-        {"card by its centre, scaled", {0.5f, 0.5f}, {100, 200}, {100, 150}, 0.6f, 0.6f, 0, 1, Rect(70, 155, 60, 90)},
-        {"turned a quarter", {0.5f, 0.5f}, {100, 200}, {100, 150}, 1, 1, 90, 1, Rect(25, 150, 150, 100)},
-        {"half turned edge-on", {0.5f, 0.5f}, {100, 200}, {100, 150}, 1, 1, 0, 0.5f, Rect(75, 125, 50, 150)},
+        {"card by its centre, scaled",
+         {0.5f, 0.5f},
+         {100, 200},
+         {100, 150},
+         0.6f,
+         0.6f,
+         0,
+         1,
+         Rect(70, 155, 60, 90)},
+        {"turned a quarter",
+         {0.5f, 0.5f},
+         {100, 200},
+         {100, 150},
+         1,
+         1,
+         90,
+         1,
+         Rect(25, 150, 150, 100)},
+        {"half turned edge-on",
+         {0.5f, 0.5f},
+         {100, 200},
+         {100, 150},
+         1,
+         1,
+         0,
+         0.5f,
+         Rect(75, 125, 50, 150)},
         {"x and y scale", {0, 0}, {10, 20}, {10, 10}, 2, 3, 0, 1, Rect(10, 20, 20, 30)},
     };
     for (const auto& c : cases) {
@@ -224,8 +256,8 @@ TEST_F(NodeTest, BoundingBoxesInTheParentsSpace) {
         n->setScaleY(c.sy);
         n->setRotation(c.rot);
         n->setCameraScaleX(c.cam);
-        expectRect(n->getBoundingBox(), c.expected.origin.x, c.expected.origin.y, c.expected.size.width,
-                   c.expected.size.height);
+        expectRect(n->getBoundingBox(), c.expected.origin.x, c.expected.origin.y,
+                   c.expected.size.width, c.expected.size.height);
     }
 }
 

@@ -34,7 +34,11 @@ protected:
 }  // namespace
 
 TEST_F(SchedulerTest, FirstTickComesOneIntervalAfterSchedulingThenEveryInterval) {
-    struct Case { float interval; unsigned ticks; std::vector<int> frames; };
+    struct Case {
+        float interval;
+        unsigned ticks;
+        std::vector<int> frames;
+    };
     const Case cases[] = {
         {0.15f, kRepeatForever, {9, 18, 27, 36, 45, 54}},
         {1.0f, kRepeatForever, {60}},
@@ -79,17 +83,21 @@ TEST_F(SchedulerTest, ATickCanUnscheduleItselfAndOthersSafely) {
     std::vector<std::string> seen;
     auto other = create<Node>();
     scene->addChild(other);
-    node->schedule([&](float) {
-        seen.push_back("a");
-        node->unschedule("a");
-        other->unschedule("b");  // due in the same frame: it must not fire
-    }, "a", 0.1f);
+    node->schedule(
+        [&](float) {
+            seen.push_back("a");
+            node->unschedule("a");
+            other->unschedule("b");  // due in the same frame: it must not fire
+        },
+        "a", 0.1f);
     other->schedule([&](float) { seen.push_back("b"); }, "b", 0.1f);
-    node->schedule([&](float) {
-        seen.push_back("c");
-        node->unscheduleAll();
-        node->schedule([&](float) { seen.push_back("d"); }, "d", 0.1f, 1);  // starts from now
-    }, "c", 0.2f);
+    node->schedule(
+        [&](float) {
+            seen.push_back("c");
+            node->unscheduleAll();
+            node->schedule([&](float) { seen.push_back("d"); }, "d", 0.1f, 1);  // starts from now
+        },
+        "c", 0.2f);
     run(12);
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "c"}));
     run(6);
@@ -112,7 +120,8 @@ TEST_F(SchedulerTest, ALongStepCatchesUpWithOneTickPerIntervalEachWithTheInterva
 }
 
 TEST_F(SchedulerTest, ATickScheduledDuringAStepCountsFromThatStep) {
-    node->runAction(sequence(delay(0.1), callFunc([&] { node->schedule(recorder(), "late", 0.1f, 1); })));
+    node->runAction(
+        sequence(delay(0.1), callFunc([&] { node->schedule(recorder(), "late", 0.1f, 1); })));
     run(20);
     EXPECT_EQ(fireFrames, std::vector<int>{12});
 }

@@ -53,17 +53,22 @@ protected:
         ASSERT_EQ(IMG_SavePNG(s, (dir_ / name).string().c_str()), 0);
         SDL_FreeSurface(s);
     }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
-    static std::string frameEntry(const std::string& name, const std::string& rect, const std::string& rotated = "<false/>") {
-        return "<key>" + name + "</key><dict><key>frame</key><string>" + rect + "</string><key>rotated</key>" +
-               rotated + "</dict>";
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name) << text;
+    }
+    static std::string frameEntry(const std::string& name, const std::string& rect,
+                                  const std::string& rotated = "<false/>") {
+        return "<key>" + name + "</key><dict><key>frame</key><string>" + rect +
+               "</string><key>rotated</key>" + rotated + "</dict>";
     }
     static std::string sheet(const std::string& frames, const std::string& texture = "sheet.png") {
         return R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0"><dict><key>frames</key><dict>)" +
                frames + R"(</dict><key>metadata</key><dict><key>format</key><integer>2</integer>
-<key>textureFileName</key><string>)" + texture + R"(</string><key>size</key><string>{400,300}</string></dict></dict></plist>)";
+<key>textureFileName</key><string>)" +
+               texture +
+               R"(</string><key>size</key><string>{400,300}</string></dict></dict></plist>)";
     }
 };
 
@@ -158,7 +163,8 @@ TEST_F(SpriteTest, AShotShowsTheSpriteWhereAndHowItIsDrawn) {
 }
 
 TEST_F(SpriteTest, TheFrameCacheLoadsASheetAndMakesSpritesOfItsFrames) {
-    write("cards.plist", sheet(frameEntry("z01.png", "{{0,0},{200,300}}") + frameEntry("s01.png", "{ {200, 0}, {200, 300} }")));
+    write("cards.plist", sheet(frameEntry("z01.png", "{{0,0},{200,300}}") +
+                               frameEntry("s01.png", "{ {200, 0}, {200, 300} }")));
     ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("cards.plist"));
     EXPECT_EQ(SpriteFrameCache::getInstance().size(), 2u);
     auto s = Sprite::createWithSpriteFrameName("s01.png");
@@ -181,16 +187,23 @@ TEST_F(SpriteTest, TheFrameCacheLoadsASheetAndMakesSpritesOfItsFrames) {
 
 TEST_F(SpriteTest, MalformedSheetsAreRefusedWithALogLineAndAddNothing) {
     const std::string good = frameEntry("ok.png", "{{0,0},{10,10}}");
-    struct Case { const char* what; std::string text; };
+    struct Case {
+        const char* what;
+        std::string text;
+    };
     const Case cases[] = {
         {"not XML", "<plist><dict><key>frames</key>"},
         {"not a plist", "<html/>"},
-        {"no frames", R"(<plist version="1.0"><dict><key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string></dict></dict></plist>)"},
-        {"no metadata", R"(<plist version="1.0"><dict><key>frames</key><dict>)" + good + "</dict></dict></plist>"},
-        {"no texture name", R"(<plist version="1.0"><dict><key>frames</key><dict>)" + good +
-                                R"(</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>)"},
+        {"no frames",
+         R"(<plist version="1.0"><dict><key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string></dict></dict></plist>)"},
+        {"no metadata",
+         R"(<plist version="1.0"><dict><key>frames</key><dict>)" + good + "</dict></dict></plist>"},
+        {"no texture name",
+         R"(<plist version="1.0"><dict><key>frames</key><dict>)" + good +
+             R"(</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>)"},
         {"missing texture", sheet(good, "nowhere.png")},
-        {"frame without rect", sheet(good + "<key>bad.png</key><dict><key>rotated</key><false/></dict>")},
+        {"frame without rect",
+         sheet(good + "<key>bad.png</key><dict><key>rotated</key><false/></dict>")},
         {"rect not a rect", sheet(good + frameEntry("bad.png", "{{0,0},{10}}"))},
         {"rect with junk", sheet(good + frameEntry("bad.png", "{{0,0},{10,10}}x"))},
         {"rect of words", sheet(good + frameEntry("bad.png", "{{a,b},{c,d}}"))},
@@ -293,7 +306,8 @@ protected:
         overlay = create<Layer>();
         scene->addChild(overlay, 10);
         menu = Menu::create();
-        item = MenuItemImage::create("bt/btn.png", "bt/btn_p.png", [this](MenuItemImage*) { heard.push_back("item"); });
+        item = MenuItemImage::create("bt/btn.png", "bt/btn_p.png",
+                                     [this](MenuItemImage*) { heard.push_back("item"); });
         item->setPosition(100, 100);  // covers (80..120, 90..110)
         menu->addItem(item, 3);
         overlay->addChild(menu);
@@ -338,7 +352,8 @@ TEST_F(MenuTest, AnItemTakesItsTouchesAndEverythingElseGoesOnToTheLayer) {
 }
 
 TEST_F(MenuTest, TheCallbackRunsOnlyWhenTheTouchEndsOnTheSameItem) {
-    auto other = MenuItemImage::create("bt/btn.png", "", [this](MenuItemImage*) { heard.push_back("other"); });
+    auto other = MenuItemImage::create("bt/btn.png", "",
+                                       [this](MenuItemImage*) { heard.push_back("other"); });
     other->setPosition(200, 100);
     menu->addItem(other);
 

@@ -24,7 +24,8 @@ template <class Base>
 class ProbeOf : public Base {
 public:
     std::string name;
-    std::shared_ptr<std::vector<std::string>> journal = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<std::vector<std::string>> journal =
+        std::make_shared<std::vector<std::string>>();
     void onEnter() override {
         journal->push_back(name + ":enter");
         Base::onEnter();
@@ -47,7 +48,8 @@ using ProbeLayer = ProbeOf<eng::Layer>;
 using ProbeScene = ProbeOf<eng::Scene>;
 
 template <class T>
-std::shared_ptr<T> probe(const std::string& name, std::shared_ptr<std::vector<std::string>> journal) {
+std::shared_ptr<T> probe(const std::string& name,
+                         std::shared_ptr<std::vector<std::string>> journal) {
     auto p = eng::create<T>();
     p->name = name;
     p->journal = std::move(journal);
@@ -66,7 +68,8 @@ public:
     std::vector<Call> calls;
     int frames = 0;
     void beginFrame() override { calls.clear(); }
-    void drawImage(eng::Image& image, eng::Rect srcPx, const eng::Vec2 quad[4], eng::Color4B color) override {
+    void drawImage(eng::Image& image, eng::Rect srcPx, const eng::Vec2 quad[4],
+                   eng::Color4B color) override {
         Call c{&image, srcPx, {quad[0], quad[1], quad[2], quad[3]}, color};
         calls.push_back(c);
     }

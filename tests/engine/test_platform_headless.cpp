@@ -26,7 +26,8 @@ void writeQuadrants(const std::string& file) {
     auto* px = static_cast<Uint32*>(s->pixels);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
-            px[y * (s->pitch / 4) + x] = y < 20 ? (x < 20 ? 0xFFFF0000u : 0xFF00FF00u) : (x < 20 ? 0xFF0000FFu : 0xFFFFFFFFu);
+            px[y * (s->pitch / 4) + x] = y < 20 ? (x < 20 ? 0xFFFF0000u : 0xFF00FF00u)
+                                                : (x < 20 ? 0xFF0000FFu : 0xFFFFFFFFu);
     IMG_SavePNG(s, file.c_str());
     SDL_FreeSurface(s);
 }
@@ -50,7 +51,9 @@ struct Shot {
         if (s) SDL_FreeSurface(s);
     }
     /// 0xRRGGBB at a view pixel.
-    uint32_t rgb(int x, int y) const { return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFFu; }
+    uint32_t rgb(int x, int y) const {
+        return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFFu;
+    }
 };
 
 class HeadlessTest : public ::testing::Test {
@@ -71,7 +74,8 @@ protected:
 TEST_F(HeadlessTest, StartsFromACleanDirectorWithTheDesignAreaOfTheFrameHeight) {
     const struct {
         float w, h, designH;
-    } cases[] = {{640, 1136, 568}, {640, 961, 568}, {640, 960, 480}, {480, 800, 480}, {1080, 1920, 568}};
+    } cases[] = {
+        {640, 1136, 568}, {640, 961, 568}, {640, 960, 480}, {480, 800, 480}, {1080, 1920, 568}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.h);
         {
@@ -91,7 +95,8 @@ TEST_F(HeadlessTest, StartsFromACleanDirectorWithTheDesignAreaOfTheFrameHeight) 
     // Unless the design is given; and the asset folder defaults to the build's.
     eng::HeadlessEngine e(640, 1136, {320, 480});
     EXPECT_EQ(eng::Director::getInstance().getDesignResolutionSize(), eng::Size(320, 480));
-    EXPECT_EQ(platformtest::fs::canonical(eng::Assets::root()), platformtest::fs::canonical(TAVRO_ASSET_DIR));
+    EXPECT_EQ(platformtest::fs::canonical(eng::Assets::root()),
+              platformtest::fs::canonical(TAVRO_ASSET_DIR));
 }
 
 TEST_F(HeadlessTest, AdvanceStepsWholeFramesOfASixtiethOfASecond) {
@@ -120,7 +125,10 @@ TEST_F(HeadlessTest, TapsArriveAtTheirDesignPointsThroughTheLetterboxedView) {
     scene->addChild(layer);
     std::vector<eng::Vec2> began, ended;
     auto l = std::make_shared<eng::TouchListener>();
-    l->onTouchBegan = [&](eng::Touch& t) { began.push_back(t.getLocation()); return true; };
+    l->onTouchBegan = [&](eng::Touch& t) {
+        began.push_back(t.getLocation());
+        return true;
+    };
     l->onTouchEnded = [&](eng::Touch& t) { ended.push_back(t.getLocation()); };
     eng::EventDispatcher::getInstance().addTouchListener(l, layer.get());
     int backs = 0;
@@ -128,7 +136,8 @@ TEST_F(HeadlessTest, TapsArriveAtTheirDesignPointsThroughTheLetterboxedView) {
     k->onKeyReleased = [&](eng::KeyCode c) { backs += c == eng::KeyCode::Back; };
     eng::EventDispatcher::getInstance().addKeyboardListener(k, layer.get());
 
-    for (eng::Vec2 p : {eng::Vec2(160, 284), eng::Vec2(0, 0), eng::Vec2(320, 568), eng::Vec2(37.5f, 500.25f)}) {
+    for (eng::Vec2 p :
+         {eng::Vec2(160, 284), eng::Vec2(0, 0), eng::Vec2(320, 568), eng::Vec2(37.5f, 500.25f)}) {
         began.clear();
         ended.clear();
         e.tap(p);
@@ -143,9 +152,7 @@ TEST_F(HeadlessTest, TapsArriveAtTheirDesignPointsThroughTheLetterboxedView) {
 }
 
 TEST_F(HeadlessTest, AShotIsAPngOfTheFrameSize) {
-    const struct {
-        float w, h;
-    } cases[] = {{640, 1136}, {640, 960}, {750, 1334}, {320, 480}};
+    const struct { float w, h; } cases[] = {{640, 1136}, {640, 960}, {750, 1334}, {320, 480}};
     for (const auto& c : cases) {
         eng::HeadlessEngine e(c.w, c.h, {}, dir.path().string());
         auto scene = runScene();
@@ -201,9 +208,7 @@ TEST_F(HeadlessTest, ShotsShowPicturesTheRightWayRoundUnderEveryTransform) {
             EXPECT_EQ(shot.rgb(360, 528), c.tr) << "shot " << i;
             EXPECT_EQ(shot.rgb(280, 608), c.bl) << "shot " << i;
             EXPECT_EQ(shot.rgb(360, 608), c.br) << "shot " << i;
-            if (c.camera < 1) {
-                EXPECT_NE(shot.rgb(320, 528), K);
-            }
+            if (c.camera < 1) { EXPECT_NE(shot.rgb(320, 528), K); }
         }
     }
 }
@@ -233,7 +238,9 @@ TEST_F(HeadlessTest, TintAndOpacityShowInTheShot) {
     };
     const auto close = [](uint32_t a, uint32_t b, int tol) {
         for (int sh : {0, 8, 16})
-            if (std::abs(static_cast<int>((a >> sh) & 0xFF) - static_cast<int>((b >> sh) & 0xFF)) > tol) return false;
+            if (std::abs(static_cast<int>((a >> sh) & 0xFF) - static_cast<int>((b >> sh) & 0xFF)) >
+                tol)
+                return false;
         return true;
     };
     for (const auto& c : cases) {
@@ -243,8 +250,10 @@ TEST_F(HeadlessTest, TintAndOpacityShowInTheShot) {
         for (int i = 0; i < 3; ++i) {
             ASSERT_TRUE(e.shot(dir.file("c.png")));
             Shot shot(dir.file("c.png"));
-            EXPECT_PRED3(close, shot.rgb(280, 528), c.topLeft, c.tolerance) << std::hex << shot.rgb(280, 528);
-            EXPECT_PRED3(close, shot.rgb(360, 608), c.bottomRight, c.tolerance) << std::hex << shot.rgb(360, 608);
+            EXPECT_PRED3(close, shot.rgb(280, 528), c.topLeft, c.tolerance)
+                << std::hex << shot.rgb(280, 528);
+            EXPECT_PRED3(close, shot.rgb(360, 608), c.bottomRight, c.tolerance)
+                << std::hex << shot.rgb(360, 608);
         }
     }
 }
@@ -267,7 +276,8 @@ TEST_F(HeadlessTest, AnOpaquePictureTurnedLeavesTheCornersAroundItClear) {
             EXPECT_EQ(shot.rgb(320, 568), 0xFFFFFFu);
             EXPECT_EQ(shot.rgb(320 + d, 568 + d), 0x000000u);
             EXPECT_EQ(shot.rgb(320 - d, 568 - d), 0x000000u);
-            EXPECT_EQ(shot.rgb(320, 568 - static_cast<int>(25 * scale)), 0xFFFFFFu);  // near the top corner
+            EXPECT_EQ(shot.rgb(320, 568 - static_cast<int>(25 * scale)),
+                      0xFFFFFFu);  // near the top corner
         }
     }
 }

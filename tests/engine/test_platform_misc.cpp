@@ -99,10 +99,18 @@ TEST(NullAudioTest, RecordsEveryRequestAsOneLine) {
     audio.setEffectsVolume(0.0f);
 
     const std::vector<std::string> expected = {
-        "effect_volume 0.50",         "music_volume 0.40",           "music_play ogg/title.ogg loop=0",
-        "music_play ogg/main.ogg loop=1", "effect_preload ogg/flip.ogg", "effect_preload ogg/pair.ogg",
-        "effect_preload ogg/flip.ogg", "effect_play ogg/flip.ogg",    "effect_play ogg/pair.ogg",
-        "effect_unload ogg/flip.ogg", "music_stop",                  "music_volume 1.00",
+        "effect_volume 0.50",
+        "music_volume 0.40",
+        "music_play ogg/title.ogg loop=0",
+        "music_play ogg/main.ogg loop=1",
+        "effect_preload ogg/flip.ogg",
+        "effect_preload ogg/pair.ogg",
+        "effect_preload ogg/flip.ogg",
+        "effect_play ogg/flip.ogg",
+        "effect_play ogg/pair.ogg",
+        "effect_unload ogg/flip.ogg",
+        "music_stop",
+        "music_volume 1.00",
         "effect_volume 0.00",
     };
     EXPECT_EQ(rec->calls, expected);
@@ -195,7 +203,8 @@ TEST(TextTest, AJapaneseStringRendersVisibleWhiteText) {
     SDL_Surface* c = SDL_ConvertSurfaceFormat(img->surface(), SDL_PIXELFORMAT_ARGB8888, 0);
     bool allWhite = true;
     for (int i = 0; i < c->w * c->h && allWhite; ++i) {
-        const Uint32 p = static_cast<const Uint32*>(c->pixels)[(i / c->w) * (c->pitch / 4) + i % c->w];
+        const Uint32 p =
+            static_cast<const Uint32*>(c->pixels)[(i / c->w) * (c->pitch / 4) + i % c->w];
         if ((p >> 24) > 0) allWhite = (p & 0xFFFFFFu) == 0xFFFFFFu;
     }
     SDL_FreeSurface(c);

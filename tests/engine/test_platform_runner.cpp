@@ -31,12 +31,14 @@ struct Result {
 
 // Runs tavro with the arguments and the given standard input; waits for it to end.
 Result run(const TempDir& dir, std::vector<std::string> args, const std::string& input = "") {
-    const std::string in = dir.file("stdin.txt"), out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
+    const std::string in = dir.file("stdin.txt"), out = dir.file("stdout.txt"),
+                      err = dir.file("stderr.txt");
     writeFile(in, input);
     args.insert(args.begin(), tavro());
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const int i = ::open(in.c_str(), O_RDONLY), o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+        const int i = ::open(in.c_str(), O_RDONLY),
+                  o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
                   e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(i, 0);
         ::dup2(o, 1);
@@ -71,16 +73,18 @@ std::vector<nlohmann::json> jsonLines(const std::string& out) {
 TEST(RunnerTest, AScriptTapsWaitsDumpsAndTakesAShot) {
     TempDir dir;
     const std::string shot = dir.file("first.png"), store = dir.file("store.txt");
-    writeFile(dir.file("s.txt"),
-              "# a first look\n"
-              "tap 160 284\n"
-              "wait 0.5\n"
-              "dump\n"
-              "\n"
-              "   shot " + shot + "   # the first scene\n"
-              "wait 0.25\n"
-              "dump\n");
-    const Result r = run(dir, {"--headless", "--script", dir.file("s.txt"), "--store", store, "--seed", "7"});
+    writeFile(dir.file("s.txt"), "# a first look\n"
+                                 "tap 160 284\n"
+                                 "wait 0.5\n"
+                                 "dump\n"
+                                 "\n"
+                                 "   shot " +
+                                     shot +
+                                     "   # the first scene\n"
+                                     "wait 0.25\n"
+                                     "dump\n");
+    const Result r =
+        run(dir, {"--headless", "--script", dir.file("s.txt"), "--store", store, "--seed", "7"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = jsonLines(r.out);
     ASSERT_EQ(lines.size(), 2u) << r.out;
@@ -130,8 +134,10 @@ TEST(RunnerTest, ABadLineStopsTheRunWithAMessageNamingItsLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         TempDir dir;
-        writeFile(dir.file("s.txt"), std::string("dump\n# fine so far\nwait 0.1\n") + c.line + "\ndump\n");
-        const Result r = run(dir, {"--headless", "--script", dir.file("s.txt"), "--store", dir.file("st.txt")});
+        writeFile(dir.file("s.txt"),
+                  std::string("dump\n# fine so far\nwait 0.1\n") + c.line + "\ndump\n");
+        const Result r =
+            run(dir, {"--headless", "--script", dir.file("s.txt"), "--store", dir.file("st.txt")});
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("line 4"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -153,8 +159,10 @@ TEST(RunnerTest, InTheBackgroundTimeStandsStill) {
 
 TEST(RunnerTest, TheFrameHeightSetsTheShotSize) {
     TempDir dir;
-    const Result r = run(dir, {"--headless", "--frame-height", "960", "--script", "-", "--store", dir.file("st.txt")},
-                         "shot " + dir.file("s.png") + "\n");
+    const Result r =
+        run(dir,
+            {"--headless", "--frame-height", "960", "--script", "-", "--store", dir.file("st.txt")},
+            "shot " + dir.file("s.png") + "\n");
     ASSERT_EQ(r.status, 0) << r.err;
     SDL_Surface* png = IMG_Load(dir.file("s.png").c_str());
     ASSERT_NE(png, nullptr);
@@ -168,7 +176,8 @@ TEST(RunnerTest, StandardInputIsAConversation) {
     int toChild[2], fromChild[2];
     ASSERT_EQ(::pipe(toChild), 0);
     ASSERT_EQ(::pipe(fromChild), 0);
-    std::string a0 = tavro(), a1 = "--headless", a2 = "--script", a3 = "-", a4 = "--store", a5 = dir.file("st.txt");
+    std::string a0 = tavro(), a1 = "--headless", a2 = "--script", a3 = "-", a4 = "--store",
+                a5 = dir.file("st.txt");
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(toChild[0], 0);
@@ -182,7 +191,9 @@ TEST(RunnerTest, StandardInputIsAConversation) {
     ::close(toChild[0]);
     ::close(fromChild[1]);
     FILE* replies = ::fdopen(fromChild[0], "r");
-    const auto say = [&](const std::string& s) { ASSERT_EQ(::write(toChild[1], s.data(), s.size()), static_cast<ssize_t>(s.size())); };
+    const auto say = [&](const std::string& s) {
+        ASSERT_EQ(::write(toChild[1], s.data(), s.size()), static_cast<ssize_t>(s.size()));
+    };
     const auto hear = [&]() {
         char buf[4096];
         return std::fgets(buf, sizeof buf, replies) ? nlohmann::json::parse(buf) : nlohmann::json();
@@ -209,8 +220,8 @@ TEST(RunnerTest, VersionHelpAndABadCommandLine) {
     EXPECT_EQ(r.out, std::string("tavro ") + TAVRO_VERSION + "\n");
     r = run(dir, {"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* s : {"--headless", "--script FILE|-", "--frame-height PX", "wait S", "tap X Y", "key back",
-                          "shot FILE", "dump", "background", "foreground"})
+    for (const char* s : {"--headless", "--script FILE|-", "--frame-height PX", "wait S", "tap X Y",
+                          "key back", "shot FILE", "dump", "background", "foreground"})
         EXPECT_NE(r.out.find(s), std::string::npos) << s;
     r = run(dir, {"--headless", "--frame"});
     EXPECT_EQ(r.status, 2);
@@ -230,9 +241,10 @@ TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadValues) {
     };
     eng::LaunchOptions o;
     std::string err;
-    ASSERT_TRUE(parse({"--headless", "--script", "-", "--store", "s.txt", "--seed", "18446744073709551615", "--log",
-                       "-", "--frame-height", "960", "--assets", "/a"},
-                      o, err))
+    ASSERT_TRUE(
+        parse({"--headless", "--script", "-", "--store", "s.txt", "--seed", "18446744073709551615",
+               "--log", "-", "--frame-height", "960", "--assets", "/a"},
+              o, err))
         << err;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.script, "-");
@@ -250,10 +262,19 @@ TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadValues) {
     EXPECT_FALSE(o.seed.has_value());
     EXPECT_EQ(o.frameHeight, 0);
 
-    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-             {"--seed"}, {"--seed", "-1"}, {"--seed", "12x"}, {"--seed", "99999999999999999999"},
-             {"--frame-height", "0"}, {"--frame-height", "tall"}, {"--frame-height", "100000"}, {"--script"},
-             {"--store", ""}, {"--headless=1"}, {"extra"}, {"-x"}}) {
+    for (std::vector<std::string> bad :
+         std::vector<std::vector<std::string>>{{"--seed"},
+                                               {"--seed", "-1"},
+                                               {"--seed", "12x"},
+                                               {"--seed", "99999999999999999999"},
+                                               {"--frame-height", "0"},
+                                               {"--frame-height", "tall"},
+                                               {"--frame-height", "100000"},
+                                               {"--script"},
+                                               {"--store", ""},
+                                               {"--headless=1"},
+                                               {"extra"},
+                                               {"-x"}}) {
         EXPECT_FALSE(parse(bad, o, err)) << bad[0];
         EXPECT_FALSE(err.empty());
     }

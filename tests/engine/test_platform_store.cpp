@@ -83,27 +83,29 @@ TEST_F(StoreTest, AbsentKeysReadTheirDefaultAndBooleansReadAsNumbers) {
 
 TEST_F(StoreTest, MalformedLinesAndUnknownValuesAreSkippedWithALogLine) {
     writeFile(path,
-              "a=1\n"           // 1 good
-              "noequals\n"      // 2 malformed
-              "b=true\r\n"      // 3 good (CRLF)
-              "=5\n"            // 4 malformed: no key
-              "c=12x\n"         // 5 unknown value
-              "d=\n"            // 6 unknown value
-              "e=99999999999\n" // 7 out of range
-              "f=TRUE\n"        // 8 unknown value
-              "\n"              // 9 blank: fine
-              "g=-3\n"          // 10 good
-              "h= 4\n"          // 11 unknown value
-              "i=--1\n"         // 12 unknown value
-              "a=2\n");         // 13 good: the later line wins
+              "a=1\n"            // 1 good
+              "noequals\n"       // 2 malformed
+              "b=true\r\n"       // 3 good (CRLF)
+              "=5\n"             // 4 malformed: no key
+              "c=12x\n"          // 5 unknown value
+              "d=\n"             // 6 unknown value
+              "e=99999999999\n"  // 7 out of range
+              "f=TRUE\n"         // 8 unknown value
+              "\n"               // 9 blank: fine
+              "g=-3\n"           // 10 good
+              "h= 4\n"           // 11 unknown value
+              "i=--1\n"          // 12 unknown value
+              "a=2\n");          // 13 good: the later line wins
     store.open(path);
     EXPECT_EQ(store.getIntegerForKey("a"), 2);
     EXPECT_TRUE(store.getBoolForKey("b"));
     EXPECT_EQ(store.getIntegerForKey("g"), -3);
-    for (const char* k : {"c", "d", "e", "f", "h", "i", "noequals"}) EXPECT_FALSE(store.hasKey(k)) << k;
+    for (const char* k : {"c", "d", "e", "f", "h", "i", "noequals"})
+        EXPECT_FALSE(store.hasKey(k)) << k;
     const std::vector<std::string> expected = {
-        "store_bad_line:2",      "store_bad_line:4",      "store_bad_value:5:c",  "store_bad_value:6:d",
-        "store_bad_value:7:e",   "store_bad_value:8:f",   "store_bad_value:11:h", "store_bad_value:12:i",
+        "store_bad_line:2",     "store_bad_line:4",     "store_bad_value:5:c",
+        "store_bad_value:6:d",  "store_bad_value:7:e",  "store_bad_value:8:f",
+        "store_bad_value:11:h", "store_bad_value:12:i",
     };
     EXPECT_EQ(logs.lines(), expected);
     // Readable text is not moved aside.
@@ -189,7 +191,8 @@ TEST_F(StoreTest, AFailedFlushIsLoggedAndLeavesTheOldFileIntact) {
     EXPECT_EQ(store.flushCount(), flushes);
     EXPECT_EQ(readFile(path), old);
     ASSERT_EQ(logs.lines().size(), 1u);
-    EXPECT_EQ(logs.lines()[0].rfind("store_flush_error:" + path + ":open:", 0), 0u) << logs.lines()[0];
+    EXPECT_EQ(logs.lines()[0].rfind("store_flush_error:" + path + ":open:", 0), 0u)
+        << logs.lines()[0];
     // Memory keeps the new value; a later flush that can write does.
     EXPECT_EQ(store.getIntegerForKey("ClearStage"), 6);
     platformtest::fs::remove(path + ".tmp");
@@ -239,9 +242,7 @@ TEST_F(StoreTest, AKillInTheMiddleOfAFlushLeavesTheOldOrTheNewContents) {
             for (unsigned n = 0;; ++n) {
                 fill(n % 2 ? a : b);
                 store.flush();
-                if (n == 0) {
-                    (void)!::write(ready[1], "x", 1);
-                }
+                if (n == 0) { (void)!::write(ready[1], "x", 1); }
             }
         }
         ::close(ready[1]);

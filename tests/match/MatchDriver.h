@@ -50,16 +50,15 @@ private:
 /// How a match is opened.
 struct Setup {
     int gameType = 0;
-    float frameHeight = 1136;             ///< 1136: 320 x 568 (background 1); 960: 320 x 480 (background 2)
+    float frameHeight = 1136;  ///< 1136: 320 x 568 (background 1); 960: 320 x 480 (background 2)
     uint64_t seed = 7;
-    std::map<std::string, int> ints;      ///< stored integers before the scene is made
-    std::map<std::string, bool> bools;    ///< stored booleans
-    bool start = true;                    ///< create and run the scene at once
+    std::map<std::string, int> ints;    ///< stored integers before the scene is made
+    std::map<std::string, bool> bools;  ///< stored booleans
+    bool start = true;                  ///< create and run the scene at once
 };
 
 /// A Setup with the tutorials already seen, so play starts at once.
-inline Setup seen(int gameType)
-{
+inline Setup seen(int gameType) {
     Setup s;
     s.gameType = gameType;
     s.ints[StoreKey::TutorialFlag] = 3;
@@ -68,12 +67,11 @@ inline Setup seen(int gameType)
 
 class MatchDriver {
 public:
-    explicit MatchDriver(const Setup& setup)
-        : engine(640, setup.frameHeight), setup_(setup)
-    {
+    explicit MatchDriver(const Setup& setup) : engine(640, setup.frameHeight), setup_(setup) {
         static int counter = 0;
         storePath_ = (std::filesystem::path(testing::TempDir()) /
-                      ("tavro_match_" + std::to_string(::getpid()) + "_" + std::to_string(++counter) + ".txt"))
+                      ("tavro_match_" + std::to_string(::getpid()) + "_" +
+                       std::to_string(++counter) + ".txt"))
                          .string();
         std::filesystem::remove(storePath_);
         eng::Store& store = eng::Store::getInstance();
@@ -89,12 +87,12 @@ public:
         gm->setBgType(setup.frameHeight > 960 ? 1 : 2);
         gm->setGameType(setup.gameType);
         eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Quorvel-0001-default.plist");
-        eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("SimpleType-0001-default.plist");
+        eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(
+            "SimpleType-0001-default.plist");
         if (setup.start) start();
     }
 
-    ~MatchDriver()
-    {
+    ~MatchDriver() {
         eng::Director::getInstance().reset();
         AppPlatform::setHost(nullptr);
         GameManager::resetForTests();
@@ -104,8 +102,7 @@ public:
     }
 
     /// Creates the game scene and runs it (its entry handler runs at once).
-    void start()
-    {
+    void start() {
         auto scene = MainScene::createScene();
         ASSERT_TRUE(scene);
         scene_ = scene.get();
@@ -113,15 +110,13 @@ public:
     }
 
     /// The controller while the game scene runs, else nullptr.
-    MainScene* main() const
-    {
+    MainScene* main() const {
         eng::Scene* s = eng::Director::getInstance().getRunningScene();
         if (!s || s->getSceneName() != "main" || s->getChildren().empty()) return nullptr;
         return dynamic_cast<MainScene*>(s->getChildren().front().get());
     }
     MainScene& m() const { return *main(); }
-    std::string sceneName() const
-    {
+    std::string sceneName() const {
         eng::Scene* s = eng::Director::getInstance().getRunningScene();
         return s ? s->getSceneName() : std::string();
     }
@@ -129,29 +124,28 @@ public:
     void advance(double seconds) { engine.advance(seconds); }
     void frames(int n) { engine.frames(n); }
     /// Steps frame by frame until pred holds or maxSeconds have passed; true when it held.
-    bool waitFor(const std::function<bool()>& pred, double maxSeconds = 10.0)
-    {
+    bool waitFor(const std::function<bool()>& pred, double maxSeconds = 10.0) {
         for (int i = 0; i < static_cast<int>(maxSeconds * 60) + 1; ++i) {
             if (pred()) return true;
             engine.frames(1);
         }
         return pred();
     }
-    bool waitForPhase(int8_t phase, double maxSeconds = 10.0)
-    {
+    bool waitForPhase(int8_t phase, double maxSeconds = 10.0) {
         return waitFor([&] { return main() && main()->phase == phase; }, maxSeconds);
     }
     /// Waits until a person may turn cards.
-    bool waitForPlayerInput(double maxSeconds = 10.0)
-    {
-        return waitFor([&] { return main() && main()->phase == MainScene::PlayerTurn && main()->inputEnabled; },
-                       maxSeconds);
+    bool waitForPlayerInput(double maxSeconds = 10.0) {
+        return waitFor(
+            [&] {
+                return main() && main()->phase == MainScene::PlayerTurn && main()->inputEnabled;
+            },
+            maxSeconds);
     }
 
     // --- the board ---
     std::vector<match::CardCell> cells() const { return match::boardCells(*m().dealer); }
-    const match::CardCell* cell(int glid) const
-    {
+    const match::CardCell* cell(int glid) const {
         cells_ = cells();
         for (const auto& c : cells_)
             if (c.glid == glid) return &c;
@@ -159,8 +153,7 @@ public:
     }
     static int pairKey(int id) { return id > 51 ? id - 39 : id % 13; }
     /// Face-down pairs on the board, by glid position, in scan order of their first card.
-    std::vector<std::pair<int, int>> pairPositions() const
-    {
+    std::vector<std::pair<int, int>> pairPositions() const {
         std::vector<std::pair<int, int>> out;
         auto all = cells();
         std::vector<bool> used(all.size(), false);
@@ -178,22 +171,19 @@ public:
         return out;
     }
     /// Two face-down cards that do not pair (needs two pairs left).
-    std::pair<int, int> missPositions() const
-    {
+    std::pair<int, int> missPositions() const {
         auto pairs = pairPositions();
         if (pairs.size() < 2) return {-1, -1};
         return {pairs[0].first, pairs[1].first};
     }
     /// A face-down card at the left edge of the board (clear of the menus drawn in the middle).
-    int edgeCard() const
-    {
+    int edgeCard() const {
         for (const auto& c : cells())
             if (c.state == 0 && c.pos == 0) return c.glid;
         return -1;
     }
     /// Where the card of a cell is drawn now, in design points.
-    eng::Vec2 cardPoint(int glid) const
-    {
+    eng::Vec2 cardPoint(int glid) const {
         const match::CardCell* c = cell(glid);
         return c && c->card ? match::centreInScene(*c->card) : eng::Vec2(-1, -1);
     }
@@ -203,8 +193,7 @@ public:
 
     // --- a turn, the way a person plays it ---
     /// Turns up a pair and lets the judging run.
-    void takePair()
-    {
+    void takePair() {
         auto pairs = pairPositions();
         ASSERT_FALSE(pairs.empty());
         tapCard(pairs[0].first);
@@ -214,8 +203,7 @@ public:
     }
     /// Against the COM: the person takes every pair on their turns and moves on from every
     /// finish, until the match result is on display.
-    void playUntilMatchResult()
-    {
+    void playUntilMatchResult() {
         while (main() && m().phase != MainScene::MatchResult) {
             if (m().phase == MainScene::PlayerTurn && m().inputEnabled && m().chosenCount == 0) {
                 takePair();
@@ -227,8 +215,7 @@ public:
         }
     }
     /// Turns up two cards that do not pair and waits until the turn has passed.
-    void missTurn()
-    {
+    void missTurn() {
         auto [a, b] = missPositions();
         ASSERT_GE(a, 0);
         tapCard(a);
@@ -237,39 +224,38 @@ public:
         advance(0.4);  // both turned and judged
         const int32_t turns = m().turnCount;
         const bool stage = m().isStageMode;
-        waitFor([&] { return main() && (stage ? main()->chosenCount == 0 : main()->turnCount != turns); }, 3.0);
+        waitFor(
+            [&] {
+                return main() && (stage ? main()->chosenCount == 0 : main()->turnCount != turns);
+            },
+            3.0);
     }
 
     /// Stage mode with the stage select up: taps stage n's icon and waits for its deal to begin.
-    bool chooseStage(int n)
-    {
+    bool chooseStage(int n) {
         if (!waitForPhase(MainScene::OptionScreen, 1.0)) return false;
         if (!tapFrameChild(5, 10 + n - 1)) return false;
         return waitForPhase(MainScene::Deal, 1.0);
     }
     /// A Setup for stage n of stage mode, through the stage select (stage 1 starts directly).
-    static Setup stage(int n)
-    {
+    static Setup stage(int n) {
         Setup s = seen(0);
         s.ints[StoreKey::ClearStage] = n - 1;
         return s;
     }
     /// Opens stage n and waits until its play (or its preview) has begun.
-    bool openStage(int n)
-    {
+    bool openStage(int n) {
         if (n > 1 && !chooseStage(n)) return false;
         return waitFor([&] { return m().phase != MainScene::Deal || m().buttonBarUp; }, 3.0);
     }
 
     // --- buttons ---
     /// The centre, in design points, of a child of a node.
-    static eng::Vec2 worldCentre(const eng::Node& parent, const eng::Node& child)
-    {
+    static eng::Vec2 worldCentre(const eng::Node& parent, const eng::Node& child) {
         return parent.convertToWorldSpace(child.getPosition());
     }
     /// Taps the item-th button of a menu of the scene (tags 3, 4, 5); false when absent or hidden.
-    bool tapMenuItem(int menuTag, size_t item = 0)
-    {
+    bool tapMenuItem(int menuTag, size_t item = 0) {
         eng::Node* menu = m().getChildByTag(menuTag);
         if (!menu || !menu->isVisible() || menu->getChildren().size() <= item) return false;
         std::vector<eng::Node*> items;
@@ -279,8 +265,7 @@ public:
         return true;
     }
     /// Taps a child (button) of one of the option layer's frames.
-    bool tapFrameChild(int frameTag, int childTag)
-    {
+    bool tapFrameChild(int frameTag, int childTag) {
         eng::Node* frame = m().optionLayer->getChildByTag(frameTag);
         if (!frame) return false;
         eng::Node* child = frame->getChildByTag(childTag);
@@ -290,8 +275,7 @@ public:
     }
 
     /// The match dump as text.
-    std::string dump() const
-    {
+    std::string dump() const {
         eng::JsonWriter w;
         w.beginObject();
         m().dumpState(w);
@@ -300,24 +284,21 @@ public:
     }
 
     /// The effects played so far (file names).
-    static std::vector<std::string> effects()
-    {
+    static std::vector<std::string> effects() {
         std::vector<std::string> out;
         if (auto* a = eng::Audio::getInstance().nullBackend())
             for (const auto& c : a->calls)
                 if (c.rfind("effect_play ", 0) == 0) out.push_back(c.substr(12));
         return out;
     }
-    static int effectCount(const std::string& file)
-    {
+    static int effectCount(const std::string& file) {
         int n = 0;
         for (const auto& e : effects()) n += e == file ? 1 : 0;
         return n;
     }
 
     /// Requests by their host method name, since the driver was made.
-    int hostCount(const std::string& method) const
-    {
+    int hostCount(const std::string& method) const {
         int n = 0;
         for (const auto& c : hostCalls) n += c == method ? 1 : 0;
         return n;

@@ -8,8 +8,7 @@ using matchtest::MatchDriver;
 using matchtest::seen;
 
 // Opens the pause menu with the help button and waits for it to slide in.
-void openPause(MatchDriver& d)
-{
+void openPause(MatchDriver& d) {
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagHelpButton));
     ASSERT_EQ(d.m().phase, MainScene::Pause);
     d.advance(0.55);
@@ -18,12 +17,9 @@ void openPause(MatchDriver& d)
 
 class PauseMenu : public ::testing::TestWithParam<int> {};  // the game type
 
-TEST_P(PauseMenu, ResumeClosesTheMenuAndPlayGoesOnAQuarterSecondLater)
-{
+TEST_P(PauseMenu, ResumeClosesTheMenuAndPlayGoesOnAQuarterSecondLater) {
     MatchDriver d(seen(GetParam()));
-    if (GetParam() == 2) {
-        ASSERT_TRUE(d.tapFrameChild(5, 15));
-    }
+    if (GetParam() == 2) { ASSERT_TRUE(d.tapFrameChild(5, 15)); }
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
     openPause(d);
     EXPECT_FALSE(d.m().buttonsArmed);
@@ -43,12 +39,9 @@ TEST_P(PauseMenu, ResumeClosesTheMenuAndPlayGoesOnAQuarterSecondLater)
     EXPECT_EQ(d.m().optionLayer->getChildByTag(2), nullptr);
 }
 
-TEST_P(PauseMenu, HowToPagesTurnAndCloseTogetherWithTheMenu)
-{
+TEST_P(PauseMenu, HowToPagesTurnAndCloseTogetherWithTheMenu) {
     MatchDriver d(seen(GetParam()));
-    if (GetParam() == 2) {
-        ASSERT_TRUE(d.tapFrameChild(5, 15));
-    }
+    if (GetParam() == 2) { ASSERT_TRUE(d.tapFrameChild(5, 15)); }
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
     openPause(d);
     ASSERT_TRUE(d.tapFrameChild(2, 10));
@@ -69,12 +62,9 @@ TEST_P(PauseMenu, HowToPagesTurnAndCloseTogetherWithTheMenu)
     EXPECT_EQ(d.m().optionLayer->getChildByTag(2), nullptr);
 }
 
-TEST_P(PauseMenu, TitleButtonReturnsToTheTitle)
-{
+TEST_P(PauseMenu, TitleButtonReturnsToTheTitle) {
     MatchDriver d(seen(GetParam()));
-    if (GetParam() == 2) {
-        ASSERT_TRUE(d.tapFrameChild(5, 15));
-    }
+    if (GetParam() == 2) { ASSERT_TRUE(d.tapFrameChild(5, 15)); }
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
     openPause(d);
     ASSERT_TRUE(d.tapFrameChild(2, 11));
@@ -82,12 +72,9 @@ TEST_P(PauseMenu, TitleButtonReturnsToTheTitle)
     EXPECT_EQ(d.sceneName(), "title");
 }
 
-TEST_P(PauseMenu, ThirdButtonRetriesTheStageOrSwitchesTheSound)
-{
+TEST_P(PauseMenu, ThirdButtonRetriesTheStageOrSwitchesTheSound) {
     MatchDriver d(seen(GetParam()));
-    if (GetParam() == 2) {
-        ASSERT_TRUE(d.tapFrameChild(5, 15));
-    }
+    if (GetParam() == 2) { ASSERT_TRUE(d.tapFrameChild(5, 15)); }
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
     if (GetParam() == 0) {
         d.missTurn();
@@ -101,7 +88,8 @@ TEST_P(PauseMenu, ThirdButtonRetriesTheStageOrSwitchesTheSound)
         EXPECT_EQ(d.m().parameterLayer->getChildren().size(), 0u);
         ASSERT_TRUE(d.waitForPlayerInput(2.0));
         EXPECT_EQ(d.m().stageNumber, 1);
-        EXPECT_EQ(d.m().parameterLayer->getChildByTag(1)->getChildByTag<eng::Label>(1)->getString(), "3:00");
+        EXPECT_EQ(d.m().parameterLayer->getChildByTag(1)->getChildByTag<eng::Label>(1)->getString(),
+                  "3:00");
     } else {
         openPause(d);
         ASSERT_TRUE(d.tapFrameChild(2, 12));
@@ -117,8 +105,7 @@ TEST_P(PauseMenu, ThirdButtonRetriesTheStageOrSwitchesTheSound)
 
 INSTANTIATE_TEST_SUITE_P(GameTypes, PauseMenu, ::testing::Values(0, 1, 2));
 
-TEST(PauseMenu, HelpButtonSitsInTheCornerAndActsOnlyOnAPersonsTurn)
-{
+TEST(PauseMenu, HelpButtonSitsInTheCornerAndActsOnlyOnAPersonsTurn) {
     MatchDriver d(seen(0));
     eng::Node* help = d.m().getChildByTag(MainScene::kTagHelpButton);
     ASSERT_NE(help, nullptr);
@@ -133,8 +120,7 @@ TEST(PauseMenu, HelpButtonSitsInTheCornerAndActsOnlyOnAPersonsTurn)
     EXPECT_EQ(d.m().phase, MainScene::Pause);
 }
 
-TEST(PauseMenu, TheClockStandsStillWhileTheMenuIsOpen)
-{
+TEST(PauseMenu, TheClockStandsStillWhileTheMenuIsOpen) {
     MatchDriver d(MatchDriver::stage(5));
     ASSERT_TRUE(d.openStage(5));
     d.advance(3.02);
@@ -160,8 +146,7 @@ struct BackKeyCase {
 
 class BackKey : public ::testing::TestWithParam<BackKeyCase> {};
 
-TEST_P(BackKey, ActsOnlyInAPersonsTurnAndInThePauseMenu)
-{
+TEST_P(BackKey, ActsOnlyInAPersonsTurnAndInThePauseMenu) {
     const BackKeyCase& c = GetParam();
     auto s = seen(c.gameType);
     if (c.name == std::string("Tutorial")) s.ints[StoreKey::TutorialFlag] = 0;
@@ -193,8 +178,7 @@ TEST_P(BackKey, ActsOnlyInAPersonsTurnAndInThePauseMenu)
 
 void toPlay(MatchDriver& d) { ASSERT_TRUE(d.waitForPlayerInput(3.0)); }
 
-void toStageThirtyReview(MatchDriver& d)
-{
+void toStageThirtyReview(MatchDriver& d) {
     ASSERT_TRUE(d.openStage(30));
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
     toPlay(d);
@@ -204,8 +188,7 @@ void toStageThirtyReview(MatchDriver& d)
 }
 
 // Against the COM, the person taking every pair on their turns, to the match result's buttons.
-void playMatchThrough(MatchDriver& d)
-{
+void playMatchThrough(MatchDriver& d) {
     d.playUntilMatchResult();
     d.advance(2.1);
 }
@@ -213,10 +196,14 @@ void playMatchThrough(MatchDriver& d)
 INSTANTIATE_TEST_SUITE_P(
     Phases, BackKey,
     ::testing::Values(
-        BackKeyCase{"Deal", 0, [](MatchDriver& d) { d.advance(0.5); }, MainScene::Deal, false, false},
-        BackKeyCase{"DealPreview", 0,
-                    [](MatchDriver& d) { ASSERT_TRUE(d.openStage(9)); d.advance(1.0); }, MainScene::Deal, false,
+        BackKeyCase{"Deal", 0, [](MatchDriver& d) { d.advance(0.5); }, MainScene::Deal, false,
                     false},
+        BackKeyCase{"DealPreview", 0,
+                    [](MatchDriver& d) {
+                        ASSERT_TRUE(d.openStage(9));
+                        d.advance(1.0);
+                    },
+                    MainScene::Deal, false, false},
         BackKeyCase{"PreviewClose", 0,
                     [](MatchDriver& d) {
                         ASSERT_TRUE(d.openStage(9));
@@ -240,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     MainScene::Finish, false, false},
         BackKeyCase{"MatchResult", 1, playMatchThrough, MainScene::MatchResult, false, false},
-        BackKeyCase{"OptionScreen", 2, [](MatchDriver& d) {}, MainScene::OptionScreen, false, false},
+        BackKeyCase{"OptionScreen", 2, [](MatchDriver& d) {}, MainScene::OptionScreen, false,
+                    false},
         BackKeyCase{"Pause", 0,
                     [](MatchDriver& d) {
                         toPlay(d);
@@ -257,12 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
                         d.advance(0.6);
                     },
                     MainScene::Pause, false, true},
-        BackKeyCase{"Tutorial", 0, [](MatchDriver& d) { d.advance(1.1); }, MainScene::Tutorial, false, false},
+        BackKeyCase{"Tutorial", 0, [](MatchDriver& d) { d.advance(1.1); }, MainScene::Tutorial,
+                    false, false},
         BackKeyCase{"ReviewDialog", 0, toStageThirtyReview, MainScene::ReviewDialog, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BackKey, OtherKeysAreLoggedAndIgnored)
-{
+TEST(BackKey, OtherKeysAreLoggedAndIgnored) {
     MatchDriver d(seen(0));
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     eng::LogCapture log;
@@ -272,8 +260,7 @@ TEST(BackKey, OtherKeysAreLoggedAndIgnored)
     EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
 }
 
-TEST(BackKey, ClosingTheHowToPagesAlsoAsksForTheDataPanels)
-{
+TEST(BackKey, ClosingTheHowToPagesAlsoAsksForTheDataPanels) {
     MatchDriver d(seen(0));
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     d.keyBack();
@@ -285,9 +272,12 @@ TEST(BackKey, ClosingTheHowToPagesAlsoAsksForTheDataPanels)
     EXPECT_TRUE(d.m().scoreLayer->getDataShown());
 }
 
-TEST(Tutorial, ShownOncePerGameTypeAndNeverForTwoPeople)
-{
-    struct Case { int gameType; int bit; int page; };
+TEST(Tutorial, ShownOncePerGameTypeAndNeverForTwoPeople) {
+    struct Case {
+        int gameType;
+        int bit;
+        int page;
+    };
     for (const Case& c : {Case{0, 1, 0}, Case{1, 2, 1}}) {
         SCOPED_TRACE(c.gameType);
         matchtest::Setup s;
@@ -298,9 +288,9 @@ TEST(Tutorial, ShownOncePerGameTypeAndNeverForTwoPeople)
         d.advance(0.6);
         eng::Node* frame = d.m().optionLayer->getChildByTag(1);
         ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(frame->getChildByTag(2), nullptr);         // no close button
+        EXPECT_EQ(frame->getChildByTag(2), nullptr);            // no close button
         EXPECT_NE(frame->getChildByTag(10 + c.page), nullptr);  // the page of this game type
-        d.tap({160, 300});                                   // too early: input comes after 1 s
+        d.tap({160, 300});                                      // too early: input comes after 1 s
         EXPECT_EQ(d.m().phase, MainScene::Tutorial);
         d.advance(0.45);
         d.tap({160, 300});
@@ -328,8 +318,7 @@ TEST(Tutorial, ShownOncePerGameTypeAndNeverForTwoPeople)
     EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::TutorialFlag, 0), 0);
 }
 
-TEST(Tutorial, NotShownWhenTheStageSelectComesFirst)
-{
+TEST(Tutorial, NotShownWhenTheStageSelectComesFirst) {
     matchtest::Setup s;
     s.gameType = 0;
     s.ints[StoreKey::ClearStage] = 7;
@@ -344,9 +333,12 @@ TEST(Tutorial, NotShownWhenTheStageSelectComesFirst)
     EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::TutorialFlag, 0), 0);
 }
 
-TEST(Sound, EveryEffectIdHasItsFileOnEachPlatform)
-{
-    struct Case { int id; const char* other; const char* ios; };
+TEST(Sound, EveryEffectIdHasItsFileOnEachPlatform) {
+    struct Case {
+        int id;
+        const char* other;
+        const char* ios;
+    };
     for (const Case& c : {Case{0, "audio/SE_throw.wav", "audio/SE_throw.wav"},
                           Case{1, "audio/SE_flip.wav", "audio/SE_flip.wav"},
                           Case{3, "ogg/finish_se.ogg", "audio/finish_se.caf"},
@@ -360,12 +352,12 @@ TEST(Sound, EveryEffectIdHasItsFileOnEachPlatform)
     EXPECT_STREQ(MainScene::seFile(2, false), "");
 }
 
-TEST(Sound, TheDealTurnsAndPairsSoundAndTwoEffectsArePreloaded)
-{
+TEST(Sound, TheDealTurnsAndPairsSoundAndTwoEffectsArePreloaded) {
     MatchDriver d(seen(0));
     auto* audio = eng::Audio::getInstance().nullBackend();
     ASSERT_NE(audio, nullptr);
-    EXPECT_EQ(audio->preloaded, (std::vector<std::string>{"audio/SE_throw.wav", "audio/SE_flip.wav"}));
+    EXPECT_EQ(audio->preloaded,
+              (std::vector<std::string>{"audio/SE_throw.wav", "audio/SE_flip.wav"}));
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     EXPECT_EQ(MatchDriver::effectCount("audio/SE_throw.wav"), 4);  // one per line dealt
     EXPECT_EQ(audio->currentMusic, "ogg/main.ogg");
@@ -375,8 +367,7 @@ TEST(Sound, TheDealTurnsAndPairsSoundAndTwoEffectsArePreloaded)
     EXPECT_EQ(MatchDriver::effectCount("audio/matching.wav"), 1);
 }
 
-TEST(Sound, WithTheSoundOffNothingIsPlayedOrPreloaded)
-{
+TEST(Sound, WithTheSoundOffNothingIsPlayedOrPreloaded) {
     auto s = seen(0);
     s.ints[StoreKey::SettingFlag] = 2;
     MatchDriver d(s);
@@ -389,8 +380,7 @@ TEST(Sound, WithTheSoundOffNothingIsPlayedOrPreloaded)
     EXPECT_FALSE(d.m().isSeLoaded);
 }
 
-TEST(Sound, OnIosTheLongerEffectsComeFromTheCafFiles)
-{
+TEST(Sound, OnIosTheLongerEffectsComeFromTheCafFiles) {
     MatchDriver d(MatchDriver::stage(25));
     GameManager::getInstance()->setIsiOS(true);
     ASSERT_TRUE(d.openStage(25));
@@ -408,8 +398,7 @@ TEST(Sound, OnIosTheLongerEffectsComeFromTheCafFiles)
     EXPECT_GT(MatchDriver::effectCount("audio/SE_throw.wav"), 0);
 }
 
-TEST(Sound, SwitchedOnInThePauseMenuTheEffectsArePreloadedThenPlay)
-{
+TEST(Sound, SwitchedOnInThePauseMenuTheEffectsArePreloadedThenPlay) {
     auto s = seen(1);
     s.ints[StoreKey::SettingFlag] = 2;
     MatchDriver d(s);
@@ -422,7 +411,8 @@ TEST(Sound, SwitchedOnInThePauseMenuTheEffectsArePreloadedThenPlay)
     ASSERT_TRUE(d.tapFrameChild(2, 12));
     EXPECT_TRUE(d.m().isSoundOn);
     EXPECT_TRUE(d.m().isSeLoaded);
-    EXPECT_EQ(audio->preloaded, (std::vector<std::string>{"audio/SE_throw.wav", "audio/SE_flip.wav"}));
+    EXPECT_EQ(audio->preloaded,
+              (std::vector<std::string>{"audio/SE_throw.wav", "audio/SE_flip.wav"}));
     EXPECT_EQ(audio->currentMusic, "ogg/main.ogg");
     d.keyBack();
     d.advance(0.3);

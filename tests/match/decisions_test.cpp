@@ -9,26 +9,26 @@ using matchtest::MatchDriver;
 using matchtest::seen;
 
 // Cards in play that show their face (taken ones fade out face up and do not count).
-int faceUpCount(const MatchDriver& d)
-{
+int faceUpCount(const MatchDriver& d) {
     int n = 0;
-    for (const auto& c : d.cells()) n += (c.card && c.state != -1 && match::isFaceUp(*c.card)) ? 1 : 0;
+    for (const auto& c : d.cells())
+        n += (c.card && c.state != -1 && match::isFaceUp(*c.card)) ? 1 : 0;
     return n;
 }
 
 // Presses the skip button the moment it can be reached after the preview opened.
-void skipAtOnce(MatchDriver& d)
-{
+void skipAtOnce(MatchDriver& d) {
     ASSERT_TRUE(d.waitFor([&] { return d.m().buttonBarUp; }, 3.0));
-    ASSERT_TRUE(d.waitFor([&] {
-        auto* menu = d.m().getChildByTag(MainScene::kTagPassButton);
-        return MatchDriver::worldCentre(*menu, *menu->getChildren().front()).y > 0;
-    }, 0.3));
+    ASSERT_TRUE(d.waitFor(
+        [&] {
+            auto* menu = d.m().getChildByTag(MainScene::kTagPassButton);
+            return MatchDriver::worldCentre(*menu, *menu->getChildren().front()).y > 0;
+        },
+        0.3));
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
 }
 
-TEST(LatePreviewNotices, NeverCountTowardsTheFirstTurn)
-{
+TEST(LatePreviewNotices, NeverCountTowardsTheFirstTurn) {
     MatchDriver d(MatchDriver::stage(10));  // 10 misses allowed, 5 s preview
     ASSERT_TRUE(d.chooseStage(10));
     skipAtOnce(d);
@@ -54,8 +54,7 @@ TEST(LatePreviewNotices, NeverCountTowardsTheFirstTurn)
     EXPECT_EQ(faceUpCount(d), 0);
 }
 
-TEST(LatePreviewNotices, TheFirstCardOfTheTurnCannotBeJudgedAlone)
-{
+TEST(LatePreviewNotices, TheFirstCardOfTheTurnCannotBeJudgedAlone) {
     MatchDriver d(MatchDriver::stage(9));
     ASSERT_TRUE(d.chooseStage(9));
     skipAtOnce(d);
@@ -70,18 +69,13 @@ TEST(LatePreviewNotices, TheFirstCardOfTheTurnCannotBeJudgedAlone)
 // A miss waiting to be turned back when the pause menu opens (back key or help button).
 class HeldTurn : public ::testing::TestWithParam<int> {};
 
-TEST_P(HeldTurn, ThePendingChangeOfTurnWaitsForTheMenuToClose)
-{
+TEST_P(HeldTurn, ThePendingChangeOfTurnWaitsForTheMenuToClose) {
     const int gameType = GetParam();
     MatchDriver d(seen(gameType));
-    if (gameType == 2) {
-        ASSERT_TRUE(d.tapFrameChild(5, 15));
-    }
+    if (gameType == 2) { ASSERT_TRUE(d.tapFrameChild(5, 15)); }
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
     const int mover = d.m().currentPlayer;
-    if (gameType == 1) {
-        ASSERT_EQ(mover, 0);
-    }
+    if (gameType == 1) { ASSERT_EQ(mover, 0); }
     auto [a, b] = d.missPositions();
     d.tapCard(a);
     d.tapCard(b);
@@ -121,8 +115,7 @@ TEST_P(HeldTurn, ThePendingChangeOfTurnWaitsForTheMenuToClose)
 
 INSTANTIATE_TEST_SUITE_P(GameTypes, HeldTurn, ::testing::Values(0, 1, 2));
 
-TEST(HeldTurn, AJudgingDueWhileTheMenuIsOpenRunsWhenItCloses)
-{
+TEST(HeldTurn, AJudgingDueWhileTheMenuIsOpenRunsWhenItCloses) {
     MatchDriver d(seen(1));
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     auto pair = d.pairPositions().front();
@@ -151,8 +144,7 @@ struct TimeOutCase {
 
 class TimeOutMidTurn : public ::testing::TestWithParam<TimeOutCase> {};
 
-TEST_P(TimeOutMidTurn, NothingOfTheTurnRunsAfterTheStageHasEnded)
-{
+TEST_P(TimeOutMidTurn, NothingOfTheTurnRunsAfterTheStageHasEnded) {
     const TimeOutCase& c = GetParam();
     MatchDriver d(MatchDriver::stage(5));
     ASSERT_TRUE(d.openStage(5));
@@ -180,7 +172,8 @@ TEST_P(TimeOutMidTurn, NothingOfTheTurnRunsAfterTheStageHasEnded)
     EXPECT_EQ(d.m().gameObject->getFinishType(), 3);
     // One set of action buttons, and they work.
     int bars = 0;
-    for (const auto& ch : d.m().getChildren()) bars += ch->getTag() == MainScene::kTagActionButton ? 1 : 0;
+    for (const auto& ch : d.m().getChildren())
+        bars += ch->getTag() == MainScene::kTagActionButton ? 1 : 0;
     EXPECT_EQ(bars, 1);
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagActionButton, 0));
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
@@ -188,15 +181,13 @@ TEST_P(TimeOutMidTurn, NothingOfTheTurnRunsAfterTheStageHasEnded)
     EXPECT_EQ(faceUpCount(d), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moments, TimeOutMidTurn,
-    ::testing::Values(TimeOutCase{"WhileTheCardsTurn", 0.15, true},
-                      TimeOutCase{"WhileTheMissWaits", 0.5, true},
-                      TimeOutCase{"WhileTheCardsGoBack", 0.85, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moments, TimeOutMidTurn,
+                         ::testing::Values(TimeOutCase{"WhileTheCardsTurn", 0.15, true},
+                                           TimeOutCase{"WhileTheMissWaits", 0.5, true},
+                                           TimeOutCase{"WhileTheCardsGoBack", 0.85, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TimedRetry, StartingTheStageClockAgainKeepsOneTickAtOneSecond)
-{
+TEST(TimedRetry, StartingTheStageClockAgainKeepsOneTickAtOneSecond) {
     MatchDriver d(MatchDriver::stage(5));
     ASSERT_TRUE(d.openStage(5));
     ASSERT_TRUE(d.waitForPlayerInput(0.1));
@@ -207,8 +198,7 @@ TEST(TimedRetry, StartingTheStageClockAgainKeepsOneTickAtOneSecond)
     EXPECT_EQ(d.m().timeLeft, 50);
 }
 
-TEST(TimedRetry, ARetryFromThePauseMenuKeepsOneClockAtOneSecondATick)
-{
+TEST(TimedRetry, ARetryFromThePauseMenuKeepsOneClockAtOneSecondATick) {
     MatchDriver d(MatchDriver::stage(5));
     ASSERT_TRUE(d.openStage(5));
     ASSERT_TRUE(d.waitForPlayerInput(0.1));

@@ -7,8 +7,7 @@ namespace {
 using matchtest::MatchDriver;
 using matchtest::seen;
 
-TEST(Setup, TheSceneIsNamedMainAndHoldsTheControllerWithItsLayersInOrder)
-{
+TEST(Setup, TheSceneIsNamedMainAndHoldsTheControllerWithItsLayersInOrder) {
     MatchDriver d(seen(1));
     eng::Scene* scene = eng::Director::getInstance().getRunningScene();
     ASSERT_NE(scene, nullptr);
@@ -37,8 +36,7 @@ TEST(Setup, TheSceneIsNamedMainAndHoldsTheControllerWithItsLayersInOrder)
     EXPECT_EQ(eng::EventDispatcher::getInstance().customListenerCount("FLIPED"), 1u);
 }
 
-TEST(Setup, TheShortScreenUsesTheSecondBackgroundAndTheShortPanel)
-{
+TEST(Setup, TheShortScreenUsesTheSecondBackgroundAndTheShortPanel) {
     auto s = seen(0);
     s.frameHeight = 960;
     MatchDriver d(s);
@@ -52,10 +50,15 @@ TEST(Setup, TheShortScreenUsesTheSecondBackgroundAndTheShortPanel)
     EXPECT_EQ(d.m().dealer->getRemainCount(), 14);
 }
 
-TEST(Setup, StoredSettingsAreReadWithTheirDefaults)
-{
-    struct Case { std::map<std::string, int> ints; bool simple; int strength, speed; };
-    for (const Case& c : {Case{{}, false, 1, 1}, Case{{{StoreKey::ComStrength, 4}, {StoreKey::FlipSpeed, 0}}, true, 4, 0}}) {
+TEST(Setup, StoredSettingsAreReadWithTheirDefaults) {
+    struct Case {
+        std::map<std::string, int> ints;
+        bool simple;
+        int strength, speed;
+    };
+    for (const Case& c :
+         {Case{{}, false, 1, 1},
+          Case{{{StoreKey::ComStrength, 4}, {StoreKey::FlipSpeed, 0}}, true, 4, 0}}) {
         auto s = seen(1);
         for (const auto& [k, v] : c.ints) s.ints[k] = v;
         s.bools[StoreKey::SimpleCardType] = c.simple;
@@ -80,8 +83,7 @@ struct FirstScreen {
 
 class FirstScreens : public ::testing::TestWithParam<FirstScreen> {};
 
-TEST_P(FirstScreens, EachGameTypeOpensWithItsScreen)
-{
+TEST_P(FirstScreens, EachGameTypeOpensWithItsScreen) {
     const FirstScreen& c = GetParam();
     auto s = seen(c.gameType);
     s.ints[StoreKey::ClearStage] = c.clearStage;
@@ -95,9 +97,7 @@ TEST_P(FirstScreens, EachGameTypeOpensWithItsScreen)
     EXPECT_EQ(d.m().isVersusCom, c.gameType == 1);
     EXPECT_EQ(d.m().optionLayer->getChildByTag(5) != nullptr, c.optionScreen);
     EXPECT_EQ(d.m().gameObject->getChildByTag(6) != nullptr, c.optionScreen);  // the prompt
-    if (c.gameType != 2) {
-        EXPECT_EQ(d.m().leadPlayer, 0);
-    }
+    if (c.gameType != 2) { EXPECT_EQ(d.m().leadPlayer, 0); }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,13 +118,10 @@ struct StageCase {
 
 class Stages : public ::testing::TestWithParam<StageCase> {};
 
-TEST_P(Stages, TheStageSelectDealsTheStagesBoardWithItsLimitAndPreview)
-{
+TEST_P(Stages, TheStageSelectDealsTheStagesBoardWithItsLimitAndPreview) {
     const StageCase& c = GetParam();
     MatchDriver d(MatchDriver::stage(c.stage));
-    if (c.stage > 1) {
-        ASSERT_TRUE(d.chooseStage(c.stage));
-    }
+    if (c.stage > 1) { ASSERT_TRUE(d.chooseStage(c.stage)); }
     EXPECT_EQ(d.m().stageNumber, c.stage);
     EXPECT_EQ(d.m().lineCount, c.lines);
     EXPECT_EQ(d.m().isTwentySix, c.cards == 26);
@@ -173,9 +170,12 @@ INSTANTIATE_TEST_SUITE_P(
                       StageCase{29, 6, 26, false, 5, 20}, StageCase{30, 6, 30, false, 5, 20}),
     [](const auto& info) { return "Stage" + std::to_string(info.param.stage); });
 
-TEST(Deal, OneLinePerTickFromTheTopThenReadyDoneAfterOneAndAHalfSeconds)
-{
-    struct Case { int gameType; int fieldType; int lines; };
+TEST(Deal, OneLinePerTickFromTheTopThenReadyDoneAfterOneAndAHalfSeconds) {
+    struct Case {
+        int gameType;
+        int fieldType;
+        int lines;
+    };
     for (const Case& c : {Case{0, 1, 4}, Case{1, 2, 6}}) {
         SCOPED_TRACE(c.lines);
         auto s = seen(c.gameType);
@@ -191,12 +191,11 @@ TEST(Deal, OneLinePerTickFromTheTopThenReadyDoneAfterOneAndAHalfSeconds)
             // Lines come in from the top: line lines-k has started to move, the line below not yet.
             for (const auto& cell : d.cells()) {
                 const float x = match::centreInScene(*cell.card).x;
-                if (cell.line == c.lines - k && cell.pos == d.m().dealer->getLineCardCount(cell.line) - 1) {
+                if (cell.line == c.lines - k &&
+                    cell.pos == d.m().dealer->getLineCardCount(cell.line) - 1) {
                     EXPECT_GT(x, -100.0f);
                 }
-                if (cell.line < c.lines - k) {
-                    EXPECT_FLOAT_EQ(x, -100.0f);
-                }
+                if (cell.line < c.lines - k) { EXPECT_FLOAT_EQ(x, -100.0f); }
             }
         }
         EXPECT_FALSE(d.m().isScheduled("dealCardOnSceduled"));
@@ -217,24 +216,26 @@ TEST(Deal, OneLinePerTickFromTheTopThenReadyDoneAfterOneAndAHalfSeconds)
     }
 }
 
-TEST(Deal, ARunnerDumpListsEveryCardInGlidOrderAtItsPlace)
-{
+TEST(Deal, ARunnerDumpListsEveryCardInGlidOrderAtItsPlace) {
     MatchDriver d(seen(0));
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     d.tapCard(5);
     d.advance(0.4);
     const std::string dump = d.dump();
-    for (const char* key : {"\"gameType\":0", "\"phase\":3", "\"currentPlayer\":0", "\"leadPlayer\":0",
-                            "\"stage\":1", "\"lineCount\":4", "\"isTwentySix\":false", "\"remain\":16",
-                            "\"missCount\":0", "\"isTimeLimit\":true", "\"roundIndex\":0",
-                            "\"roundResults\":[0,0,0]", "\"roundCards\":[[0,0,0],[0,0,0]]", "\"marks\":[0,1]",
-                            "\"faceToFace\":false", "\"inputEnabled\":true", "\"missLimit\":", "\"timeLeft\":"}) {
+    for (const char* key :
+         {"\"gameType\":0", "\"phase\":3", "\"currentPlayer\":0", "\"leadPlayer\":0", "\"stage\":1",
+          "\"lineCount\":4", "\"isTwentySix\":false", "\"remain\":16", "\"missCount\":0",
+          "\"isTimeLimit\":true", "\"roundIndex\":0", "\"roundResults\":[0,0,0]",
+          "\"roundCards\":[[0,0,0],[0,0,0]]", "\"marks\":[0,1]", "\"faceToFace\":false",
+          "\"inputEnabled\":true", "\"missLimit\":", "\"timeLeft\":"}) {
         EXPECT_NE(dump.find(key), std::string::npos) << key << " in " << dump;
     }
     const auto* five = d.cell(5);
     char card[160];
-    std::snprintf(card, sizeof card, "{\"glid\":5,\"line\":1,\"pos\":1,\"id\":%d,\"state\":1,\"faceUp\":true,\"x\":120",
-                  five->card->getCardID());
+    std::snprintf(
+        card, sizeof card,
+        "{\"glid\":5,\"line\":1,\"pos\":1,\"id\":%d,\"state\":1,\"faceUp\":true,\"x\":120",
+        five->card->getCardID());
     EXPECT_NE(dump.find(card), std::string::npos) << dump;
     EXPECT_NE(dump.find("{\"glid\":0,\"line\":0,\"pos\":0,"), std::string::npos);
     EXPECT_NE(dump.find("{\"glid\":15,\"line\":3,\"pos\":3,"), std::string::npos);

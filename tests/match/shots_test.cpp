@@ -10,14 +10,12 @@ namespace {
 using matchtest::MatchDriver;
 using matchtest::seen;
 
-std::string shotDir()
-{
+std::string shotDir() {
     const char* dir = std::getenv("TAVRO_MATCH_SHOTS");
     return dir ? dir : "";
 }
 
-TEST(Shots, AStageInPlay)
-{
+TEST(Shots, AStageInPlay) {
     if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
     MatchDriver d(MatchDriver::stage(11));
     ASSERT_TRUE(d.openStage(11));
@@ -32,8 +30,7 @@ TEST(Shots, AStageInPlay)
     EXPECT_TRUE(d.engine.shot(shotDir() + "/match_stage.png"));
 }
 
-TEST(Shots, AComMatchInPlay)
-{
+TEST(Shots, AComMatchInPlay) {
     if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
     MatchDriver d(seen(1));
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
@@ -44,8 +41,7 @@ TEST(Shots, AComMatchInPlay)
     EXPECT_TRUE(d.engine.shot(shotDir() + "/match_com.png"));
 }
 
-TEST(Shots, AFaceToFaceMatch)
-{
+TEST(Shots, AFaceToFaceMatch) {
     if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
     MatchDriver d(seen(2));
     ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
@@ -62,8 +58,7 @@ TEST(Shots, AFaceToFaceMatch)
     EXPECT_TRUE(d.engine.shot(shotDir() + "/match_face_to_face.png"));
 }
 
-TEST(Shots, AComMatchOnTheShortScreen)
-{
+TEST(Shots, AComMatchOnTheShortScreen) {
     if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
     auto s = seen(1);
     s.frameHeight = 960;
@@ -77,8 +72,7 @@ TEST(Shots, AComMatchOnTheShortScreen)
     EXPECT_TRUE(d.engine.shot(shotDir() + "/match_com_short.png"));
 }
 
-TEST(Shots, ThePreviewWithItsSkipButton)
-{
+TEST(Shots, ThePreviewWithItsSkipButton) {
     if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
     MatchDriver d(MatchDriver::stage(17));
     ASSERT_TRUE(d.openStage(17));
@@ -86,8 +80,7 @@ TEST(Shots, ThePreviewWithItsSkipButton)
     EXPECT_TRUE(d.engine.shot(shotDir() + "/match_preview.png"));
 }
 
-TEST(Shots, ALostStageWithItsButtons)
-{
+TEST(Shots, ALostStageWithItsButtons) {
     if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
     MatchDriver d(MatchDriver::stage(25));
     ASSERT_TRUE(d.openStage(25));
@@ -102,8 +95,7 @@ TEST(Shots, ALostStageWithItsButtons)
     EXPECT_TRUE(d.engine.shot(shotDir() + "/match_lost.png"));
 }
 
-TEST(Shots, ThePauseMenu)
-{
+TEST(Shots, ThePauseMenu) {
     if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
     MatchDriver d(seen(1));
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
@@ -112,8 +104,7 @@ TEST(Shots, ThePauseMenu)
     EXPECT_TRUE(d.engine.shot(shotDir() + "/match_pause.png"));
 }
 
-TEST(Shots, AMatchResult)
-{
+TEST(Shots, AMatchResult) {
     if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
     MatchDriver d(seen(1));
     d.playUntilMatchResult();

@@ -7,16 +7,14 @@ namespace {
 using matchtest::MatchDriver;
 using matchtest::seen;
 
-int faceUpCount(const MatchDriver& d)
-{
+int faceUpCount(const MatchDriver& d) {
     int n = 0;
     for (const auto& c : d.cells()) n += (c.card && match::isFaceUp(*c.card)) ? 1 : 0;
     return n;
 }
 
 // Cards whose face picture is on screen, whatever the card believes about itself.
-int faceVisibleCount(const MatchDriver& d)
-{
+int faceVisibleCount(const MatchDriver& d) {
     int n = 0;
     for (const auto& c : d.cells()) {
         const eng::Node* face = c.card ? c.card->getChildByTag(Card::kTagFace) : nullptr;
@@ -26,15 +24,13 @@ int faceVisibleCount(const MatchDriver& d)
 }
 
 // Every pair taken in turn, the way a player who knows the board would.
-void playPerfect(MatchDriver& d)
-{
+void playPerfect(MatchDriver& d) {
     while (d.main() && d.m().phase == MainScene::PlayerTurn && !d.pairPositions().empty()) {
         d.takePair();
     }
 }
 
-TEST(StageMode, StageOneClearedWithPerfectPlayStoresTheRecordAndLeadsToStageTwo)
-{
+TEST(StageMode, StageOneClearedWithPerfectPlayStoresTheRecordAndLeadsToStageTwo) {
     MatchDriver d(seen(0));
     ASSERT_TRUE(d.main());
     EXPECT_EQ(d.m().stageNumber, 1);
@@ -70,8 +66,7 @@ TEST(StageMode, StageOneClearedWithPerfectPlayStoresTheRecordAndLeadsToStageTwo)
     EXPECT_EQ(d.cells().size(), 16u);
 }
 
-TEST(StageMode, ClearingALowerStageKeepsTheHigherRecord)
-{
+TEST(StageMode, ClearingALowerStageKeepsTheHigherRecord) {
     auto s = MatchDriver::stage(13);
     s.ints[StoreKey::ClearStage] = 20;
     MatchDriver d(s);
@@ -89,8 +84,7 @@ TEST(StageMode, ClearingALowerStageKeepsTheHigherRecord)
     EXPECT_TRUE(d.m().isTwentySix);
 }
 
-TEST(StageMode, StageTwentyFiveAllowsOneMissAndEndsAtTheSecondWithTheCardsUp)
-{
+TEST(StageMode, StageTwentyFiveAllowsOneMissAndEndsAtTheSecondWithTheCardsUp) {
     MatchDriver d(MatchDriver::stage(25));
     ASSERT_TRUE(d.openStage(25));
     EXPECT_EQ(d.m().missLimit, 1);
@@ -133,8 +127,7 @@ TEST(StageMode, StageTwentyFiveAllowsOneMissAndEndsAtTheSecondWithTheCardsUp)
     EXPECT_EQ(faceUpCount(d), 16);
 }
 
-TEST(StageMode, ALostStageAsksForAFullScreenAdvertAboutOneTimeInThree)
-{
+TEST(StageMode, ALostStageAsksForAFullScreenAdvertAboutOneTimeInThree) {
     int adverts = 0;
     const int runs = 30;
     for (int seed = 1; seed <= runs; ++seed) {
@@ -159,8 +152,7 @@ TEST(StageMode, ALostStageAsksForAFullScreenAdvertAboutOneTimeInThree)
     EXPECT_LE(adverts, 20);
 }
 
-TEST(StageMode, TheClockCountsDownOncePerSecondAndLosesTheStageAtZero)
-{
+TEST(StageMode, TheClockCountsDownOncePerSecondAndLosesTheStageAtZero) {
     MatchDriver d(MatchDriver::stage(5));
     ASSERT_TRUE(d.openStage(5));
     ASSERT_TRUE(d.waitForPlayerInput(0.1));
@@ -186,8 +178,7 @@ TEST(StageMode, TheClockCountsDownOncePerSecondAndLosesTheStageAtZero)
     EXPECT_NE(d.m().getChildByTag(MainScene::kTagActionButton), nullptr);
 }
 
-TEST(StageMode, ThePreviewShowsEveryCardForItsTimeThenPlayStarts)
-{
+TEST(StageMode, ThePreviewShowsEveryCardForItsTimeThenPlayStarts) {
     MatchDriver d(MatchDriver::stage(9));
     ASSERT_TRUE(d.chooseStage(9));
     d.advance(1.45);
@@ -211,17 +202,18 @@ TEST(StageMode, ThePreviewShowsEveryCardForItsTimeThenPlayStarts)
 // The skip button pressed at different moments of the preview, including at once.
 class PreviewSkip : public ::testing::TestWithParam<double> {};
 
-TEST_P(PreviewSkip, TurnsTheCardsBackAndStartsPlayAfterThreeTenthsOfASecond)
-{
+TEST_P(PreviewSkip, TurnsTheCardsBackAndStartsPlayAfterThreeTenthsOfASecond) {
     MatchDriver d(MatchDriver::stage(9));
     ASSERT_TRUE(d.chooseStage(9));
     ASSERT_TRUE(d.waitFor([&] { return d.m().buttonBarUp; }, 3.0));
     d.advance(GetParam());
     // A player presses the button wherever it is drawn at that moment.
-    ASSERT_TRUE(d.waitFor([&] {
-        auto* menu = d.m().getChildByTag(MainScene::kTagPassButton);
-        return menu && MatchDriver::worldCentre(*menu, *menu->getChildren().front()).y > 0;
-    }, 0.3));
+    ASSERT_TRUE(d.waitFor(
+        [&] {
+            auto* menu = d.m().getChildByTag(MainScene::kTagPassButton);
+            return menu && MatchDriver::worldCentre(*menu, *menu->getChildren().front()).y > 0;
+        },
+        0.3));
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
     EXPECT_EQ(d.m().phase, MainScene::PreviewClose);
     EXPECT_FALSE(d.m().buttonBarUp);
@@ -255,8 +247,7 @@ TEST_P(PreviewSkip, TurnsTheCardsBackAndStartsPlayAfterThreeTenthsOfASecond)
 
 INSTANTIATE_TEST_SUITE_P(Moments, PreviewSkip, ::testing::Values(0.0, 0.15, 1.0, 4.0));
 
-TEST(StageMode, SkipPressedAgainWhileTheButtonGoesDownAfterThePreviewEndedDoesNothing)
-{
+TEST(StageMode, SkipPressedAgainWhileTheButtonGoesDownAfterThePreviewEndedDoesNothing) {
     MatchDriver d(MatchDriver::stage(9));
     ASSERT_TRUE(d.chooseStage(9));
     ASSERT_TRUE(d.waitFor([&] { return d.m().buttonBarUp; }, 3.0));
@@ -269,8 +260,7 @@ TEST(StageMode, SkipPressedAgainWhileTheButtonGoesDownAfterThePreviewEndedDoesNo
     EXPECT_EQ(faceUpCount(d), 0);
 }
 
-TEST(StageMode, StageThirtyClearedOffersTheReviewThenReturnsToTheTitle)
-{
+TEST(StageMode, StageThirtyClearedOffersTheReviewThenReturnsToTheTitle) {
     for (bool later : {true, false}) {
         SCOPED_TRACE(later ? "review later" : "review now");
         MatchDriver d(MatchDriver::stage(30));
@@ -304,12 +294,12 @@ TEST(StageMode, StageThirtyClearedOffersTheReviewThenReturnsToTheTitle)
     }
 }
 
-TEST(StageMode, AllThirtyStagesPlayedThroughInOneSittingEndWithTheReview)
-{
+TEST(StageMode, AllThirtyStagesPlayedThroughInOneSittingEndWithTheReview) {
     MatchDriver d(seen(0));
     for (int stage = 1; stage <= 30; ++stage) {
         SCOPED_TRACE(stage);
-        ASSERT_TRUE(d.waitFor([&] { return d.m().phase == MainScene::PlayerTurn || d.m().buttonBarUp; }, 3.0));
+        ASSERT_TRUE(d.waitFor(
+            [&] { return d.m().phase == MainScene::PlayerTurn || d.m().buttonBarUp; }, 3.0));
         ASSERT_EQ(d.m().stageNumber, stage);
         if (d.m().phase != MainScene::PlayerTurn) {
             ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
@@ -333,8 +323,7 @@ TEST(StageMode, AllThirtyStagesPlayedThroughInOneSittingEndWithTheReview)
     EXPECT_EQ(eng::EventDispatcher::getInstance().customListenerCount("FLIPED"), 1u);
 }
 
-TEST(StageMode, StageThirtyWithTheReviewDoneGoesStraightBackToTheTitle)
-{
+TEST(StageMode, StageThirtyWithTheReviewDoneGoesStraightBackToTheTitle) {
     auto s = MatchDriver::stage(30);
     s.bools[StoreKey::ReviewDone] = true;
     MatchDriver d(s);

@@ -8,8 +8,7 @@ using matchtest::MatchDriver;
 using matchtest::seen;
 
 // The person takes every pair while it is their turn.
-void personPlaysPerfectly(MatchDriver& d)
-{
+void personPlaysPerfectly(MatchDriver& d) {
     while (d.main() && d.m().phase != MainScene::Finish) {
         if (d.m().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().chosenCount == 0) {
             d.takePair();
@@ -20,8 +19,7 @@ void personPlaysPerfectly(MatchDriver& d)
 }
 
 // The person misses whenever they can, and takes the last pair when it is all that is left.
-void personAlwaysMisses(MatchDriver& d)
-{
+void personAlwaysMisses(MatchDriver& d) {
     while (d.main() && d.m().phase != MainScene::Finish) {
         if (d.m().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().chosenCount == 0) {
             if (d.pairPositions().size() >= 2) {
@@ -36,8 +34,7 @@ void personAlwaysMisses(MatchDriver& d)
 }
 
 // Two people: seat i takes quota[i] pairs of the board in all; a mover with no quota left misses.
-void playRoundWithQuota(MatchDriver& d, int quota0, int quota1)
-{
+void playRoundWithQuota(MatchDriver& d, int quota0, int quota1) {
     int quota[2] = {quota0, quota1};
     while (d.main() && d.m().phase != MainScene::Finish) {
         if (d.m().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().chosenCount == 0) {
@@ -55,15 +52,13 @@ void playRoundWithQuota(MatchDriver& d, int quota0, int quota1)
 }
 
 // Moves on from a round's finish display to the next deal's play (or the match result).
-void nextRound(MatchDriver& d)
-{
+void nextRound(MatchDriver& d) {
     d.advance(0.5);
     d.tap({160, 300});
     d.waitFor([&] { return d.m().phase != MainScene::Finish; }, 1.0);
 }
 
-TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird)
-{
+TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird) {
     MatchDriver d(seen(1));
     EXPECT_EQ(d.m().lineCount, 5);  // "FieldType" absent: 5 lines
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
@@ -133,12 +128,13 @@ TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird)
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
 }
 
-TEST(VersusCom, TheComWinningTheMatchPlaysItsSoundThenAsksForAnAdvert)
-{
+TEST(VersusCom, TheComWinningTheMatchPlaysItsSoundThenAsksForAnAdvert) {
     MatchDriver d(seen(1));
     for (int round = 0; round < 3 && d.m().phase != MainScene::MatchResult; ++round) {
         personAlwaysMisses(d);
-        EXPECT_EQ(d.m().roundResults[round], -1) << "round " << round << " cards " << int(d.m().roundCards[0][round]) << ":" << int(d.m().roundCards[1][round]);
+        EXPECT_EQ(d.m().roundResults[round], -1)
+            << "round " << round << " cards " << int(d.m().roundCards[0][round]) << ":"
+            << int(d.m().roundCards[1][round]);
         EXPECT_EQ(MatchDriver::effectCount("ogg/worst_se.ogg"), round + 1);
         nextRound(d);
     }
@@ -157,8 +153,7 @@ TEST(VersusCom, TheComWinningTheMatchPlaysItsSoundThenAsksForAnAdvert)
     EXPECT_EQ(d.sceneName(), "title");
 }
 
-TEST(VersusCom, AMissPassesTheTurnAfterTheCardsWereShownAndTurnedBack)
-{
+TEST(VersusCom, AMissPassesTheTurnAfterTheCardsWereShownAndTurnedBack) {
     MatchDriver d(seen(1));
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     auto [a, b] = d.missPositions();
@@ -179,8 +174,7 @@ TEST(VersusCom, AMissPassesTheTurnAfterTheCardsWereShownAndTurnedBack)
     EXPECT_FALSE(d.m().getChildByTag(MainScene::kTagHelpButton)->isVisible());
 }
 
-TEST(VersusCom, TheBoardFollowsTheStoredFieldType)
-{
+TEST(VersusCom, TheBoardFollowsTheStoredFieldType) {
     for (int field : {0, 1, 2}) {
         auto s = seen(1);
         s.ints[StoreKey::FieldType] = field;
@@ -194,26 +188,22 @@ TEST(VersusCom, TheBoardFollowsTheStoredFieldType)
 // Two people through the start options: board of 4 lines, then three scripted rounds.
 struct DuelCase {
     const char* name;
-    int quotas[3][2];     // pairs each seat takes, per round (a round not played is {0, 0})
+    int quotas[3][2];  // pairs each seat takes, per round (a round not played is {0, 0})
     int results[3];
-    int matchResult;      // 1 seat 0, 0 seat 1, -1 drawn
+    int matchResult;  // 1 seat 0, 0 seat 1, -1 drawn
 };
 
 class Duel : public ::testing::TestWithParam<DuelCase> {};
 
-void startDuel(MatchDriver& d, int linesButton, bool faceToFace)
-{
+void startDuel(MatchDriver& d, int linesButton, bool faceToFace) {
     ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
     ASSERT_TRUE(d.tapFrameChild(5, 10 + linesButton - 1));
-    if (faceToFace) {
-        ASSERT_TRUE(d.tapFrameChild(5, 14));
-    }
+    if (faceToFace) { ASSERT_TRUE(d.tapFrameChild(5, 14)); }
     ASSERT_TRUE(d.tapFrameChild(5, 15));  // start
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
 }
 
-TEST_P(Duel, BestOfThreeIsDecidedByRoundsThenByTotals)
-{
+TEST_P(Duel, BestOfThreeIsDecidedByRoundsThenByTotals) {
     const DuelCase& c = GetParam();
     MatchDriver d(seen(2));
     startDuel(d, 1, false);
@@ -221,9 +211,7 @@ TEST_P(Duel, BestOfThreeIsDecidedByRoundsThenByTotals)
     int t0 = 0, t1 = 0;
     int played = 0;
     for (int r = 0; r < 3 && c.quotas[r][0] + c.quotas[r][1] > 0; ++r, ++played) {
-        if (r > 0) {
-            ASSERT_TRUE(d.waitForPlayerInput(3.0));
-        }
+        if (r > 0) { ASSERT_TRUE(d.waitForPlayerInput(3.0)); }
         playRoundWithQuota(d, c.quotas[r][0], c.quotas[r][1]);
         EXPECT_EQ(d.m().roundResults[r], c.results[r]) << "round " << r;
         EXPECT_EQ(d.m().roundCards[0][r], 2 * c.quotas[r][0]);
@@ -253,14 +241,14 @@ TEST_P(Duel, BestOfThreeIsDecidedByRoundsThenByTotals)
 
 INSTANTIATE_TEST_SUITE_P(
     Matches, Duel,
-    ::testing::Values(DuelCase{"SeatZeroTwoStraight", {{6, 2}, {5, 3}, {0, 0}}, {1, 1, 0}, 1},
-                      DuelCase{"SeatOneOnTotalsAfterADrawnThird", {{5, 3}, {2, 6}, {4, 4}}, {1, -1, 0}, 0},
-                      DuelCase{"DrawnOnEqualTotals", {{5, 3}, {3, 5}, {4, 4}}, {1, -1, 0}, -1},
-                      DuelCase{"DrawnFirstRoundThenSeatOne", {{4, 4}, {2, 6}, {3, 5}}, {0, -1, -1}, 0}),
+    ::testing::Values(
+        DuelCase{"SeatZeroTwoStraight", {{6, 2}, {5, 3}, {0, 0}}, {1, 1, 0}, 1},
+        DuelCase{"SeatOneOnTotalsAfterADrawnThird", {{5, 3}, {2, 6}, {4, 4}}, {1, -1, 0}, 0},
+        DuelCase{"DrawnOnEqualTotals", {{5, 3}, {3, 5}, {4, 4}}, {1, -1, 0}, -1},
+        DuelCase{"DrawnFirstRoundThenSeatOne", {{4, 4}, {2, 6}, {3, 5}}, {0, -1, -1}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Duel, ADrawnRoundAddsNoStar)
-{
+TEST(Duel, ADrawnRoundAddsNoStar) {
     MatchDriver d(seen(2));
     startDuel(d, 1, false);
     const size_t before = d.m().parameterLayer->getChildren().size();
@@ -271,8 +259,7 @@ TEST(Duel, ADrawnRoundAddsNoStar)
     EXPECT_EQ(MatchDriver::effectCount("ogg/finish_se.ogg"), 1);
 }
 
-TEST(Duel, FaceToFaceSixLinesTurnsSeatOneRoundAndSendsItsPairsToTheFarEdge)
-{
+TEST(Duel, FaceToFaceSixLinesTurnsSeatOneRoundAndSendsItsPairsToTheFarEdge) {
     MatchDriver d(seen(2));
     startDuel(d, 3, true);
     EXPECT_TRUE(d.m().faceToFace);
@@ -310,8 +297,7 @@ TEST(Duel, FaceToFaceSixLinesTurnsSeatOneRoundAndSendsItsPairsToTheFarEdge)
     }
 }
 
-TEST(Duel, FaceToFaceRoundsWonBySeatOneShowTheirOutcomeTurnedRound)
-{
+TEST(Duel, FaceToFaceRoundsWonBySeatOneShowTheirOutcomeTurnedRound) {
     for (int winner : {0, 1}) {
         MatchDriver d(seen(2));
         startDuel(d, 1, true);
@@ -322,9 +308,11 @@ TEST(Duel, FaceToFaceRoundsWonBySeatOneShowTheirOutcomeTurnedRound)
     }
 }
 
-TEST(Duel, TheStartOptionsCycleEachSeatsMarkPastTheOthers)
-{
-    struct Case { int seat; int expect[3]; };
+TEST(Duel, TheStartOptionsCycleEachSeatsMarkPastTheOthers) {
+    struct Case {
+        int seat;
+        int expect[3];
+    };
     for (const Case& c : {Case{0, {2, 3, 0}}, Case{1, {2, 3, 1}}}) {
         MatchDriver d(seen(2));
         ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
@@ -332,15 +320,16 @@ TEST(Duel, TheStartOptionsCycleEachSeatsMarkPastTheOthers)
             ASSERT_TRUE(d.tapFrameChild(5, 16 + c.seat));
             EXPECT_EQ(d.m().marks[c.seat], c.expect[press]);
             EXPECT_EQ(d.m().marks[1 - c.seat], 1 - c.seat);
-            auto* mark = dynamic_cast<eng::Sprite*>(d.m().optionLayer->getChildByTag(5)->getChildByTag(c.seat + 1));
+            auto* mark = dynamic_cast<eng::Sprite*>(
+                d.m().optionLayer->getChildByTag(5)->getChildByTag(c.seat + 1));
             ASSERT_NE(mark, nullptr);
-            EXPECT_EQ(mark->getSourceName(), "card/mark_" + std::to_string(c.expect[press]) + ".png");
+            EXPECT_EQ(mark->getSourceName(),
+                      "card/mark_" + std::to_string(c.expect[press]) + ".png");
         }
     }
 }
 
-TEST(Duel, TheLeadOfTheFirstDealIsDrawnAndAlternatesEveryDeal)
-{
+TEST(Duel, TheLeadOfTheFirstDealIsDrawnAndAlternatesEveryDeal) {
     int leads[2] = {0, 0};
     for (uint64_t seed = 1; seed <= 16; ++seed) {
         auto s = seen(2);
@@ -374,8 +363,7 @@ struct MissDelay {
 
 class MissDelays : public ::testing::TestWithParam<MissDelay> {};
 
-TEST_P(MissDelays, TheCardsStayUpForTheirPauseThenGoBack)
-{
+TEST_P(MissDelays, TheCardsStayUpForTheirPauseThenGoBack) {
     const MissDelay& c = GetParam();
     auto s = c.gameType == 0 ? MatchDriver::stage(c.stage) : seen(c.gameType);
     s.ints[StoreKey::FlipSpeed] = c.flipSpeed;
@@ -397,16 +385,17 @@ TEST_P(MissDelays, TheCardsStayUpForTheirPauseThenGoBack)
     EXPECT_EQ(d.cell(b)->state, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Speeds, MissDelays,
-    ::testing::Values(MissDelay{"SlowMatch", 1, 0, 0, 1.0}, MissDelay{"SlowMissLimitedStage", 0, 2, 0, 1.0},
-                      MissDelay{"SlowTimedStage", 0, 1, 0, 0.5}, MissDelay{"NormalMatch", 2, 0, 1, 0.5},
-                      MissDelay{"NormalTimedStage", 0, 1, 1, 0.5}, MissDelay{"FastMatch", 1, 0, 2, 0.25},
-                      MissDelay{"FastStage", 0, 2, 2, 0.25}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Speeds, MissDelays,
+                         ::testing::Values(MissDelay{"SlowMatch", 1, 0, 0, 1.0},
+                                           MissDelay{"SlowMissLimitedStage", 0, 2, 0, 1.0},
+                                           MissDelay{"SlowTimedStage", 0, 1, 0, 0.5},
+                                           MissDelay{"NormalMatch", 2, 0, 1, 0.5},
+                                           MissDelay{"NormalTimedStage", 0, 1, 1, 0.5},
+                                           MissDelay{"FastMatch", 1, 0, 2, 0.25},
+                                           MissDelay{"FastStage", 0, 2, 2, 0.25}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Touches, BesideTheCardsOrAThirdCardAreRefusedWithTheirLogLines)
-{
+TEST(Touches, BesideTheCardsOrAThirdCardAreRefusedWithTheirLogLines) {
     MatchDriver d(seen(0));
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     eng::LogCapture log;
@@ -419,7 +408,8 @@ TEST(Touches, BesideTheCardsOrAThirdCardAreRefusedWithTheirLogLines)
     EXPECT_EQ(log.count("glid_state_not_ZERO"), 1);
     EXPECT_EQ(log.count("out_of_area"), 2);
     d.tapCard(b);
-    const int third = d.edgeCard() == a || d.edgeCard() == b ? d.pairPositions().back().second : d.edgeCard();
+    const int third =
+        d.edgeCard() == a || d.edgeCard() == b ? d.pairPositions().back().second : d.edgeCard();
     d.tapCard(third);
     EXPECT_EQ(log.count("card_unselectable"), 1);
     EXPECT_EQ(d.m().chosenCount, 2);

@@ -16,8 +16,7 @@ using matchtest::MatchDriver;
 
 const std::string kDir = std::string(TAVRO_SOURCE_DIR) + "/tests/replay/";
 
-std::string readFile(const std::string& path)
-{
+std::string readFile(const std::string& path) {
     std::ifstream in(path);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -28,8 +27,7 @@ std::string readFile(const std::string& path)
 // "tap <x> <y>" (design points), "card <glid>" (a tap on that cell's card), "option <frame> <tag>"
 // (a tap on a button of an option screen), "back", "# ...".
 // Returns the dump after the last line, or an error text starting with "error".
-std::string play(const std::string& script)
-{
+std::string play(const std::string& script) {
     matchtest::Setup setup;
     setup.start = false;
     std::istringstream in(script);
@@ -74,7 +72,8 @@ std::string play(const std::string& script)
         } else if (cmd == "option") {
             int frame = 0, child = 0;
             words >> frame >> child;
-            if (!d.main() || !d.tapFrameChild(frame, child)) return "error: no such button at: " + step;
+            if (!d.main() || !d.tapFrameChild(frame, child))
+                return "error: no such button at: " + step;
         } else if (cmd == "back") {
             d.keyBack();
         } else {
@@ -87,8 +86,7 @@ std::string play(const std::string& script)
 
 class GoldenReplay : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(GoldenReplay, TheSeededScriptEndsInTheCheckedInDump)
-{
+TEST_P(GoldenReplay, TheSeededScriptEndsInTheCheckedInDump) {
     const std::string name = GetParam();
     const std::string script = readFile(kDir + name + ".script");
     ASSERT_FALSE(script.empty()) << "missing " << name << ".script";
@@ -108,13 +106,13 @@ TEST_P(GoldenReplay, TheSeededScriptEndsInTheCheckedInDump)
     EXPECT_EQ(first, golden);
 }
 
-TEST(GoldenReplay, AnotherSeedDealsAnotherBoard)
-{
+TEST(GoldenReplay, AnotherSeedDealsAnotherBoard) {
     const std::string script = readFile(kDir + "versus_com.script");
     ASSERT_FALSE(script.empty());
     EXPECT_NE(play(script), play(script + "\nseed 99\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, GoldenReplay, ::testing::Values("versus_com", "stage_mode", "duel_face_to_face"));
+INSTANTIATE_TEST_SUITE_P(Scripts, GoldenReplay,
+                         ::testing::Values("versus_com", "stage_mode", "duel_face_to_face"));
 
 }  // namespace

@@ -34,11 +34,13 @@ struct FrameCase {
 
 TEST_F(CardTest, FaceNumbersPickTheirFramesInBothStyles) {
     const FrameCase cases[] = {
-        {1, false, "s01.png"},  {9, false, "s09.png"},  {10, false, "s10.png"}, {13, false, "s13.png"},
-        {14, false, "h01.png"}, {22, false, "h09.png"}, {23, false, "h10.png"}, {27, false, "c01.png"},
-        {39, false, "c13.png"}, {40, false, "d01.png"}, {52, false, "d13.png"}, {53, false, "x01.png"},
-        {54, false, "x03.png"}, {1, true, "s01s.png"},  {26, true, "h13s.png"}, {35, true, "c09s.png"},
-        {48, true, "d09s.png"}, {53, true, "x01s.png"}, {54, true, "x03s.png"},
+        {1, false, "s01.png"},  {9, false, "s09.png"},  {10, false, "s10.png"},
+        {13, false, "s13.png"}, {14, false, "h01.png"}, {22, false, "h09.png"},
+        {23, false, "h10.png"}, {27, false, "c01.png"}, {39, false, "c13.png"},
+        {40, false, "d01.png"}, {52, false, "d13.png"}, {53, false, "x01.png"},
+        {54, false, "x03.png"}, {1, true, "s01s.png"},  {26, true, "h13s.png"},
+        {35, true, "c09s.png"}, {48, true, "d09s.png"}, {53, true, "x01s.png"},
+        {54, true, "x03s.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frame);

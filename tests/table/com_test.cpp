@@ -24,9 +24,13 @@ protected:
     }
     eng::Vec2 at(int glid) const { return table->getPointFromGlidPos(glid); }
     void remember(int glid) { table->setRemembered(int(at(glid).x), int(at(glid).y), true); }
-    bool remembered(int glid) const { return table->isRemembered(int(at(glid).x), int(at(glid).y)); }
+    bool remembered(int glid) const {
+        return table->isRemembered(int(at(glid).x), int(at(glid).y));
+    }
     int8_t state(int glid) const { return table->getCellState(int(at(glid).x), int(at(glid).y)); }
-    int idAt(int glid) const { return table->getCard(int(at(glid).x), int(at(glid).y))->getCardID(); }
+    int idAt(int glid) const {
+        return table->getCard(int(at(glid).x), int(at(glid).y))->getCardID();
+    }
 
     /// Shows every card once (the given flips each) and turns it back at the given turn.
     void showAll(int flips, int8_t player, int8_t strength, int turn) {
@@ -105,7 +109,9 @@ TEST_F(ComTest, FaceDownMemoriesFadeByTheStrengthsChance) {
                 ++remembered;
                 const bool gone = !table->isRemembered(int(p.x), int(p.y));
                 forgotten += gone;
-                EXPECT_EQ(log.has("foget_done:" + std::to_string(int(p.y)) + "," + std::to_string(int(p.x))), gone);
+                EXPECT_EQ(log.has("foget_done:" + std::to_string(int(p.y)) + "," +
+                                  std::to_string(int(p.x))),
+                          gone);
             }
             table->reset(true);
         }
@@ -120,7 +126,8 @@ TEST_F(ComTest, AFaceUpCardIsNeverForgottenAtACheck) {
     const eng::Vec2 p = cell(2, 3);
     table->flipFieldCard(p, 0, 0, 0);
     table->setRemembered(2, 3, true);
-    for (int k = 0; k < 200; ++k) table->checkMemory(0, false, 50);  // a fail would be a forget chance of 27%
+    for (int k = 0; k < 200; ++k)
+        table->checkMemory(0, false, 50);  // a fail would be a forget chance of 27%
     EXPECT_TRUE(table->isRemembered(2, 3));
 }
 
@@ -152,7 +159,12 @@ TEST_F(ComTest, CellsWithNothingToDecideDrawNoRandomNumbers) {
 
 // --- choosing cards ---
 
-enum class Pick { MemoryPair, Partner, Unremembered, AnyFaceDown };
+enum class Pick {
+    MemoryPair,
+    Partner,
+    Unremembered,
+    AnyFaceDown
+};
 
 struct ChoiceCase {
     const char* name;
@@ -163,9 +175,10 @@ struct ChoiceCase {
 };
 
 TEST_F(ComTest, EachStrengthTakesItsCardsFromWhereItShould) {
-    const std::vector<int> noPair = {1, 2, 5, 14};      // keys 1, 2, 5, 6: no two alike
-    const std::vector<int> withPair = {1, 8, 3, 0, 13};  // 0 and 8 pair, and come first by their second card
-    const std::vector<int> partner = {1, 2, 11};       // 11 is the partner of the face-up 3
+    const std::vector<int> noPair = {1, 2, 5, 14};  // keys 1, 2, 5, 6: no two alike
+    const std::vector<int> withPair = {1, 8, 3, 0,
+                                       13};  // 0 and 8 pair, and come first by their second card
+    const std::vector<int> partner = {1, 2, 11};  // 11 is the partner of the face-up 3
     const ChoiceCase cases[] = {
         {"first, pair known, strength 0", 0, 0, 0, withPair, Pick::MemoryPair},
         {"first, pair known, strength 1", 0, 1, 2, withPair, Pick::MemoryPair},
@@ -203,37 +216,36 @@ TEST_F(ComTest, EachStrengthTakesItsCardsFromWhereItShould) {
             const int result = table->comCardSelect(c.which, c.strength, c.streak, chosen);
             const int slot = chosen[c.which != 0 ? 1 : 0];
             switch (c.pick) {
-            case Pick::MemoryPair:
-                EXPECT_EQ(result, 1);
-                EXPECT_EQ(chosen[0], 0);
-                EXPECT_EQ(chosen[1], 8);
-                EXPECT_TRUE(log.has("memory_count_first_search:5"));
-                EXPECT_TRUE(log.has("search_succeed_first_matching:0"));
-                EXPECT_TRUE(log.has("first_matching_found"));
-                break;
-            case Pick::Partner:
-                EXPECT_EQ(result, 1);
-                EXPECT_EQ(chosen[1], 11);
-                EXPECT_TRUE(log.has("search_succeed_second_matching:3"));
-                EXPECT_TRUE(log.has("second_matching_found"));
-                break;
-            case Pick::Unremembered:
-            case Pick::AnyFaceDown:
-                EXPECT_EQ(result, 0);
-                ASSERT_GE(slot, 0);
-                ASSERT_LT(slot, 16);
-                if (c.which != 0) {
-                    EXPECT_NE(slot, 3);  // never the card already up
-                }
-                EXPECT_EQ(log.has("search_no_memory"), c.which != 0 && c.pick == Pick::Unremembered);
-                if (c.which == 0) {
-                    EXPECT_EQ(chosen[1], -1);
-                }
-                // A random pick holds its cell at once; a pick among the unknown leaves it to the flip.
-                EXPECT_EQ(state(slot), c.pick == Pick::AnyFaceDown ? 1 : 0);
-                pickedRemembered = pickedRemembered || remembered(slot);
-                picks.insert(slot);
-                break;
+                case Pick::MemoryPair:
+                    EXPECT_EQ(result, 1);
+                    EXPECT_EQ(chosen[0], 0);
+                    EXPECT_EQ(chosen[1], 8);
+                    EXPECT_TRUE(log.has("memory_count_first_search:5"));
+                    EXPECT_TRUE(log.has("search_succeed_first_matching:0"));
+                    EXPECT_TRUE(log.has("first_matching_found"));
+                    break;
+                case Pick::Partner:
+                    EXPECT_EQ(result, 1);
+                    EXPECT_EQ(chosen[1], 11);
+                    EXPECT_TRUE(log.has("search_succeed_second_matching:3"));
+                    EXPECT_TRUE(log.has("second_matching_found"));
+                    break;
+                case Pick::Unremembered:
+                case Pick::AnyFaceDown:
+                    EXPECT_EQ(result, 0);
+                    ASSERT_GE(slot, 0);
+                    ASSERT_LT(slot, 16);
+                    if (c.which != 0) {
+                        EXPECT_NE(slot, 3);  // never the card already up
+                    }
+                    EXPECT_EQ(log.has("search_no_memory"),
+                              c.which != 0 && c.pick == Pick::Unremembered);
+                    if (c.which == 0) { EXPECT_EQ(chosen[1], -1); }
+                    // A random pick holds its cell at once; a pick among the unknown leaves it to the flip.
+                    EXPECT_EQ(state(slot), c.pick == Pick::AnyFaceDown ? 1 : 0);
+                    pickedRemembered = pickedRemembered || remembered(slot);
+                    picks.insert(slot);
+                    break;
             }
         }
         if (c.pick == Pick::Unremembered) {

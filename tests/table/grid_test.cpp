@@ -16,8 +16,9 @@ struct GlidCase {
 
 TEST_F(GridTest, GlidPositionsNameCellsOnEveryBoard) {
     const GlidCase cases[] = {
-        {26, 2, 0, 2}, {26, 0, 1, 3},  {26, 4, 4, 22}, {26, 2, 5, 25}, {26, 1, 2, 9}, {26, 0, 0, 0},
-        {20, 1, 3, 13}, {30, 3, 2, 13}, {16, 1, 3, 13}, {16, 3, 3, 15}, {20, 3, 4, 19}, {30, 4, 5, 29},
+        {26, 2, 0, 2},  {26, 0, 1, 3},  {26, 4, 4, 22}, {26, 2, 5, 25},
+        {26, 1, 2, 9},  {26, 0, 0, 0},  {20, 1, 3, 13}, {30, 3, 2, 13},
+        {16, 1, 3, 13}, {16, 3, 3, 15}, {20, 3, 4, 19}, {30, 4, 5, 29},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " cards, glid " + std::to_string(c.glid));
@@ -66,7 +67,8 @@ struct DealCase {
 };
 
 TEST_F(GridTest, DealtCardsEndInTheirColumns) {
-    const std::vector<float> four{40, 120, 200, 280}, five{32, 96, 160, 224, 288}, three{96, 160, 224};
+    const std::vector<float> four{40, 120, 200, 280}, five{32, 96, 160, 224, 288},
+        three{96, 160, 224};
     const DealCase cases[] = {
         {1, 16, {four, four, four, four}},
         {2, 20, {four, four, four, four, four}},
@@ -78,7 +80,8 @@ TEST_F(GridTest, DealtCardsEndInTheirColumns) {
         open(c.bgType);
         build(c.count);
         std::vector<float> heights;
-        for (auto p : allCells()) heights.push_back(table->getCard(int(p.x), int(p.y))->getPositionY());
+        for (auto p : allCells())
+            heights.push_back(table->getCard(int(p.x), int(p.y))->getPositionY());
         dealAll();
         size_t i = 0;
         for (auto p : allCells()) {
@@ -113,7 +116,8 @@ TEST_F(GridTest, LinesOutOfRangeOrEmptyAreNotDealt) {
     build(16);
     for (int line : {-1, 4, 5, 6}) table->dealFieldCard(static_cast<int8_t>(line), 0, 40.0f);
     engine->advance(1.0);
-    for (auto p : allCells()) EXPECT_EQ(table->getCard(int(p.x), int(p.y))->getPositionX(), -100.0f);
+    for (auto p : allCells())
+        EXPECT_EQ(table->getCard(int(p.x), int(p.y))->getPositionX(), -100.0f);
 }
 
 TEST_F(GridTest, TouchFindsTheFaceDownCardUnderTheFingerOnEveryBoard) {
@@ -130,10 +134,12 @@ TEST_F(GridTest, TouchFindsTheFaceDownCardUnderTheFingerOnEveryBoard) {
             const float halfW = 50.0f * card->getScale(), halfH = 75.0f * card->getScale();
             eng::LogCapture log;
             EXPECT_EQ(touch(c), p);
-            EXPECT_TRUE(log.has("card_touch Line:" + std::to_string(int(p.y)) + " Pos:" + std::to_string(int(p.x))));
+            EXPECT_TRUE(log.has("card_touch Line:" + std::to_string(int(p.y)) +
+                                " Pos:" + std::to_string(int(p.x))));
             EXPECT_EQ(touch(c + eng::Vec2(halfW - 0.5f, halfH - 0.5f)), p);
             EXPECT_EQ(touch(c + eng::Vec2(-halfW + 0.5f, -halfH + 0.5f)), p);
-            EXPECT_EQ(touch(c + eng::Vec2(halfW + 1.0f, 0)), eng::Vec2(-1, -1));  // the gap between cards
+            EXPECT_EQ(touch(c + eng::Vec2(halfW + 1.0f, 0)),
+                      eng::Vec2(-1, -1));  // the gap between cards
             EXPECT_EQ(touch(c + eng::Vec2(0, halfH + 1.0f)), eng::Vec2(-1, -1));
         }
     }
@@ -162,7 +168,8 @@ TEST_F(GridTest, FlipRecordsTheSightingForTheComMemory) {
     FlipCounter flips;
     int turn = 3;
     for (const auto& c : cases) {
-        SCOPED_TRACE("player " + std::to_string(c.player) + " strength " + std::to_string(c.strength));
+        SCOPED_TRACE("player " + std::to_string(c.player) + " strength " +
+                     std::to_string(c.strength));
         const eng::Vec2 p = cell(1, 4);
         const int8_t before = table->getSeenCount(1, 4);
         const int id = table->flipFieldCard(p, c.player, c.strength, turn);

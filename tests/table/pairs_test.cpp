@@ -11,7 +11,8 @@ class PairsTest : public TableTest {
 protected:
     /// Turns up the two cards of glid positions as a person would.
     void turnUp(const int* glid) {
-        for (int k = 0; k < 2; ++k) table->flipFieldCard(table->getPointFromGlidPos(glid[k]), 0, 1, 0);
+        for (int k = 0; k < 2; ++k)
+            table->flipFieldCard(table->getPointFromGlidPos(glid[k]), 0, 1, 0);
         engine->advance(0.3);
     }
     /// The glid positions of the two cards with the pair key.
@@ -19,7 +20,8 @@ protected:
         int found[2] = {-1, -1};
         int n = 0;
         for (auto p : allCells())
-            if (pairKey(table->getCard(int(p.x), int(p.y))->getCardID()) == key && n < 2) found[n++] = glidOf(p);
+            if (pairKey(table->getCard(int(p.x), int(p.y))->getCardID()) == key && n < 2)
+                found[n++] = glidOf(p);
         return {found[0], found[1]};
     }
 };
@@ -31,9 +33,10 @@ struct RuleCase {
 
 TEST_F(PairsTest, SameRankOrTheSameJokerPairs) {
     const RuleCase cases[] = {
-        {0, 26, true},  {14, 40, true},  {14, 14, true}, {52, 52, true}, {53, 53, true}, {12, 51, true},
-        {5, 18, true},  {5, 19, false},  {52, 53, false}, {53, 52, false}, {0, 52, false}, {52, 0, false},
-        {13, 52, false}, {12, 13, false}, {-1, -1, false}, {-1, 0, false}, {0, -1, false},
+        {0, 26, true},  {14, 40, true}, {14, 14, true},  {52, 52, true},  {53, 53, true},
+        {12, 51, true}, {5, 18, true},  {5, 19, false},  {52, 53, false}, {53, 52, false},
+        {0, 52, false}, {52, 0, false}, {13, 52, false}, {12, 13, false}, {-1, -1, false},
+        {-1, 0, false}, {0, -1, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isPair(c.a, c.b), c.pair) << c.a << " and " << c.b;
@@ -54,12 +57,12 @@ struct TakeCase {
 
 TEST_F(PairsTest, TakenCardsFlyToTheMoversCorner) {
     const TakeCase cases[] = {
-        {1, 0, 2, {0, -150}},   {1, 1, 2, {320, -150}}, {1, 0, 1, {160, -150}},
-        {1, 1, 1, {160, 718}},  {2, 1, 1, {160, 630}},  {2, 1, 2, {320, -150}},
+        {1, 0, 2, {0, -150}},  {1, 1, 2, {320, -150}}, {1, 0, 1, {160, -150}},
+        {1, 1, 1, {160, 718}}, {2, 1, 1, {160, 630}},  {2, 1, 2, {320, -150}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("bg " + std::to_string(c.bgType) + " player " + std::to_string(c.player) + " style " +
-                     std::to_string(c.style));
+        SCOPED_TRACE("bg " + std::to_string(c.bgType) + " player " + std::to_string(c.player) +
+                     " style " + std::to_string(c.style));
         open(c.bgType);
         build(30);
         dealAll();
@@ -191,7 +194,8 @@ TEST_F(PairsTest, PlaceBackStopsAtAMissingPositionAndSkipsAnUnknownOne) {
         EXPECT_EQ(log.lines(), c.log);
         for (int g : {5, 9}) {
             const eng::Vec2 p = table->getPointFromGlidPos(g);
-            const bool back = std::find(c.turnedBack.begin(), c.turnedBack.end(), g) != c.turnedBack.end();
+            const bool back =
+                std::find(c.turnedBack.begin(), c.turnedBack.end(), g) != c.turnedBack.end();
             EXPECT_EQ(table->getCellState(int(p.x), int(p.y)), back ? 0 : 1) << "glid " << g;
         }
         table->reset(true);

@@ -14,7 +14,8 @@ class ShotTest : public TableTest {
 protected:
     std::string shotPath(const std::string& name) {
         const char* dir = std::getenv("TAVRO_SHOT_DIR");
-        std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
+        std::filesystem::path folder =
+            dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
         std::filesystem::create_directories(folder);
         return (folder / name).string();
     }
@@ -51,7 +52,8 @@ TEST_F(ShotTest, DealtThirtyCardBoards) {
     table->reset(true);
     build(30, false, 11);
     dealAll();
-    for (int g : {0, 6, 12, 13, 21, 29}) table->flipFieldCard(table->getPointFromGlidPos(g), 0, 1, 0);
+    for (int g : {0, 6, 12, 13, 21, 29})
+        table->flipFieldCard(table->getPointFromGlidPos(g), 0, 1, 0);
     engine->advance(0.4);
     table->flipFieldCard(table->getPointFromGlidPos(17), 1, 2, 0);
     engine->advance(0.1);

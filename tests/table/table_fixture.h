@@ -41,7 +41,9 @@ public:
         }
         for (int i = 0; i < count; ++i) faces[i] = fixedFaces[static_cast<size_t>(i)];
     }
-    void setRemembered(int position, int line, bool v) { remembered[cellIndex(position, line)] = v; }
+    void setRemembered(int position, int line, bool v) {
+        remembered[cellIndex(position, line)] = v;
+    }
 };
 
 /// Counts "FLIPED" notices while it lives.
@@ -79,7 +81,8 @@ protected:
         engine.reset();
         engine = std::make_unique<eng::HeadlessEngine>(640.0f, bgType == 1 ? 1136.0f : 960.0f);
         if (dir_.empty()) {
-            std::string tmpl = (std::filesystem::temp_directory_path() / "tavro_table_XXXXXX").string();
+            std::string tmpl =
+                (std::filesystem::temp_directory_path() / "tavro_table_XXXXXX").string();
             ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
             dir_ = tmpl;
         }
@@ -107,7 +110,8 @@ protected:
     /// Deals every line the way the match does (top line first, one line every 0.15 s) and lets
     /// the slides finish.
     void dealAll() {
-        const float s = eng::Director::getInstance().getVisibleSize().width / (table->getLineNum() == 6 ? 10.0f : 8.0f);
+        const float s = eng::Director::getInstance().getVisibleSize().width /
+                        (table->getLineNum() == 6 ? 10.0f : 8.0f);
         for (int line = table->getLineNum() - 1; line >= 0; --line) {
             table->dealFieldCard(static_cast<int8_t>(line), 0, s);
             engine->advance(0.15);
@@ -119,7 +123,9 @@ protected:
         return eng::Vec2(static_cast<float>(position), static_cast<float>(line));
     }
     /// The view location of a design point (what a finger there reports).
-    static eng::Vec2 view(eng::Vec2 design) { return eng::Director::getInstance().convertToUI(design); }
+    static eng::Vec2 view(eng::Vec2 design) {
+        return eng::Director::getInstance().convertToUI(design);
+    }
     /// Touches the table at a design point.
     eng::Vec2 touch(eng::Vec2 design) { return table->checkFieldCardTouch(0, view(design)); }
 
@@ -127,7 +133,8 @@ protected:
     eng::Vec2 findFace(int faceNumber, int skip = 0) const {
         for (int line = 0; line < table->getLineNum(); ++line)
             for (int pos = 0; pos < table->getLineCardCount(line); ++pos)
-                if (table->getCard(pos, line)->getCardID() == faceNumber - 1 && skip-- == 0) return cell(pos, line);
+                if (table->getCard(pos, line)->getCardID() == faceNumber - 1 && skip-- == 0)
+                    return cell(pos, line);
         return eng::Vec2(-1, -1);
     }
     int glidOf(eng::Vec2 p) const { return table->getGlidPosFromPoint(p); }
@@ -136,7 +143,8 @@ protected:
     std::vector<eng::Vec2> allCells() const {
         std::vector<eng::Vec2> out;
         for (int line = 0; line < table->getLineNum(); ++line)
-            for (int pos = 0; pos < table->getLineCardCount(line); ++pos) out.push_back(cell(pos, line));
+            for (int pos = 0; pos < table->getLineCardCount(line); ++pos)
+                out.push_back(cell(pos, line));
         return out;
     }
 

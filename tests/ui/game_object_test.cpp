@@ -131,12 +131,84 @@ struct FinishCase {
 TEST_F(GameObjectTest, FinishPiecesComeToRestFromTheEdges) {
     // x values for w = 320 (both heights); y relative to h/2.
     const FinishCase cases[] = {
-        {0, 0, "str/clear_text.png", {0, 0, 160, 64}, -160, 80, 0, "str/clear_text.png", {160, 0, 160, 64}, 480, 240, 0, false},
-        {1, 0, "str/clear_text.png", {0, 64, 160, 64}, -160, 80, 0, "str/clear_text.png", {160, 64, 160, 64}, 480, 240, 0, false},
-        {2, 0, "str/clear_text.png", {0, 128, 160, 64}, -160, 80, 0, "str/clear_text.png", {160, 128, 160, 64}, 480, 240, 0, false},
-        {3, 0, "str/clear_text.png", {0, 192, 160, 64}, -160, 80, 0, "str/clear_text.png", {160, 192, 160, 64}, 480, 240, 0, false},
-        {4, 2, "str/suit_text.png", {0, 128, 160, 64}, -160, 52, 0, "str/clear_text.png", {160, 0, 160, 64}, 480, 212, -8, false},
-        {5, 3, "str/suit_text.png", {0, 192, 160, 64}, 480, 268, 0, "str/clear_text.png", {160, 0, 160, 64}, -160, 108, 0, true},
+        {0,
+         0,
+         "str/clear_text.png",
+         {0, 0, 160, 64},
+         -160,
+         80,
+         0,
+         "str/clear_text.png",
+         {160, 0, 160, 64},
+         480,
+         240,
+         0,
+         false},
+        {1,
+         0,
+         "str/clear_text.png",
+         {0, 64, 160, 64},
+         -160,
+         80,
+         0,
+         "str/clear_text.png",
+         {160, 64, 160, 64},
+         480,
+         240,
+         0,
+         false},
+        {2,
+         0,
+         "str/clear_text.png",
+         {0, 128, 160, 64},
+         -160,
+         80,
+         0,
+         "str/clear_text.png",
+         {160, 128, 160, 64},
+         480,
+         240,
+         0,
+         false},
+        {3,
+         0,
+         "str/clear_text.png",
+         {0, 192, 160, 64},
+         -160,
+         80,
+         0,
+         "str/clear_text.png",
+         {160, 192, 160, 64},
+         480,
+         240,
+         0,
+         false},
+        {4,
+         2,
+         "str/suit_text.png",
+         {0, 128, 160, 64},
+         -160,
+         52,
+         0,
+         "str/clear_text.png",
+         {160, 0, 160, 64},
+         480,
+         212,
+         -8,
+         false},
+        {5,
+         3,
+         "str/suit_text.png",
+         {0, 192, 160, 64},
+         480,
+         268,
+         0,
+         "str/clear_text.png",
+         {160, 0, 160, 64},
+         -160,
+         108,
+         0,
+         true},
         {6, 0, "str/clear_text.png", {0, 256, 160, 64}, -160, 160, 0, nullptr, {}, 0, 0, 0, false},
     };
     for (int bg : {1, 2}) {
@@ -173,7 +245,8 @@ TEST_F(GameObjectTest, PutAwayFinishDropsLossesAndSlidesTheRestRight) {
         int kind;
         bool drops;
     };
-    const Case cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {4, false}, {5, false}, {6, false}};
+    const Case cases[] = {{0, false}, {1, true},  {2, false}, {3, true},
+                          {4, false}, {5, false}, {6, false}};
     for (int bg : {1, 2}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(bg) + " kind " + std::to_string(c.kind));
@@ -194,9 +267,7 @@ TEST_F(GameObjectTest, PutAwayFinishDropsLossesAndSlidesTheRestRight) {
             } else {
                 EXPECT_NEAR(l->getPositionX(), l0.x + w / 8, 0.01f);
                 EXPECT_EQ(l->getPositionY(), l0.y);
-                if (r) {
-                    EXPECT_NEAR(r->getPositionX(), r0.x + w / 8, 0.01f);
-                }
+                if (r) { EXPECT_NEAR(r->getPositionX(), r0.x + w / 8, 0.01f); }
             }
             engine->advance(0.25);
             EXPECT_EQ(child(20), nullptr);
@@ -350,13 +421,47 @@ TEST_F(GameObjectTest, DuelResultsForBothLayouts) {
     };
     // Positions relative to h/2 in y; w = 320.
     const Case cases[] = {
-        {false, 0, {0, 0, 256, 96}, {-160, 88}, {160, 88}, {0, 176, 256, 32}, {480, -48}, {160, -48}, -160, 132, 480, 256},
-        {false, 3, {0, 0, 256, 96}, {-160, 88}, {160, 88}, {0, 176, 256, 32}, {480, -48}, {160, -48}, -160, 132, 480, 256},
-        {true, 1, {0, 176, 256, 32}, {-160, 48}, {160, 48}, {0, 0, 256, 96}, {480, -88}, {160, -88}, 480, 188, -160, 64},
+        {false,
+         0,
+         {0, 0, 256, 96},
+         {-160, 88},
+         {160, 88},
+         {0, 176, 256, 32},
+         {480, -48},
+         {160, -48},
+         -160,
+         132,
+         480,
+         256},
+        {false,
+         3,
+         {0, 0, 256, 96},
+         {-160, 88},
+         {160, 88},
+         {0, 176, 256, 32},
+         {480, -48},
+         {160, -48},
+         -160,
+         132,
+         480,
+         256},
+        {true,
+         1,
+         {0, 176, 256, 32},
+         {-160, 48},
+         {160, 48},
+         {0, 0, 256, 96},
+         {480, -88},
+         {160, -88},
+         480,
+         188,
+         -160,
+         64},
     };
     for (int bg : {1, 2}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::to_string(bg) + (c.faceToFace ? " f2f" : " normal") + " suit " + std::to_string(c.suit));
+            SCOPED_TRACE(std::to_string(bg) + (c.faceToFace ? " f2f" : " normal") + " suit " +
+                         std::to_string(c.suit));
             make(bg);
             layer->renderDuelResult(1, static_cast<char>(c.suit), c.faceToFace);
             EXPECT_EQ(layer->getResultType(), 1);

@@ -62,7 +62,8 @@ TEST_F(OptionLayerTest, PauseMenuSlidesToTheCentreWithItsFourButtons) {
     };
     for (int bg : {1, 2}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::to_string(bg) + (c.stageMode ? " stage" : " match") + (c.soundOn ? " on" : " off"));
+            SCOPED_TRACE(std::to_string(bg) + (c.stageMode ? " stage" : " match") +
+                         (c.soundOn ? " on" : " off"));
             open(bg);
             make();
             layer->renderPauseFrame(c.soundOn, c.stageMode);
@@ -79,7 +80,8 @@ TEST_F(OptionLayerTest, PauseMenuSlidesToTheCentreWithItsFourButtons) {
             EXPECT_EQ(layer->getPauseSoundOn(), c.soundOn);
 
             const eng::Size fs = f->getContentSize();
-            const char* files[] = {"bt/button_h0.png", "bt/button_h1.png", c.third, "bt/button_h3.png"};
+            const char* files[] = {"bt/button_h0.png", "bt/button_h1.png", c.third,
+                                   "bt/button_h3.png"};
             for (int i = 0; i < 4; ++i) {
                 eng::Node* b = f->getChildByTag(10 + i);
                 ASSERT_NE(b, nullptr) << i;
@@ -194,8 +196,10 @@ TEST_F(OptionLayerTest, HowtoCloseButtonAnswersOnlyWhenItExists) {
         eng::Node* f = frame(1);
         // Where the close button sits (or would sit): the frame's top-right corner.
         const eng::Vec2 corner = f->convertToWorldSpace({280, 397});
-        const std::vector<eng::Vec2> elsewhere = {{w / 2, h / 2}, f->convertToWorldSpace({10, 10}),
-                                                  {corner.x, corner.y - 30}, {corner.x - 30, corner.y}};
+        const std::vector<eng::Vec2> elsewhere = {{w / 2, h / 2},
+                                                  f->convertToWorldSpace({10, 10}),
+                                                  {corner.x, corner.y - 30},
+                                                  {corner.x - 30, corner.y}};
         EXPECT_EQ(layer->checkPushButtonHowto(corner), withClose ? 1 : -1);
         for (auto p : elsewhere) EXPECT_EQ(layer->checkPushButtonHowto(p), -1) << p.x << "," << p.y;
     }
@@ -216,7 +220,8 @@ TEST_F(OptionLayerTest, PageUpWalksEachTwoPageSequenceOnce) {
 
         EXPECT_FALSE(layer->pageUp());
         EXPECT_EQ(layer->getHowtoPage(), c.first + 1);
-        EXPECT_EQ(f->getChildByTag(c.first + 11), nullptr);  // the new page waits for the old to fade
+        EXPECT_EQ(f->getChildByTag(c.first + 11),
+                  nullptr);  // the new page waits for the old to fade
         engine->advance(0.25);
         EXPECT_EQ(f->getChildByTag(c.first + 10), nullptr);
         ASSERT_NE(f->getChildByTag(c.first + 11), nullptr);
@@ -274,7 +279,8 @@ TEST_F(OptionLayerTest, StartOptionsShowTheDefaultsAtTheirPlaces) {
         bool headings = false;
         for (const auto& c : f->getChildren()) {
             auto* s = dynamic_cast<eng::Sprite*>(c.get());
-            if (s && s->getSourceName() == "frm/option_index.png") headings = s->getPosition() == eng::Vec2(fw / 2, fh / 2);
+            if (s && s->getSourceName() == "frm/option_index.png")
+                headings = s->getPosition() == eng::Vec2(fw / 2, fh / 2);
         }
         EXPECT_TRUE(headings);
     }
@@ -283,23 +289,25 @@ TEST_F(OptionLayerTest, StartOptionsShowTheDefaultsAtTheirPlaces) {
 TEST_F(OptionLayerTest, StartOptionTintsFollowTouches) {
     // Touches in order; after each, the tints of tags 10-14 (board lines, then layouts).
     struct Step {
-        int tag;      // button touched (0: a point inside the frame on no button)
+        int tag;  // button touched (0: a point inside the frame on no button)
         int code;
         const char* tints;  // G grey, W white, for tags 10..14
     };
     const Step steps[] = {
-        {0, 0, "GWGWG"},   {14, 5, "GWGGW"}, {10, 1, "WGGGW"}, {12, 3, "GGWGW"}, {13, 4, "GGWWG"},
-        {15, 6, "GGWWG"},  {16, 7, "GGWWG"}, {17, 8, "GGWWG"}, {11, 2, "GWGWG"}, {11, 2, "GWGWG"},
+        {0, 0, "GWGWG"},  {14, 5, "GWGGW"}, {10, 1, "WGGGW"}, {12, 3, "GGWGW"}, {13, 4, "GGWWG"},
+        {15, 6, "GGWWG"}, {16, 7, "GGWWG"}, {17, 8, "GGWWG"}, {11, 2, "GWGWG"}, {11, 2, "GWGWG"},
     };
     make();
     layer->renderStartOption();
     eng::Node* f = frame(5);
     for (const auto& s : steps) {
         SCOPED_TRACE(s.tag);
-        const eng::Vec2 p = s.tag ? sceneCentre(f->getChildByTag(s.tag)) : f->convertToWorldSpace({10, 10});
+        const eng::Vec2 p =
+            s.tag ? sceneCentre(f->getChildByTag(s.tag)) : f->convertToWorldSpace({10, 10});
         EXPECT_EQ(layer->checkStartOptionButton(false, p), s.code);
         for (int t = 10; t <= 14; ++t)
-            EXPECT_EQ(f->getChildByTag(t)->getColor(), s.tints[t - 10] == 'G' ? kGrey : kWhite) << "tag " << t;
+            EXPECT_EQ(f->getChildByTag(t)->getColor(), s.tints[t - 10] == 'G' ? kGrey : kWhite)
+                << "tag " << t;
     }
 }
 
@@ -329,7 +337,9 @@ TEST_F(OptionLayerTest, ChangeOptionSuitReplacesOnlyThatPlayersMark) {
     EXPECT_EQ(f->getChildByTag(2)->getPosition(), eng::Vec2(2 * fw / 3, 4 * fh / 5));
     int marks = 0;
     for (const auto& c : f->getChildren())
-        if (auto* s = dynamic_cast<eng::Sprite*>(c.get()); s && s->getSourceName().rfind("card/mark_", 0) == 0) ++marks;
+        if (auto* s = dynamic_cast<eng::Sprite*>(c.get());
+            s && s->getSourceName().rfind("card/mark_", 0) == 0)
+            ++marks;
     EXPECT_EQ(marks, 2);
 }
 
@@ -360,9 +370,11 @@ TEST_F(OptionLayerTest, StageSelectOpensStagesUpToOneAfterTheLastCleared) {
                 if (auto* l = dynamic_cast<eng::Label*>(c.get()); l && l->getPosition() == p)
                     label = l->getString() == std::to_string(n) && l->getFontSize() == 20;
                 if (auto* s = dynamic_cast<eng::Sprite*>(c.get())) {
-                    if (s->getSourceName() == "card/clear_star.png" && s->getPosition() == eng::Vec2(p.x, p.y - 18))
+                    if (s->getSourceName() == "card/clear_star.png" &&
+                        s->getPosition() == eng::Vec2(p.x, p.y - 18))
                         star = true;
-                    if (s->getSourceName() == "card/stage_rock.png" && s->getPosition() == p) lock = true;
+                    if (s->getSourceName() == "card/stage_rock.png" && s->getPosition() == p)
+                        lock = true;
                 }
             }
             const bool open = n <= cleared + 1;
@@ -454,7 +466,8 @@ TEST_F(OptionLayerTest, SettingsMenuSlidesInWithHeadingsCloseControlsAndThirteen
         EXPECT_EQ(sourceOf(f, 2), "bt/button_h3.png");
         EXPECT_EQ(f->getChildByTag(2)->getPosition(), eng::Vec2(144, 28));
 
-        const char* headings[] = {"COMの強さ", "対戦カード枚数", "トランプ表示形式", "対戦時めくる早さ"};
+        const char* headings[] = {"COMの強さ", "対戦カード枚数", "トランプ表示形式",
+                                  "対戦時めくる早さ"};
         int found = 0;
         for (const auto& c : f->getChildren()) {
             auto* l = dynamic_cast<eng::Label*>(c.get());
@@ -600,8 +613,8 @@ TEST_F(OptionLayerTest, TouchesOffTheButtonsChangeNothing) {
     eng::Node* f = frame(4);
     eng::Node* menu = settingItem(20)->getParent();
     const int flushes = eng::Store::getInstance().flushCount();
-    for (eng::Vec2 p : {f->convertToWorldSpace({6, 6}), justLeftOf(settingItem(20)), justAbove(settingItem(7)),
-                        sceneCentre(f->getChildByTag(1))}) {
+    for (eng::Vec2 p : {f->convertToWorldSpace({6, 6}), justLeftOf(settingItem(20)),
+                        justAbove(settingItem(7)), sceneCentre(f->getChildByTag(1))}) {
         engine->tap(p);
         EXPECT_EQ(layer->checkPushButton(p) == 1, p == sceneCentre(f->getChildByTag(1)));
     }

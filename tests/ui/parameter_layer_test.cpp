@@ -27,7 +27,8 @@ protected:
     std::vector<eng::Node*> stars() const {
         std::vector<eng::Node*> out;
         for (const auto& c : panel->getChildren())
-            if (auto* s = dynamic_cast<eng::Sprite*>(c.get()); s && s->getSourceName() == "card/clear_star.png")
+            if (auto* s = dynamic_cast<eng::Sprite*>(c.get());
+                s && s->getSourceName() == "card/clear_star.png")
                 out.push_back(s);
         return out;
     }
@@ -57,7 +58,8 @@ TEST_F(ParameterLayerTest, PlayerPanelsSlideInToTheirEdges) {
         {2, 0, false, -60, 60, false}, {2, 1, false, 380, 260, false}, {2, 1, true, 380, 260, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.bg) + " player " + std::to_string(c.player) + (c.faceToFace ? " f2f" : ""));
+        SCOPED_TRACE(std::to_string(c.bg) + " player " + std::to_string(c.player) +
+                     (c.faceToFace ? " f2f" : ""));
         make(c.bg);
         ASSERT_TRUE(panel->renderParamData(static_cast<char>(c.player), 0, 2, c.faceToFace));
         eng::Node* f = child(c.player + 1);
@@ -82,7 +84,8 @@ TEST_F(ParameterLayerTest, PlayerPanelsSlideInToTheirEdges) {
         EXPECT_EQ(label->getColor(), eng::Color3B::white());
         bool mark = false;
         for (const auto& k : f->getChildren())
-            if (auto* s = dynamic_cast<eng::Sprite*>(k.get()); s && s->getSourceName() == "card/mark_2.png") {
+            if (auto* s = dynamic_cast<eng::Sprite*>(k.get());
+                s && s->getSourceName() == "card/mark_2.png") {
                 mark = true;
                 EXPECT_EQ(s->getPosition(), eng::Vec2(fs.width / 4, fs.height / 2));
                 EXPECT_FLOAT_EQ(s->getScale(), c.bg == 2 ? 0.2f : 0.3f);
@@ -101,16 +104,22 @@ TEST_F(ParameterLayerTest, CountTextsReplaceTheZeroAndAbsentPanelsRefuse) {
         bool total;
         const char* text;
     };
-    const Step steps[] = {{0, 2, false, "2枚"}, {1, 4, false, "4枚"}, {0, 12, false, "12枚"}, {0, 26, true, "計26枚"},
+    const Step steps[] = {{0, 2, false, "2枚"},
+                          {1, 4, false, "4枚"},
+                          {0, 12, false, "12枚"},
+                          {0, 26, true, "計26枚"},
                           {1, 0, true, "計0枚"}};
     for (const auto& s : steps) {
-        ASSERT_TRUE(panel->updateGainCardData(static_cast<char>(s.player), static_cast<char>(s.count), false, s.total));
+        ASSERT_TRUE(panel->updateGainCardData(static_cast<char>(s.player),
+                                              static_cast<char>(s.count), false, s.total));
         eng::Node* f = child(s.player + 1);
         EXPECT_EQ(textOf(f, 1), s.text);
         int labels = 0;
-        for (const auto& k : f->getChildren()) labels += dynamic_cast<eng::Label*>(k.get()) != nullptr;
+        for (const auto& k : f->getChildren())
+            labels += dynamic_cast<eng::Label*>(k.get()) != nullptr;
         EXPECT_EQ(labels, 1);
-        EXPECT_EQ(f->getChildByTag(1)->getPosition(), eng::Vec2(5 * f->getContentSize().width / 8, f->getContentSize().height / 2));
+        EXPECT_EQ(f->getChildByTag(1)->getPosition(),
+                  eng::Vec2(5 * f->getContentSize().width / 8, f->getContentSize().height / 2));
     }
 }
 
@@ -122,15 +131,17 @@ TEST_F(ParameterLayerTest, WinStarsSpinInAtTheEdgesForBothMargins) {
         bool bottom;
     };
     const Case cases[] = {
-        {0, 0, false, 12, false}, {0, 1, false, 18, false}, {1, 0, false, 308, false}, {1, 1, false, 302, false},
-        {0, 1, true, 18, false},  {1, 0, true, 308, true},  {1, 1, true, 302, true},
+        {0, 0, false, 12, false},  {0, 1, false, 18, false}, {1, 0, false, 308, false},
+        {1, 1, false, 302, false}, {0, 1, true, 18, false},  {1, 0, true, 308, true},
+        {1, 1, true, 302, true},
     };
     for (int bg : {1, 2}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::to_string(bg) + " p" + std::to_string(c.player) + " i" + std::to_string(c.starIndex) +
-                         (c.faceToFace ? " f2f" : ""));
+            SCOPED_TRACE(std::to_string(bg) + " p" + std::to_string(c.player) + " i" +
+                         std::to_string(c.starIndex) + (c.faceToFace ? " f2f" : ""));
             make(bg);
-            ASSERT_TRUE(panel->updateWinData(static_cast<char>(c.player), static_cast<char>(c.starIndex), c.faceToFace));
+            ASSERT_TRUE(panel->updateWinData(static_cast<char>(c.player),
+                                             static_cast<char>(c.starIndex), c.faceToFace));
             auto s = stars();
             ASSERT_EQ(s.size(), 1u);
             eng::Node* star = s[0];
@@ -193,7 +204,8 @@ TEST_F(ParameterLayerTest, FlagsStartWhereTheLeadPlayerLooksForBothMargins) {
     };
     for (int bg : {1, 2}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::to_string(bg) + (c.faceToFace ? " f2f lead " : " lead ") + std::to_string(c.lead));
+            SCOPED_TRACE(std::to_string(bg) + (c.faceToFace ? " f2f lead " : " lead ") +
+                         std::to_string(c.lead));
             make(bg);
             panel->renderFlag(static_cast<char>(c.lead), 0, c.faceToFace);
             eng::Node* a = child(3);
@@ -291,7 +303,8 @@ TEST_F(ParameterLayerTest, LimitTexts) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(bg) + " " + c.first);
             make(bg);
-            ASSERT_TRUE(panel->renderLimit(c.limit, static_cast<char>(c.type), static_cast<char>(c.stage)));
+            ASSERT_TRUE(
+                panel->renderLimit(c.limit, static_cast<char>(c.type), static_cast<char>(c.stage)));
             eng::Node* limit = child(1);
             eng::Node* stage = child(2);
             ASSERT_NE(limit, nullptr);
@@ -301,16 +314,20 @@ TEST_F(ParameterLayerTest, LimitTexts) {
             EXPECT_EQ(sourceOf(limit, 2), c.icon);
             EXPECT_FLOAT_EQ(limit->getChildByTag(2)->getScale(), bg == 2 ? 0.2f : 0.25f);
             const eng::Size fs = limit->getContentSize();
-            EXPECT_EQ(limit->getChildByTag(2)->getPosition(), eng::Vec2(fs.width / 4, fs.height / 2));
+            EXPECT_EQ(limit->getChildByTag(2)->getPosition(),
+                      eng::Vec2(fs.width / 4, fs.height / 2));
             bool stageText = false;
             for (const auto& k : stage->getChildren())
                 if (auto* l = dynamic_cast<eng::Label*>(k.get()))
                     stageText = l->getString() == "STAGE " + std::to_string(c.stage) &&
-                                l->getPosition() == eng::Vec2(fs.width / 2, fs.height / 2) && l->getFontSize() == m;
+                                l->getPosition() == eng::Vec2(fs.width / 2, fs.height / 2) &&
+                                l->getFontSize() == m;
             EXPECT_TRUE(stageText);
-            for (int v : c.updates) ASSERT_TRUE(panel->updateLimit(v, static_cast<char>(c.type), false));
+            for (int v : c.updates)
+                ASSERT_TRUE(panel->updateLimit(v, static_cast<char>(c.type), false));
             EXPECT_EQ(textOf(limit, 1), c.last);
-            EXPECT_EQ(limit->getChildByTag(1)->getPosition(), eng::Vec2(5 * fs.width / 8, fs.height / 2));
+            EXPECT_EQ(limit->getChildByTag(1)->getPosition(),
+                      eng::Vec2(5 * fs.width / 8, fs.height / 2));
         }
     }
 }

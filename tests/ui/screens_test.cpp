@@ -33,11 +33,13 @@ protected:
     /// A fresh game-like scene for a background type; cards lie face down when `cards`.
     Table table(int bg, bool cards = true) {
         open(bg);
-        if (auto back = eng::Sprite::create(bg == 1 ? "bg/back_ground1.jpg" : "bg/back_ground2.jpg")) {
+        if (auto back =
+                eng::Sprite::create(bg == 1 ? "bg/back_ground1.jpg" : "bg/back_ground2.jpg")) {
             back->setPosition(w / 2, h / 2);
             scene->addChild(back, -1);
         }
-        if (cards && eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Quorvel-0001-default.plist")) {
+        if (cards && eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(
+                         "Quorvel-0001-default.plist")) {
             // Five lines of four face-down cards, roughly where a deal of 20 puts them.
             const float s = w / 8, lineStep = (h - 128) / 5;
             for (int line = 0; line < 5; ++line)

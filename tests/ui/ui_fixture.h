@@ -44,7 +44,8 @@ protected:
         engine.reset();
         engine = std::make_unique<eng::HeadlessEngine>(640.0f, bgType == 1 ? 1136.0f : 960.0f);
         if (dir_.empty()) {
-            std::string tmpl = (std::filesystem::temp_directory_path() / "tavro_ui_XXXXXX").string();
+            std::string tmpl =
+                (std::filesystem::temp_directory_path() / "tavro_ui_XXXXXX").string();
             ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
             dir_ = tmpl;
         }
@@ -86,7 +87,8 @@ protected:
     /// The scene point of a node's centre (its anchor).
     static eng::Vec2 sceneCentre(const eng::Node* n) {
         const eng::Size s = n->getContentSize();
-        return n->convertToWorldSpace({s.width * n->getAnchorPoint().x, s.height * n->getAnchorPoint().y});
+        return n->convertToWorldSpace(
+            {s.width * n->getAnchorPoint().x, s.height * n->getAnchorPoint().y});
     }
     /// The scene point of a point in a node's parent's space.
     static eng::Vec2 inParentToScene(const eng::Node* n, eng::Vec2 p) {

@@ -26,8 +26,7 @@ constexpr Rgb kNavy{0x1d / 255.0, 0x2f / 255.0, 0x5e / 255.0};
 
 void colour(cairo_t* cr, Rgb c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
-void roundRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
+void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
     cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
@@ -36,8 +35,7 @@ void roundRect(cairo_t* cr, double x, double y, double w, double h, double r)
     cairo_close_path(cr);
 }
 
-void heart(cairo_t* cr, double cx, double cy, double s)
-{
+void heart(cairo_t* cr, double cx, double cy, double s) {
     // Two lobes and a point, in a unit box scaled by s around (cx, cy).
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
@@ -52,8 +50,7 @@ void heart(cairo_t* cr, double cx, double cy, double s)
 }
 
 // One card with its centre at (cx, cy), turned by deg; faceUp shows the heart, else the back.
-void card(cairo_t* cr, double cx, double cy, double w, double h, double deg, bool faceUp)
-{
+void card(cairo_t* cr, double cx, double cy, double w, double h, double deg, bool faceUp) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_rotate(cr, deg * M_PI / 180.0);
@@ -99,8 +96,7 @@ void card(cairo_t* cr, double cx, double cy, double w, double h, double deg, boo
     cairo_restore(cr);
 }
 
-cairo_status_t collect(void* closure, const unsigned char* data, unsigned int length)
-{
+cairo_status_t collect(void* closure, const unsigned char* data, unsigned int length) {
     auto* out = static_cast<std::vector<unsigned char>*>(closure);
     out->insert(out->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
@@ -108,8 +104,7 @@ cairo_status_t collect(void* closure, const unsigned char* data, unsigned int le
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: icongen <out.png> <out-header.h> [size]\n");
         return 2;
@@ -124,7 +119,8 @@ int main(int argc, char** argv)
     const double s = size;
 
     // The table: a rounded green square with a soft darker rim.
-    cairo_pattern_t* felt = cairo_pattern_create_radial(s * 0.5, s * 0.42, s * 0.05, s * 0.5, s * 0.5, s * 0.72);
+    cairo_pattern_t* felt =
+        cairo_pattern_create_radial(s * 0.5, s * 0.42, s * 0.05, s * 0.5, s * 0.5, s * 0.72);
     cairo_pattern_add_color_stop_rgb(felt, 0, kTable.r * 1.15, kTable.g * 1.15, kTable.b * 1.15);
     cairo_pattern_add_color_stop_rgb(felt, 1, kTableDark.r, kTableDark.g, kTableDark.b);
     roundRect(cr, s * 0.03, s * 0.03, s * 0.94, s * 0.94, s * 0.18);
@@ -147,7 +143,8 @@ int main(int argc, char** argv)
     cairo_surface_destroy(surface);
 
     std::ofstream pngOut(argv[1], std::ios::binary);
-    pngOut.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    pngOut.write(reinterpret_cast<const char*>(png.data()),
+                 static_cast<std::streamsize>(png.size()));
     if (!pngOut) {
         std::fprintf(stderr, "icongen: cannot write %s\n", argv[1]);
         return 1;
@@ -158,9 +155,7 @@ int main(int argc, char** argv)
       << "#pragma once\n\n#include <cstddef>\n\n"
       << "inline constexpr unsigned char kTavroIconPng[] = {";
     for (size_t i = 0; i < png.size(); ++i) {
-        if (i % 16 == 0) {
-            h << "\n   ";
-        }
+        if (i % 16 == 0) { h << "\n   "; }
         char buf[8];
         std::snprintf(buf, sizeof buf, " 0x%02x,", png[i]);
         h << buf;
@@ -170,6 +165,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "icongen: cannot write %s\n", argv[2]);
         return 1;
     }
-    std::printf("icongen: %s (%dx%d, %zu bytes) and %s\n", argv[1], size, size, png.size(), argv[2]);
+    std::printf("icongen: %s (%dx%d, %zu bytes) and %s\n", argv[1], size, size, png.size(),
+                argv[2]);
     return 0;
 }

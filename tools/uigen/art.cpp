@@ -22,7 +22,9 @@ void outlined(Canvas& c, const PathFn& path, Rgba fill, Rgba outline, double ow)
     cairo_fill(cr);
 }
 
-void capsule(cairo_t* cr, double x, double y, double w, double h) { roundRect(cr, x, y, w, h, w / 2); }
+void capsule(cairo_t* cr, double x, double y, double w, double h) {
+    roundRect(cr, x, y, w, h, w / 2);
+}
 }  // namespace
 
 bool suitIsRed(int suit) { return suit == 1 || suit == 3; }
@@ -101,7 +103,8 @@ void drawSuitBadge(Canvas& c, int suit, double cx, double cy, double size, doubl
     cairo_save(cr);
     p(cr);
     cairo_clip(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(cx - size / 2, cy - size / 2, cx + size / 3, cy + size / 2);
+    cairo_pattern_t* g =
+        cairo_pattern_create_linear(cx - size / 2, cy - size / 2, cx + size / 3, cy + size / 2);
     cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.35);
     cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 1, 1, 0.0);
     cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.18);
@@ -165,13 +168,16 @@ ButtonStyle gold() { return {hex(0xf7d27a), hex(0xc98a1e), hex(0x7d500e), hex(0x
 ButtonStyle red() { return {hex(0xea6a55), hex(0xa92b1f), hex(0x6a1810), hex(0x5e140c)}; }
 ButtonStyle green() { return {hex(0x4fb07a), hex(0x1a6040), hex(0x0c3a24), hex(0x0b3521)}; }
 ButtonStyle blue() { return {hex(0x62a6e8), hex(0x2a62a8), hex(0x163a6a), hex(0x132f57)}; }
-ButtonStyle cream() { return {hex(0xfffbef), hex(0xe8d9b0), hex(0x9c7430), hex(0x8a6428), pal::ink}; }
+ButtonStyle cream() {
+    return {hex(0xfffbef), hex(0xe8d9b0), hex(0x9c7430), hex(0x8a6428), pal::ink};
+}
 ButtonStyle grey() { return {hex(0xb8bcc0), hex(0x6c7278), hex(0x3a3e42), hex(0x2e3236)}; }
 ButtonStyle purple() { return {hex(0xa884d8), hex(0x6a44a0), hex(0x3c2466), hex(0x341e5a)}; }
 }  // namespace bstyle
 
-void drawButtonAt(Canvas& c, double x, double y, double w, double h, const ButtonStyle& st, const std::string& label,
-                  double fontSize, const IconFn& icon, double radius, const std::string& subLabel) {
+void drawButtonAt(Canvas& c, double x, double y, double w, double h, const ButtonStyle& st,
+                  const std::string& label, double fontSize, const IconFn& icon, double radius,
+                  const std::string& subLabel) {
     cairo_t* cr = c.cr;
     const double bx = x + 2, by = y + 1.5, bw = w - 4, bh = h - 6;
     const double r = radius < 0 ? bh / 2 : radius;
@@ -222,12 +228,13 @@ void drawButtonAt(Canvas& c, double x, double y, double w, double h, const Butto
     }
 }
 
-void drawButton(Canvas& c, const ButtonStyle& st, const std::string& label, double fontSize, const IconFn& icon,
-                double radius, const std::string& subLabel) {
+void drawButton(Canvas& c, const ButtonStyle& st, const std::string& label, double fontSize,
+                const IconFn& icon, double radius, const std::string& subLabel) {
     drawButtonAt(c, 0, 0, c.w, c.h, st, label, fontSize, icon, radius, subLabel);
 }
 
-void drawRoundButtonAt(Canvas& c, double cx, double cy, double r, const ButtonStyle& st, const IconFn& glyph) {
+void drawRoundButtonAt(Canvas& c, double cx, double cy, double r, const ButtonStyle& st,
+                       const IconFn& glyph) {
     cairo_t* cr = c.cr;
     auto disc = [&](cairo_t* k) {
         cairo_new_sub_path(k);
@@ -265,7 +272,9 @@ void drawRoundButton(Canvas& c, const ButtonStyle& st, const IconFn& glyph) {
 }
 
 void iconStar(Canvas& c, double cx, double cy, double s, const ButtonStyle& st) {
-    outlined(c, [&](cairo_t* k) { starPath(k, cx, cy, s * 0.5, s * 0.23); }, pal::white, st.textOutline, s * 0.07);
+    outlined(
+        c, [&](cairo_t* k) { starPath(k, cx, cy, s * 0.5, s * 0.23); }, pal::white, st.textOutline,
+        s * 0.07);
     cairo_t* cr = c.cr;
     starPath(cr, cx, cy, s * 0.3, s * 0.14);
     setColour(cr, hex(0xffd75e));
@@ -313,7 +322,8 @@ void iconGear(Canvas& c, double cx, double cy, double s, const ButtonStyle& st) 
         for (int i = 0; i < teeth * 4; ++i) {
             const double a = i * 2 * M_PI / (teeth * 4);
             const double r = (i % 4 == 0 || i % 4 == 1) ? ro : ri;
-            const double x = cx + r * std::cos(a - M_PI / (teeth * 4)), y = cy + r * std::sin(a - M_PI / (teeth * 4));
+            const double x = cx + r * std::cos(a - M_PI / (teeth * 4)),
+                         y = cy + r * std::sin(a - M_PI / (teeth * 4));
             if (i == 0)
                 cairo_move_to(k, x, y);
             else
@@ -492,14 +502,16 @@ void drawCardBack(cairo_t* cr, double x, double y, double w, double h) {
     cairo_stroke(cr);
 }
 
-void drawMiniCard(Canvas& c, double cx, double cy, double w, double angleDeg, const std::string& rank, int suit,
-                  bool shadow, bool simple) {
+void drawMiniCard(Canvas& c, double cx, double cy, double w, double angleDeg,
+                  const std::string& rank, int suit, bool shadow, bool simple) {
     cairo_t* cr = c.cr;
     const double h = w * 1.5, r = w * 0.09;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_rotate(cr, angleDeg * M_PI / 180);
-    if (shadow) softShadow(c, [&](cairo_t* k) { roundRect(k, -w / 2, -h / 2, w, h, r); }, w * 0.06, w * 0.02, w * 0.05, {0, 0, 0, 0.45});
+    if (shadow)
+        softShadow(c, [&](cairo_t* k) { roundRect(k, -w / 2, -h / 2, w, h, r); }, w * 0.06,
+                   w * 0.02, w * 0.05, {0, 0, 0, 0.45});
     if (rank.empty()) {
         drawCardBack(cr, -w / 2, -h / 2, w, h);
         roundRect(cr, -w / 2, -h / 2, w, h, r);
@@ -536,7 +548,8 @@ void drawMiniCard(Canvas& c, double cx, double cy, double w, double angleDeg, co
     cairo_restore(cr);
 }
 
-void drawArrow(Canvas& c, double x0, double y0, double x1, double y1, Rgba colour, double width, double bend) {
+void drawArrow(Canvas& c, double x0, double y0, double x1, double y1, Rgba colour, double width,
+               double bend) {
     cairo_t* cr = c.cr;
     const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
     const double dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
@@ -551,7 +564,8 @@ void drawArrow(Canvas& c, double x0, double y0, double x1, double y1, Rgba colou
     const double ex = x1 - tx * hl * 0.6, ey = y1 - ty * hl * 0.6;
     cairo_new_path(cr);
     cairo_move_to(cr, x0, y0);
-    cairo_curve_to(cr, x0 + (qx - x0) * 2 / 3, y0 + (qy - y0) * 2 / 3, ex + (qx - ex) * 2 / 3, ey + (qy - ey) * 2 / 3, ex, ey);
+    cairo_curve_to(cr, x0 + (qx - x0) * 2 / 3, y0 + (qy - y0) * 2 / 3, ex + (qx - ex) * 2 / 3,
+                   ey + (qy - ey) * 2 / 3, ex, ey);
     setColour(cr, colour);
     cairo_set_line_width(cr, width);
     cairo_stroke(cr);
@@ -565,7 +579,8 @@ void drawArrow(Canvas& c, double x0, double y0, double x1, double y1, Rgba colou
 void drawDataFrame(Canvas& c, double x, double y, double w, double h) {
     cairo_t* cr = c.cr;
     const double r = h * 0.36;
-    softShadow(c, [&](cairo_t* k) { roundRect(k, x + 1, y + 1, w - 2, h - 2, r); }, 1.2, 0, 1.0, {0, 0, 0, 0.55});
+    softShadow(c, [&](cairo_t* k) { roundRect(k, x + 1, y + 1, w - 2, h - 2, r); }, 1.2, 0, 1.0,
+               {0, 0, 0, 0.55});
     roundRect(cr, x + 1, y + 1, w - 2, h - 2, r);
     setColour(cr, hex(0xb07a22));
     cairo_fill(cr);
@@ -588,10 +603,12 @@ void drawFlag(Canvas& c, double cx, double cy, double s) {
     const double px = cx - s * 0.3, top = cy - s * 0.42, bottom = cy + s * 0.44;
     auto cloth = [&](cairo_t* k) {
         cairo_move_to(k, px, top + s * 0.04);
-        cairo_curve_to(k, px + s * 0.25, top - s * 0.04, px + s * 0.45, top + s * 0.1, px + s * 0.68, top + s * 0.03);
+        cairo_curve_to(k, px + s * 0.25, top - s * 0.04, px + s * 0.45, top + s * 0.1,
+                       px + s * 0.68, top + s * 0.03);
         cairo_line_to(k, px + s * 0.56, top + s * 0.24);
         cairo_line_to(k, px + s * 0.68, top + s * 0.47);
-        cairo_curve_to(k, px + s * 0.45, top + s * 0.54, px + s * 0.25, top + s * 0.4, px, top + s * 0.48);
+        cairo_curve_to(k, px + s * 0.45, top + s * 0.54, px + s * 0.25, top + s * 0.4, px,
+                       top + s * 0.48);
         cairo_close_path(k);
     };
     auto pole = [&](cairo_t* k) {
@@ -621,8 +638,11 @@ void drawFlag(Canvas& c, double cx, double cy, double s) {
 
 void drawPadlock(Canvas& c, double cx, double cy, double s) {
     cairo_t* cr = c.cr;
-    softShadow(c, [&](cairo_t* k) { roundRect(k, cx - s * 0.36, cy - s * 0.06, s * 0.72, s * 0.52, s * 0.1); }, s * 0.05, 0, s * 0.05,
-               {0, 0, 0, 0.5});
+    softShadow(c,
+               [&](cairo_t* k) {
+                   roundRect(k, cx - s * 0.36, cy - s * 0.06, s * 0.72, s * 0.52, s * 0.1);
+               },
+               s * 0.05, 0, s * 0.05, {0, 0, 0, 0.5});
     // Shackle.
     for (int pass = 0; pass < 2; ++pass) {
         cairo_new_path(cr);
@@ -634,7 +654,9 @@ void drawPadlock(Canvas& c, double cx, double cy, double s) {
         cairo_set_line_width(cr, pass ? s * 0.08 : s * 0.14);
         cairo_stroke(cr);
     }
-    auto body = [&](cairo_t* k) { roundRect(k, cx - s * 0.36, cy - s * 0.06, s * 0.72, s * 0.52, s * 0.1); };
+    auto body = [&](cairo_t* k) {
+        roundRect(k, cx - s * 0.36, cy - s * 0.06, s * 0.72, s * 0.52, s * 0.1);
+    };
     outlined(c, body, pal::gold, hex(0x5a3a08), s * 0.035);
     body(cr);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - s * 0.06, 0, cy + s * 0.46);
@@ -661,7 +683,8 @@ void drawHand(Canvas& c, double cx, double cy, double s) {
         roundRect(k, cx - s * 0.25, cy - s * 0.06, s * 0.5, s * 0.5, s * 0.18);
         const double fx[4] = {-0.25, -0.12, 0.01, 0.14};
         const double ft[4] = {-0.28, -0.43, -0.46, -0.36};
-        for (int i = 0; i < 4; ++i) capsule(k, cx + s * fx[i], cy + s * ft[i], s * 0.12, s * (0.3 - ft[i]) * 0.9);
+        for (int i = 0; i < 4; ++i)
+            capsule(k, cx + s * fx[i], cy + s * ft[i], s * 0.12, s * (0.3 - ft[i]) * 0.9);
         cairo_save(k);
         cairo_translate(k, cx + s * 0.2, cy + s * 0.16);
         cairo_rotate(k, 0.85);
@@ -734,8 +757,8 @@ void drawClock(Canvas& c, double cx, double cy, double s) {
 
 namespace ui {
 
-double drawLettering(Canvas& c, const std::string& text, double x, double y, double size, Letter scheme, int align,
-                     double maxWidth) {
+double drawLettering(Canvas& c, const std::string& text, double x, double y, double size,
+                     Letter scheme, int align, double maxWidth) {
     struct Scheme {
         unsigned top, mid, bottom, outline, rim;
     };
@@ -794,7 +817,8 @@ void drawPanel(Canvas& c, double x, double y, double w, double h, double r) {
     roundRect(cr, x + in, y + in, w - 2 * in, h - 2 * in, std::max(2.0, r - in));
     setColour(cr, hex(0x8a5c14));
     cairo_fill(cr);
-    roundRect(cr, x + in + 1, y + in + 1, w - 2 * in - 2, h - 2 * in - 2, std::max(2.0, r - in - 1));
+    roundRect(cr, x + in + 1, y + in + 1, w - 2 * in - 2, h - 2 * in - 2,
+              std::max(2.0, r - in - 1));
     g = cairo_pattern_create_linear(0, y, 0, y + h);
     cairo_pattern_add_color_stop_rgb(g, 0, 0xfc / 255.0, 0xf7 / 255.0, 0xe8 / 255.0);
     cairo_pattern_add_color_stop_rgb(g, 1, 0xf1 / 255.0, 0xe6 / 255.0, 0xc8 / 255.0);
@@ -809,7 +833,8 @@ void drawPanel(Canvas& c, double x, double y, double w, double h, double r) {
     cairo_stroke(cr);
 }
 
-void drawHeaderRibbon(Canvas& c, double cx, double cy, double w, double h, const std::string& text, double size) {
+void drawHeaderRibbon(Canvas& c, double cx, double cy, double w, double h, const std::string& text,
+                      double size) {
     cairo_t* cr = c.cr;
     auto rib = [&](cairo_t* k) {
         const double e = h * 0.35;

@@ -35,14 +35,16 @@ using IconFn = std::function<void(Canvas&, double cx, double cy, double size, co
 
 // A rounded button that fills the canvas (shadow margin inside it), with a label and an optional icon
 // on the left. radius < 0 gives a pill.
-void drawButton(Canvas& c, const ButtonStyle& st, const std::string& label, double fontSize, const IconFn& icon = {},
-                double radius = -1, const std::string& subLabel = "");
+void drawButton(Canvas& c, const ButtonStyle& st, const std::string& label, double fontSize,
+                const IconFn& icon = {}, double radius = -1, const std::string& subLabel = "");
 // Same, placed in a rectangle of a larger canvas.
-void drawButtonAt(Canvas& c, double x, double y, double w, double h, const ButtonStyle& st, const std::string& label,
-                  double fontSize, const IconFn& icon = {}, double radius = -1, const std::string& subLabel = "");
+void drawButtonAt(Canvas& c, double x, double y, double w, double h, const ButtonStyle& st,
+                  const std::string& label, double fontSize, const IconFn& icon = {},
+                  double radius = -1, const std::string& subLabel = "");
 // A round button filling the canvas, with an icon drawn by `glyph` in its middle.
 void drawRoundButton(Canvas& c, const ButtonStyle& st, const IconFn& glyph);
-void drawRoundButtonAt(Canvas& c, double cx, double cy, double r, const ButtonStyle& st, const IconFn& glyph);
+void drawRoundButtonAt(Canvas& c, double cx, double cy, double r, const ButtonStyle& st,
+                       const IconFn& glyph);
 
 // Icons (white with the style's outline colour), centred, roughly `size` points across.
 void iconStar(Canvas& c, double cx, double cy, double size, const ButtonStyle& st);
@@ -59,12 +61,13 @@ void iconPlay(Canvas& c, double cx, double cy, double size, const ButtonStyle& s
 void iconCards(Canvas& c, double cx, double cy, double size, const ButtonStyle& st);
 
 // Little playing cards for illustrations. rank "" draws the back.
-void drawMiniCard(Canvas& c, double cx, double cy, double w, double angleDeg, const std::string& rank, int suit,
-                  bool shadow = true, bool simple = false);
+void drawMiniCard(Canvas& c, double cx, double cy, double w, double angleDeg,
+                  const std::string& rank, int suit, bool shadow = true, bool simple = false);
 void drawCardBack(cairo_t* cr, double x, double y, double w, double h);
 
 // Arrow from (x0, y0) to (x1, y1), bent through the control point when curve is true.
-void drawArrow(Canvas& c, double x0, double y0, double x1, double y1, Rgba colour, double width, double bend = 0);
+void drawArrow(Canvas& c, double x0, double y0, double x1, double y1, Rgba colour, double width,
+               double bend = 0);
 
 // The little status read-out frame (same look as frm/data_frame_blank.png).
 void drawDataFrame(Canvas& c, double x, double y, double w, double h);
@@ -79,12 +82,20 @@ void drawClock(Canvas& c, double cx, double cy, double size);
 
 namespace ui {
 // Big picture lettering: gradient fill, dark outline, light outer rim and a drop shadow.
-enum class Letter { Gold, Red, Blue, Silver, Ink, Green };
-double drawLettering(Canvas& c, const std::string& text, double x, double y, double size, Letter scheme, int align = 0,
-                     double maxWidth = 0);
+enum class Letter {
+    Gold,
+    Red,
+    Blue,
+    Silver,
+    Ink,
+    Green
+};
+double drawLettering(Canvas& c, const std::string& text, double x, double y, double size,
+                     Letter scheme, int align = 0, double maxWidth = 0);
 
 // A framed cream panel filling (x, y, w, h), with a gold rim.
 void drawPanel(Canvas& c, double x, double y, double w, double h, double radius);
 // A green header ribbon with white lettering, centred on (cx, cy).
-void drawHeaderRibbon(Canvas& c, double cx, double cy, double w, double h, const std::string& text, double size);
+void drawHeaderRibbon(Canvas& c, double cx, double cy, double w, double h, const std::string& text,
+                      double size);
 }  // namespace ui

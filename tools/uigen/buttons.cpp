@@ -10,8 +10,9 @@ namespace ui {
 namespace {
 using namespace std::string_literals;
 
-void wide(const std::string& file, const ButtonStyle& st, const std::string& label, const IconFn& icon,
-          double w = 168, double h = 48, double font = 19, const std::string& sub = "") {
+void wide(const std::string& file, const ButtonStyle& st, const std::string& label,
+          const IconFn& icon, double w = 168, double h = 48, double font = 19,
+          const std::string& sub = "") {
     Canvas c(w, h);
     drawButton(c, st, label, font, icon, -1, sub);
     c.savePng(file);
@@ -24,7 +25,9 @@ void round(const std::string& file, double size, const ButtonStyle& st, const Ic
 }
 
 IconFn speaker(bool on) {
-    return [on](Canvas& c, double x, double y, double s, const ButtonStyle& st) { iconSpeaker(c, x, y, s, st, on); };
+    return [on](Canvas& c, double x, double y, double s, const ButtonStyle& st) {
+        iconSpeaker(c, x, y, s, st, on);
+    };
 }
 
 // Seen from above: the device, with both players below it (normal) or one at each end (face to face).
@@ -64,7 +67,8 @@ IconFn miniCardIcon(bool simple) {
 }
 
 void difficulty(int level) {
-    static const ButtonStyle styles[5] = {bstyle::green(), bstyle::blue(), bstyle::gold(), bstyle::red(), bstyle::purple()};
+    static const ButtonStyle styles[5] = {bstyle::green(), bstyle::blue(), bstyle::gold(),
+                                          bstyle::red(), bstyle::purple()};
     const ButtonStyle& st = styles[level];
     Canvas c(60, 56);
     drawButtonAt(c, 0, 0, 60, 56, st, "", 10, {}, 12);
@@ -146,9 +150,13 @@ void makeButtons() {
     // Settings and start options.
     for (int i = 0; i < 5; ++i) difficulty(i);
     const char* speeds[3] = {"おそい", "ふつう", "はやい"};
-    for (int i = 0; i < 3; ++i) wide("bt/button_o" + std::to_string(i + 1) + ".png", bstyle::blue(), speeds[i], {}, 96, 52, 20);
+    for (int i = 0; i < 3; ++i)
+        wide("bt/button_o" + std::to_string(i + 1) + ".png", bstyle::blue(), speeds[i], {}, 96, 52,
+             20);
     const char* counts[3] = {"16枚", "20枚", "30枚"};
-    for (int i = 0; i < 3; ++i) wide("bt/button_o" + std::to_string(i + 4) + ".png", bstyle::gold(), counts[i], {}, 96, 52, 22);
+    for (int i = 0; i < 3; ++i)
+        wide("bt/button_o" + std::to_string(i + 4) + ".png", bstyle::gold(), counts[i], {}, 96, 52,
+             22);
     wide("bt/button_o7.png", bstyle::green(), "ノーマル", miniCardIcon(false), 116, 52, 18);
     wide("bt/button_o8.png", bstyle::green(), "シンプル", miniCardIcon(true), 116, 52, 18);
     wide("bt/button_v0.png", bstyle::blue(), "通常", seating(false), 176, 60, 30);
@@ -156,20 +164,24 @@ void makeButtons() {
     // Both the start of a two-player match and the skip of a stage preview: "go on" fits both.
     wide("bt/button_v2.png", bstyle::red(), "すすむ", iconPlay, 200, 56, 26);
 
-    round("bt/button_v3.png", 52, bstyle::gold(), [](Canvas& c, double x, double y, double s, const ButtonStyle& st) {
-        iconRetry(c, x, y, s * 0.95, st);
-    });
+    round("bt/button_v3.png", 52, bstyle::gold(),
+          [](Canvas& c, double x, double y, double s, const ButtonStyle& st) {
+              iconRetry(c, x, y, s * 0.95, st);
+          });
     round("bt/button_h8.png", 64, bstyle::green(), iconQuestion);
-    round("bt/help.png", 64, bstyle::gold(), [](Canvas& c, double x, double y, double s, const ButtonStyle& st) {
-        iconPause(c, x, y, s * 0.95, st);
-    });
-    round("bt/close.png", 64, bstyle::red(), [](Canvas& c, double x, double y, double s, const ButtonStyle& st) {
-        iconCross(c, x, y, s * 1.05, st);
-    });
+    round("bt/help.png", 64, bstyle::gold(),
+          [](Canvas& c, double x, double y, double s, const ButtonStyle& st) {
+              iconPause(c, x, y, s * 0.95, st);
+          });
+    round("bt/close.png", 64, bstyle::red(),
+          [](Canvas& c, double x, double y, double s, const ButtonStyle& st) {
+              iconCross(c, x, y, s * 1.05, st);
+          });
 
     // Icons.
     for (int s = 0; s < 4; ++s)
-        icon("card/mark_" + std::to_string(s) + ".png", [s](Canvas& c) { drawSuitBadge(c, s, 32, 31, 50, 3.2); });
+        icon("card/mark_" + std::to_string(s) + ".png",
+             [s](Canvas& c) { drawSuitBadge(c, s, 32, 31, 50, 3.2); });
     icon("card/hand.png", [](Canvas& c) { drawHand(c, 32, 33, 58); });
     icon("card/clock.png", [](Canvas& c) { drawClock(c, 32, 34, 58); });
     icon("card/flag.png", [](Canvas& c) { drawFlag(c, 30, 33, 58); });

@@ -118,8 +118,8 @@ void reviewDialog() {
     // Upper half: text only.
     for (int i = 0; i < 5; ++i) drawGoldStar(c, W / 2 + (i - 2) * 22, 26, 9, false);
     drawLettering(c, "レビューをお願いします", W / 2, 55, 19, Letter::Red, 0, W - 40);
-    drawParagraph(c, "Tavroを気に入っていただけたら、\nストアで★をつけて応援してください！", 16, 70, W - 32, 11.5,
-                  hex(0x4a3a22), 1.0, 0);
+    drawParagraph(c, "Tavroを気に入っていただけたら、\nストアで★をつけて応援してください！", 16, 70,
+                  W - 32, 11.5, hex(0x4a3a22), 1.0, 0);
     // Lower half: one button either side of the centre line.
     drawButtonAt(c, 14, 134, 120, 52, bstyle::red(), "レビューする", 15);
     drawButtonAt(c, 146, 134, 120, 52, bstyle::cream(), "あとで", 16);
@@ -237,7 +237,8 @@ void winner() {
     c.savePng("str/winner.png");
 }
 
-void halves(const std::string& file, const std::string& left, const std::string& right, double size, Letter scheme) {
+void halves(const std::string& file, const std::string& left, const std::string& right, double size,
+            Letter scheme) {
     Canvas c(256, 128);
     drawLettering(c, left, 64, 64, size, scheme, 0, 120);
     drawLettering(c, right, 192, 64, size, scheme, 0, 120);
@@ -272,7 +273,8 @@ void suitText() {
     // Right-aligned at the end of the half and kept within its last 100 points: a round outcome
     // shows the half 28 points past the screen edge, turned round in the face-to-face layout.
     for (int s = 0; s < 4; ++s)
-        drawLettering(c, names[s], 156, 64 * s + 36, 28, suitIsRed(s) ? Letter::Red : Letter::Ink, 1, 100);
+        drawLettering(c, names[s], 156, 64 * s + 36, 28, suitIsRed(s) ? Letter::Red : Letter::Ink,
+                      1, 100);
     c.savePng("str/suit_text.png");
 }
 

@@ -85,7 +85,8 @@ Rgba hex(unsigned rgb, double a) {
 }
 
 Rgba mix(Rgba a, Rgba b, double t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
 }
 
 void setColour(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
@@ -94,7 +95,8 @@ void setOutputDir(const std::string& dir) { gOutDir = dir; }
 const std::string& outputDir() { return gOutDir; }
 
 Canvas::Canvas(double wPt, double hPt) : w(wPt), h(hPt) {
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(wPt * 2)), int(std::lround(hPt * 2)));
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(wPt * 2)),
+                                         int(std::lround(hPt * 2)));
     cr = cairo_create(surface);
     cairo_scale(cr, 2, 2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -108,12 +110,14 @@ Canvas::~Canvas() {
 
 void Canvas::savePng(const std::string& rel) const {
     cairo_surface_flush(surface);
-    if (cairo_surface_write_to_png(surface, prepare(rel).c_str()) != CAIRO_STATUS_SUCCESS) die("cannot write " + rel);
+    if (cairo_surface_write_to_png(surface, prepare(rel).c_str()) != CAIRO_STATUS_SUCCESS)
+        die("cannot write " + rel);
 }
 
 void Canvas::saveJpeg(const std::string& rel, int quality) const {
     cairo_surface_flush(surface);
-    const int pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
+    const int pw = cairo_image_surface_get_width(surface),
+              ph = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     std::string path = prepare(rel);
@@ -134,8 +138,10 @@ void Canvas::saveJpeg(const std::string& rel, int quality) const {
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<unsigned char> row(pw * 3);
     while (cinfo.next_scanline < cinfo.image_height) {
-        const uint32_t* src = reinterpret_cast<const uint32_t*>(data + cinfo.next_scanline * stride);
-        for (int x = 0; x < pw; ++x) {  // backgrounds are opaque, so premultiplication does not matter
+        const uint32_t* src =
+            reinterpret_cast<const uint32_t*>(data + cinfo.next_scanline * stride);
+        for (int x = 0; x < pw;
+             ++x) {  // backgrounds are opaque, so premultiplication does not matter
             row[x * 3] = (src[x] >> 16) & 255;
             row[x * 3 + 1] = (src[x] >> 8) & 255;
             row[x * 3 + 2] = src[x] & 255;
@@ -149,7 +155,8 @@ void Canvas::saveJpeg(const std::string& rel, int quality) const {
 }
 
 void softShadow(Canvas& c, const PathFn& path, double blurPt, double dx, double dy, Rgba colour) {
-    const int pw = cairo_image_surface_get_width(c.surface), ph = cairo_image_surface_get_height(c.surface);
+    const int pw = cairo_image_surface_get_width(c.surface),
+              ph = cairo_image_surface_get_height(c.surface);
     cairo_surface_t* m = cairo_image_surface_create(CAIRO_FORMAT_A8, pw, ph);
     cairo_t* mc = cairo_create(m);
     cairo_matrix_t mat;
@@ -168,7 +175,8 @@ void softShadow(Canvas& c, const PathFn& path, double blurPt, double dx, double 
         for (int x = 0; x < pw; ++x) a[y * pw + x] = d[y * stride + x];
     boxBlurAlpha(a, pw, ph, int(std::lround(blurPt * 2 / 1.7)));
     for (int y = 0; y < ph; ++y)
-        for (int x = 0; x < pw; ++x) d[y * stride + x] = (unsigned char)std::clamp(std::lround(a[y * pw + x]), 0L, 255L);
+        for (int x = 0; x < pw; ++x)
+            d[y * stride + x] = (unsigned char)std::clamp(std::lround(a[y * pw + x]), 0L, 255L);
     cairo_surface_mark_dirty(m);
     cairo_save(c.cr);
     cairo_identity_matrix(c.cr);
@@ -230,16 +238,17 @@ double drawText(Canvas& c, const std::string& text, double x, double y, const Te
     };
     if (st.shadow.a > 0) {
         const double spread = std::max(st.outlineW, st.outline2W) / 2;
-        softShadow(c,
-                   [&](cairo_t* k) {
-                       path(k);
-                       if (spread > 0) {
-                           cairo_set_line_width(k, spread * 2);
-                           cairo_set_line_join(k, CAIRO_LINE_JOIN_ROUND);
-                           cairo_stroke_preserve(k);
-                       }
-                   },
-                   st.shadowBlur, 0, st.shadowDy, st.shadow);
+        softShadow(
+            c,
+            [&](cairo_t* k) {
+                path(k);
+                if (spread > 0) {
+                    cairo_set_line_width(k, spread * 2);
+                    cairo_set_line_join(k, CAIRO_LINE_JOIN_ROUND);
+                    cairo_stroke_preserve(k);
+                }
+            },
+            st.shadowBlur, 0, st.shadowDy, st.shadow);
     }
     if (st.outline2W > 0 && st.outline2.a > 0) {
         path(cr);
@@ -263,13 +272,15 @@ double drawText(Canvas& c, const std::string& text, double x, double y, const Te
     return tw;
 }
 
-double drawParagraph(Canvas& c, const std::string& markup, double x, double y, double width, double size,
-                     Rgba colour, double lineSpacing, int align) {
+double drawParagraph(Canvas& c, const std::string& markup, double x, double y, double width,
+                     double size, Rgba colour, double lineSpacing, int align) {
     cairo_t* cr = c.cr;
     PangoLayout* l = makeLayout(cr, size, 0);
     pango_layout_set_width(l, int(width * PANGO_SCALE));
     pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_alignment(l, align < 0 ? PANGO_ALIGN_LEFT : align > 0 ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_CENTER);
+    pango_layout_set_alignment(l, align < 0   ? PANGO_ALIGN_LEFT
+                                  : align > 0 ? PANGO_ALIGN_RIGHT
+                                              : PANGO_ALIGN_CENTER);
     if (lineSpacing != 1.0) pango_layout_set_line_spacing(l, float(lineSpacing));
     pango_layout_set_markup(l, markup.c_str(), -1);
     PangoRectangle logical;

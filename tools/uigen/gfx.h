@@ -61,14 +61,14 @@ struct TextStyle {
     Rgba fill = pal::white;
     cairo_pattern_t* fillPattern = nullptr;  // overrides fill when set (user space)
     Rgba outline{0, 0, 0, 0};
-    double outlineW = 0;   // full stroke width in points
+    double outlineW = 0;        // full stroke width in points
     Rgba outline2{0, 0, 0, 0};  // optional second, wider outline outside the first
     double outline2W = 0;
     Rgba shadow{0, 0, 0, 0};
     double shadowDy = 0;
     double shadowBlur = 0;
-    int align = 0;          // -1: x is the left edge, 0: centre, 1: right edge
-    double maxWidth = 0;    // shrink the size until the line fits
+    int align = 0;             // -1: x is the left edge, 0: centre, 1: right edge
+    double maxWidth = 0;       // shrink the size until the line fits
     double letterSpacing = 0;  // points
 };
 
@@ -78,8 +78,8 @@ double drawText(Canvas& c, const std::string& text, double x, double y, const Te
 double textWidth(const std::string& text, double size, double letterSpacing = 0);
 
 // Wrapped paragraph (Pango markup allowed) from its top-left corner; returns its height.
-double drawParagraph(Canvas& c, const std::string& markup, double x, double y, double width, double size,
-                     Rgba colour, double lineSpacing = 1.0, int align = -1);
+double drawParagraph(Canvas& c, const std::string& markup, double x, double y, double width,
+                     double size, Rgba colour, double lineSpacing = 1.0, int align = -1);
 
 // Deterministic hash noise in [0, 1).
 double hashNoise(int x, int y, unsigned seed);

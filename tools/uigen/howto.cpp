@@ -68,8 +68,9 @@ void divider(Canvas& c, double y) {
 }
 
 // One numbered step: an illustration in a box on the left, the explanation on the right.
-void step(Canvas& c, double y, double h, int n, const std::function<void(double cx, double cy)>& illus,
-          const std::string& text, double illusW = 86) {
+void step(Canvas& c, double y, double h, int n,
+          const std::function<void(double cx, double cy)>& illus, const std::string& text,
+          double illusW = 86) {
     cairo_t* cr = c.cr;
     const double bx = 14, bw = illusW;
     roundRect(cr, bx, y + 4, bw, h - 8, 7);
@@ -91,9 +92,7 @@ void step(Canvas& c, double y, double h, int n, const std::function<void(double 
     drawParagraph(c, text, tx, y + (h - th) / 2, tw, 11, kText);
 }
 
-std::string em(const std::string& s) {
-    return "<span foreground=\"#b0301f\">" + s + "</span>";
-}
+std::string em(const std::string& s) { return "<span foreground=\"#b0301f\">" + s + "</span>"; }
 
 void checkMark(Canvas& c, double cx, double cy, double r) {
     cairo_t* cr = c.cr;
@@ -127,8 +126,8 @@ void crossMark(Canvas& c, double cx, double cy, double r) {
     cairo_stroke(cr);
 }
 
-void miniPanel(Canvas& c, double cx, double cy, double w, const std::function<void(double x, double y)>& icon,
-               const std::string& text) {
+void miniPanel(Canvas& c, double cx, double cy, double w,
+               const std::function<void(double x, double y)>& icon, const std::string& text) {
     const double h = w * 0.24;
     drawDataFrame(c, cx - w / 2, cy - h / 2, w, h);
     if (icon) icon(cx - w / 4, cy);
@@ -138,8 +137,8 @@ void miniPanel(Canvas& c, double cx, double cy, double w, const std::function<vo
     drawText(c, text, icon ? cx + w / 8 : cx, cy, ts);
 }
 
-void miniButton(Canvas& c, double cx, double cy, double w, double h, const ButtonStyle& st, const std::string& label,
-                const IconFn& icon = {}) {
+void miniButton(Canvas& c, double cx, double cy, double w, double h, const ButtonStyle& st,
+                const std::string& label, const IconFn& icon = {}) {
     drawButtonAt(c, cx - w / 2, cy - h / 2, w, h, st, label, h * 0.42, icon);
 }
 
@@ -149,37 +148,45 @@ void page0() {
     Canvas c(PW, PH);
     pageBase(c, "ステージモード", "");
     const double y0 = 40, sh = 74;
-    step(c, y0, sh, 1,
-         [&](double x, double y) {
-             drawMiniCard(c, x - 17, y + 2, 26, -6, "7", 0);
-             drawMiniCard(c, x + 15, y + 2, 26, 6, "7", 2);
-             checkMark(c, x + 30, y - 20, 8);
-         },
-         "カードを2枚めくろう。" + em("同じ数字ならペア") + "で取れて、続けてもう一度めくれます。");
+    step(
+        c, y0, sh, 1,
+        [&](double x, double y) {
+            drawMiniCard(c, x - 17, y + 2, 26, -6, "7", 0);
+            drawMiniCard(c, x + 15, y + 2, 26, 6, "7", 2);
+            checkMark(c, x + 30, y - 20, 8);
+        },
+        "カードを2枚めくろう。" + em("同じ数字ならペア") + "で取れて、続けてもう一度めくれます。");
     divider(c, y0 + sh);
-    step(c, y0 + sh, sh, 2,
-         [&](double x, double y) {
-             drawMiniCard(c, x - 17, y + 2, 26, -6, "7", 0);
-             drawMiniCard(c, x + 15, y + 2, 26, 6, "Q", 3);
-             crossMark(c, x + 30, y - 20, 8);
-         },
-         "数字がちがえば" + em("ミス") + "。カードは裏に戻ります。場所をおぼえておこう！");
+    step(
+        c, y0 + sh, sh, 2,
+        [&](double x, double y) {
+            drawMiniCard(c, x - 17, y + 2, 26, -6, "7", 0);
+            drawMiniCard(c, x + 15, y + 2, 26, 6, "Q", 3);
+            crossMark(c, x + 30, y - 20, 8);
+        },
+        "数字がちがえば" + em("ミス") + "。カードは裏に戻ります。場所をおぼえておこう！");
     divider(c, y0 + 2 * sh);
-    step(c, y0 + 2 * sh, sh, 3,
-         [&](double x, double y) {
-             miniPanel(c, x, y - 14, 70, [&](double ix, double iy) { drawHand(c, ix, iy, 14); }, "3/10");
-             miniPanel(c, x, y + 14, 70, [&](double ix, double iy) { drawClock(c, ix, iy, 14); }, "1:30");
-         },
-         "右上は" + em("ミスの回数") + "か" + em("残り時間") + "。制限内にペアを全部取れば" + em("クリア") + "！");
+    step(
+        c, y0 + 2 * sh, sh, 3,
+        [&](double x, double y) {
+            miniPanel(
+                c, x, y - 14, 70, [&](double ix, double iy) { drawHand(c, ix, iy, 14); }, "3/10");
+            miniPanel(
+                c, x, y + 14, 70, [&](double ix, double iy) { drawClock(c, ix, iy, 14); }, "1:30");
+        },
+        "右上は" + em("ミスの回数") + "か" + em("残り時間") + "。制限内にペアを全部取れば" +
+            em("クリア") + "！");
     divider(c, y0 + 3 * sh);
-    step(c, y0 + 3 * sh, sh, 4,
-         [&](double x, double y) {
-             const char* ranks[6] = {"2", "9", "K", "5", "A", "J"};
-             for (int i = 0; i < 6; ++i)
-                 drawMiniCard(c, x - 22 + (i % 3) * 22, y - 19 + (i / 3) * 22, 14, 0, ranks[i], (i * 3) % 4, false);
-             miniButton(c, x, y + 23, 64, 20, bstyle::red(), "すすむ", iconPlay);
-         },
-         "最初に全部のカードが" + em("表で見える") + "ステージも。「すすむ」ですぐ始められます。");
+    step(
+        c, y0 + 3 * sh, sh, 4,
+        [&](double x, double y) {
+            const char* ranks[6] = {"2", "9", "K", "5", "A", "J"};
+            for (int i = 0; i < 6; ++i)
+                drawMiniCard(c, x - 22 + (i % 3) * 22, y - 19 + (i / 3) * 22, 14, 0, ranks[i],
+                             (i * 3) % 4, false);
+            miniButton(c, x, y + 23, 64, 20, bstyle::red(), "すすむ", iconPlay);
+        },
+        "最初に全部のカードが" + em("表で見える") + "ステージも。「すすむ」ですぐ始められます。");
     footer(c, "画面をタッチしてください ▶");
     c.savePng("howto/howto0.png");
 }
@@ -188,57 +195,80 @@ void page1() {
     Canvas c(PW, PH);
     pageBase(c, "COMと対戦", "");
     const double y0 = 40, sh = 74;
-    step(c, y0, sh, 1,
-         [&](double x, double y) {
-             miniPanel(c, x - 20, y - 12, 42, [&](double ix, double iy) { suitPath(c.cr, 0, ix, iy, 7); setColour(c.cr, pal::white); cairo_fill(c.cr); }, "6枚");
-             miniPanel(c, x + 22, y - 12, 42, [&](double ix, double iy) { suitPath(c.cr, 1, ix, iy, 7); setColour(c.cr, hex(0xff7a6a)); cairo_fill(c.cr); }, "4枚");
-             drawFlag(c, x - 20, y + 12, 20);
-             drawArrow(c, x - 6, y + 16, x + 20, y + 16, pal::cream, 1.6, -6);
-         },
-         "あなたとCOMが" + em("交代で") + "めくります。旗のあるほうの番。ペアを取ったらもう一度！");
+    step(
+        c, y0, sh, 1,
+        [&](double x, double y) {
+            miniPanel(
+                c, x - 20, y - 12, 42,
+                [&](double ix, double iy) {
+                    suitPath(c.cr, 0, ix, iy, 7);
+                    setColour(c.cr, pal::white);
+                    cairo_fill(c.cr);
+                },
+                "6枚");
+            miniPanel(
+                c, x + 22, y - 12, 42,
+                [&](double ix, double iy) {
+                    suitPath(c.cr, 1, ix, iy, 7);
+                    setColour(c.cr, hex(0xff7a6a));
+                    cairo_fill(c.cr);
+                },
+                "4枚");
+            drawFlag(c, x - 20, y + 12, 20);
+            drawArrow(c, x - 6, y + 16, x + 20, y + 16, pal::cream, 1.6, -6);
+        },
+        "あなたとCOMが" + em("交代で") + "めくります。旗のあるほうの番。ペアを取ったらもう一度！");
     divider(c, y0 + sh);
-    step(c, y0 + sh, sh, 2,
-         [&](double x, double y) {
-             for (int i = 0; i < 4; ++i) drawMiniCard(c, x - 22 + i * 2.5, y + 4 - i * 2.5, 22, 0, i == 3 ? "8" : "", i == 3 ? 1 : 0, i == 0);
-             for (int i = 0; i < 2; ++i) drawMiniCard(c, x + 20 + i * 2.5, y + 4 - i * 2.5, 22, 0, i == 1 ? "3" : "", 2, i == 0);
-             TextStyle ts;
-             ts.size = 16;
-             ts.fill = hex(0xffe08a);
-             ts.outline = hex(0x0b3521);
-             ts.outlineW = 3;
-             drawText(c, ">", x, y, ts);
-         },
-         "カードを" + em("多く取ったほう") + "が、そのラウンドの勝ちです。");
+    step(
+        c, y0 + sh, sh, 2,
+        [&](double x, double y) {
+            for (int i = 0; i < 4; ++i)
+                drawMiniCard(c, x - 22 + i * 2.5, y + 4 - i * 2.5, 22, 0, i == 3 ? "8" : "",
+                             i == 3 ? 1 : 0, i == 0);
+            for (int i = 0; i < 2; ++i)
+                drawMiniCard(c, x + 20 + i * 2.5, y + 4 - i * 2.5, 22, 0, i == 1 ? "3" : "", 2,
+                             i == 0);
+            TextStyle ts;
+            ts.size = 16;
+            ts.fill = hex(0xffe08a);
+            ts.outline = hex(0x0b3521);
+            ts.outlineW = 3;
+            drawText(c, ">", x, y, ts);
+        },
+        "カードを" + em("多く取ったほう") + "が、そのラウンドの勝ちです。");
     divider(c, y0 + 2 * sh);
-    step(c, y0 + 2 * sh, sh, 3,
-         [&](double x, double y) {
-             drawGoldStar(c, x - 14, y - 4, 12);
-             drawGoldStar(c, x + 14, y - 4, 12);
-             TextStyle ts;
-             ts.size = 11;
-             ts.fill = pal::white;
-             ts.outline = hex(0x0b3521);
-             ts.outlineW = 2.5;
-             drawText(c, "2勝で勝利！", x, y + 20, ts);
-         },
-         "勝負は" + em("3ラウンド") + "。先に" + em("2勝") + "したほうが勝利です。");
+    step(
+        c, y0 + 2 * sh, sh, 3,
+        [&](double x, double y) {
+            drawGoldStar(c, x - 14, y - 4, 12);
+            drawGoldStar(c, x + 14, y - 4, 12);
+            TextStyle ts;
+            ts.size = 11;
+            ts.fill = pal::white;
+            ts.outline = hex(0x0b3521);
+            ts.outlineW = 2.5;
+            drawText(c, "2勝で勝利！", x, y + 20, ts);
+        },
+        "勝負は" + em("3ラウンド") + "。先に" + em("2勝") + "したほうが勝利です。");
     divider(c, y0 + 3 * sh);
-    step(c, y0 + 3 * sh, sh, 4,
-         [&](double x, double y) {
-             ButtonStyle st = bstyle::red();
-             iconRobot(c, x - 18, y + 8, 30, st);
-             cairo_t* cr = c.cr;
-             // Thought bubble with a remembered card.
-             cairo_arc(cr, x + 16, y - 10, 15, 0, 2 * M_PI);
-             setColour(cr, pal::white);
-             cairo_fill(cr);
-             cairo_arc(cr, x + 0, y + 6, 3, 0, 2 * M_PI);
-             cairo_fill(cr);
-             cairo_arc(cr, x - 5, y + 12, 1.8, 0, 2 * M_PI);
-             cairo_fill(cr);
-             drawMiniCard(c, x + 16, y - 10, 14, 8, "K", 3, false);
-         },
-         "COMも見たカードを" + em("おぼえて") + "います。強さは設定の「COMの強さ」で1〜5から選べます。");
+    step(
+        c, y0 + 3 * sh, sh, 4,
+        [&](double x, double y) {
+            ButtonStyle st = bstyle::red();
+            iconRobot(c, x - 18, y + 8, 30, st);
+            cairo_t* cr = c.cr;
+            // Thought bubble with a remembered card.
+            cairo_arc(cr, x + 16, y - 10, 15, 0, 2 * M_PI);
+            setColour(cr, pal::white);
+            cairo_fill(cr);
+            cairo_arc(cr, x + 0, y + 6, 3, 0, 2 * M_PI);
+            cairo_fill(cr);
+            cairo_arc(cr, x - 5, y + 12, 1.8, 0, 2 * M_PI);
+            cairo_fill(cr);
+            drawMiniCard(c, x + 16, y - 10, 14, 8, "K", 3, false);
+        },
+        "COMも見たカードを" + em("おぼえて") +
+            "います。強さは設定の「COMの強さ」で1〜5から選べます。");
     footer(c, "画面をタッチしてください");
     c.savePng("howto/howto1.png");
 }
@@ -256,8 +286,9 @@ void page10() {
     const double xs[4] = {34, 60, 86, 112};
     for (int i = 0; i < 4; ++i) drawMiniCard(c, xs[i], 79, 23, i % 2 ? 4 : -3, ranks[i], suits[i]);
     checkMark(c, 124, 56, 7);
-    drawParagraph(c, "裏向きのカードを2枚ずつめくり、" + em("同じ数字") + "の2枚をそろえるゲームです。", 138, 50, 108, 10.5,
-                  pal::white);
+    drawParagraph(
+        c, "裏向きのカードを2枚ずつめくり、" + em("同じ数字") + "の2枚をそろえるゲームです。", 138,
+        50, 108, 10.5, pal::white);
     TextStyle hint;
     hint.size = 9.5;
     hint.fill = hex(0x7a6440);
@@ -272,10 +303,12 @@ void page10() {
     mode(y0, bstyle::gold(), "ステージモード", iconStar,
          "全30ステージに挑戦。ミスの回数や時間の" + em("制限内") + "にペアを全部取ればクリア。");
     divider(c, y0 + sh);
-    mode(y0 + sh, bstyle::red(), "COMと対戦", iconRobot, "COMと3ラウンド勝負。カードを多く取って、先に" + em("2勝") + "すれば勝利！");
+    mode(y0 + sh, bstyle::red(), "COMと対戦", iconRobot,
+         "COMと3ラウンド勝負。カードを多く取って、先に" + em("2勝") + "すれば勝利！");
     divider(c, y0 + 2 * sh);
     mode(y0 + 2 * sh, bstyle::blue(), "2人で対戦", iconTwoPeople,
-         "1台を2人で交代に。カードの枚数、マーク、向かい合って遊ぶ「" + em("対面") + "」も選べます。");
+         "1台を2人で交代に。カードの枚数、マーク、向かい合って遊ぶ「" + em("対面") +
+             "」も選べます。");
     footer(c, "画面をタッチして次へ ▶");
     c.savePng("howto/howto10.png");
 }
@@ -310,16 +343,19 @@ void page11() {
     }
     // Sound and help buttons.
     y += 2;
-    miniButton(c, 50, y + 14, 76, 24, bstyle::green(), "サウンドON", [](Canvas& k, double x, double yy, double s, const ButtonStyle& st) {
-        iconSpeaker(k, x, yy, s, st, true);
-    });
+    miniButton(c, 50, y + 14, 76, 24, bstyle::green(), "サウンドON",
+               [](Canvas& k, double x, double yy, double s, const ButtonStyle& st) {
+                   iconSpeaker(k, x, yy, s, st, true);
+               });
     drawParagraph(c, "音楽と効果音を切りかえ。", 94, y + 6, PW - 108, 10.5, kText);
     y += 34;
     drawRoundButtonAt(c, 50, y + 12, 12, bstyle::green(), iconQuestion);
-    drawRoundButtonAt(c, 76, y + 12, 10, bstyle::gold(), [](Canvas& k, double x, double yy, double s, const ButtonStyle& st) {
-        iconPause(k, x, yy, s * 0.95, st);
-    });
-    drawParagraph(c, "？でこの説明。ゲーム中は左下のボタンで一時停止できます。", 94, y + 2, PW - 108, 10.5, kText);
+    drawRoundButtonAt(c, 76, y + 12, 10, bstyle::gold(),
+                      [](Canvas& k, double x, double yy, double s, const ButtonStyle& st) {
+                          iconPause(k, x, yy, s * 0.95, st);
+                      });
+    drawParagraph(c, "？でこの説明。ゲーム中は左下のボタンで一時停止できます。", 94, y + 2,
+                  PW - 108, 10.5, kText);
     footer(c, "画面をタッチしてとじる");
     c.savePng("howto/howto11.png");
 }

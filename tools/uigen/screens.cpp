@@ -17,7 +17,8 @@ double smooth(double e0, double e1, double x) {
 // Green baize: a slightly lighter middle, darker edges, fine felt grain and a soft mottle.
 void paintBaize(Canvas& c, unsigned seed) {
     cairo_surface_flush(c.surface);
-    const int pw = cairo_image_surface_get_width(c.surface), ph = cairo_image_surface_get_height(c.surface);
+    const int pw = cairo_image_surface_get_width(c.surface),
+              ph = cairo_image_surface_get_height(c.surface);
     const int stride = cairo_image_surface_get_stride(c.surface);
     unsigned char* d = cairo_image_surface_get_data(c.surface);
     const Rgba light = mix(pal::table, hex(0x2e8a5a), 0.45);
@@ -27,12 +28,16 @@ void paintBaize(Canvas& c, unsigned seed) {
             const double dist = std::sqrt(u * u * 1.6 + v * v);
             Rgba col = mix(light, pal::table, smooth(0.0, 0.45, dist));
             col = mix(col, pal::tableDark, smooth(0.36, 0.78, dist) * 0.95);
-            const double mottle = valueNoise(x, y, 90, seed) * 0.6 + valueNoise(x, y, 23, seed + 1) * 0.4 - 0.5;
+            const double mottle =
+                valueNoise(x, y, 90, seed) * 0.6 + valueNoise(x, y, 23, seed + 1) * 0.4 - 0.5;
             const double grain = hashNoise(x, y, seed + 2) - 0.5;
             // Felt fibres: short streaks along one direction.
-            const double fibre = valueNoise(x * 0.35 + y * 0.9, y * 0.35 - x * 0.9, 2.2, seed + 3) - 0.5;
+            const double fibre =
+                valueNoise(x * 0.35 + y * 0.9, y * 0.35 - x * 0.9, 2.2, seed + 3) - 0.5;
             const double k = 1 + mottle * 0.07 + grain * 0.06 + fibre * 0.05;
-            auto px = [&](double ch) { return (unsigned char)std::clamp(std::lround(ch * k * 255), 0L, 255L); };
+            auto px = [&](double ch) {
+                return (unsigned char)std::clamp(std::lround(ch * k * 255), 0L, 255L);
+            };
             uint32_t* p = reinterpret_cast<uint32_t*>(d + y * stride) + x;
             *p = 0xff000000u | (uint32_t(px(col.r)) << 16) | (uint32_t(px(col.g)) << 8) | px(col.b);
         }

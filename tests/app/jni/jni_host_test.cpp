@@ -80,7 +80,10 @@ protected:
 
 TEST_F(JniHostTest, EachCallArrivesAtItsHostMethod) {
     use(kCounting);
-    struct Case { void (*call)(); const char* counter; };
+    struct Case {
+        void (*call)();
+        const char* counter;
+    };
     const Case cases[] = {
         {&AppPlatform::loadAdmobView, "loadAdmobViewCalls"},
         {&AppPlatform::showBannerAd, "showBannerAdCalls"},

@@ -94,8 +94,8 @@ void latticeField(cairo_t* cr, double x0, double y0, double w, double h, Rgb fie
     cairo_save(cr);
     cairo_rectangle(cr, x0, y0, w, h);
     cairo_clip(cr);
-    cairo_pattern_t* grad = cairo_pattern_create_radial(x0 + w / 2, y0 + h / 2, 10, x0 + w / 2,
-                                                        y0 + h / 2, h * 0.7);
+    cairo_pattern_t* grad =
+        cairo_pattern_create_radial(x0 + w / 2, y0 + h / 2, 10, x0 + w / 2, y0 + h / 2, h * 0.7);
     Rgb light = mix(field, {1, 1, 1}, 0.12), dark = mix(field, {0, 0, 0}, 0.3);
     cairo_pattern_add_color_stop_rgb(grad, 0, light.r, light.g, light.b);
     cairo_pattern_add_color_stop_rgb(grad, 1, dark.r, dark.g, dark.b);
@@ -253,8 +253,8 @@ Rgb suitColor(int suit) {
 }
 
 const char* rankText(int rank) {
-    static const char* texts[14] = {"", "A", "2", "3", "4", "5", "6", "7",
-                                    "8", "9", "10", "J", "Q", "K"};
+    static const char* texts[14] = {"",  "A", "2", "3",  "4", "5", "6",
+                                    "7", "8", "9", "10", "J", "Q", "K"};
     return texts[rank];
 }
 
@@ -329,8 +329,8 @@ int main(int argc, char** argv) {
 
     static const char* deckSuits[4] = {"spade", "heart", "club", "diamond"};
     static const int deckRows[4] = {3, 2, 0, 1};
-    static const char* deckRanks[14] = {"", "1", "2", "3", "4", "5", "6", "7",
-                                        "8", "9", "10", "jack", "queen", "king"};
+    static const char* deckRanks[14] = {"",  "1", "2", "3",  "4",    "5",     "6",
+                                        "7", "8", "9", "10", "jack", "queen", "king"};
     bool ok = true;
     ok &= buildSheet(out, "Quorvel-0001-default", "", [&](cairo_t* cr, int i) {
         if (i < 52) {

@@ -33,13 +33,15 @@ cairo_surface_t* loadImage(const fs::path& path) {
     unsigned char* dst = cairo_image_surface_get_data(img);
     int stride = cairo_image_surface_get_stride(img);
     for (int y = 0; y < s->h; ++y) {
-        auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                     y * s->pitch);
         auto* out = reinterpret_cast<uint32_t*>(dst + y * stride);
         for (int x = 0; x < s->w; ++x) {
             uint32_t p = in[x];
             uint32_t a = p >> 24;
             auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
-            out[x] = (a << 24) | (pm((p >> 16) & 255) << 16) | (pm((p >> 8) & 255) << 8) | pm(p & 255);
+            out[x] =
+                (a << 24) | (pm((p >> 16) & 255) << 16) | (pm((p >> 8) & 255) << 8) | pm(p & 255);
         }
     }
     cairo_surface_mark_dirty(img);
@@ -52,7 +54,7 @@ struct Item {
     cairo_surface_t* image = nullptr;  // owned; the whole image or a sheet texture
     int sx = 0, sy = 0, w = 0, h = 0;  // source rectangle
     bool ownsImage = true;
-    int x = 0, y = 0;                  // placement on the contact sheet
+    int x = 0, y = 0;  // placement on the contact sheet
 };
 
 struct Section {
@@ -74,7 +76,8 @@ bool loadSheet(const fs::path& dir, const std::string& plist, Section& sec) {
     }
     std::string texture;
     for (pugi::xml_node k = meta.child("key"); k; k = k.next_sibling("key"))
-        if (std::string(k.text().get()) == "textureFileName") texture = k.next_sibling().text().get();
+        if (std::string(k.text().get()) == "textureFileName")
+            texture = k.next_sibling().text().get();
     cairo_surface_t* tex = loadImage(dir / texture);
     if (!tex) return false;
     bool first = true;
@@ -84,7 +87,8 @@ bool loadSheet(const fs::path& dir, const std::string& plist, Section& sec) {
         it.label = k.text().get();
         for (pugi::xml_node f = d.child("key"); f; f = f.next_sibling("key"))
             if (std::string(f.text().get()) == "frame")
-                std::sscanf(f.next_sibling().text().get(), "{{%d,%d},{%d,%d}}", &it.sx, &it.sy, &it.w, &it.h);
+                std::sscanf(f.next_sibling().text().get(), "{{%d,%d},{%d,%d}}", &it.sx, &it.sy,
+                            &it.w, &it.h);
         it.image = tex;
         it.ownsImage = first;
         first = false;
@@ -136,7 +140,8 @@ void drawSection(cairo_t* cr, const Section& sec, int top, int height, Rgb bg) {
         cairo_stroke(cr);
         setColor(cr, {1, 1, 1});
         std::string label = it.label;
-        if (sec.scale == 1.0 && it.w != 200) label += "  " + std::to_string(it.w) + "x" + std::to_string(it.h);
+        if (sec.scale == 1.0 && it.w != 200)
+            label += "  " + std::to_string(it.w) + "x" + std::to_string(it.h);
         drawText(cr, label, kFont, 15, it.x + std::max(w, 150) / 2.0, it.y + h + 14,
                  std::max(w, 150) + 10);
     }
@@ -151,8 +156,9 @@ int main(int argc, char** argv) {
     }
     const fs::path dir = argv[1];
     std::vector<Section> sections;
-    const char* sheets[2][2] = {{"Quorvel-0001-default.plist", "Normal cards (Quorvel-0001-default)"},
-                                {"SimpleType-0001-default.plist", "Simple cards (SimpleType-0001-default)"}};
+    const char* sheets[2][2] = {
+        {"Quorvel-0001-default.plist", "Normal cards (Quorvel-0001-default)"},
+        {"SimpleType-0001-default.plist", "Simple cards (SimpleType-0001-default)"}};
     std::vector<std::string> textures;
     for (auto& s : sheets) {
         Section sec;
@@ -167,7 +173,8 @@ int main(int argc, char** argv) {
     // The same cards again at the smallest board scale (45 x 67.5 points = 90 x 135 pixels).
     for (int i = 0; i < 2; ++i) {
         Section small;
-        small.title = std::string(i == 0 ? "Normal" : "Simple") + " cards at the smallest board scale (0.45)";
+        small.title =
+            std::string(i == 0 ? "Normal" : "Simple") + " cards at the smallest board scale (0.45)";
         small.scale = 0.45;
         for (const Item& it : sections[size_t(i)].items) {
             Item copy = it;
@@ -215,7 +222,8 @@ int main(int argc, char** argv) {
         heights.push_back(layout(s, y));
         y += heights.back();
     }
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSheetW, std::min(y, 32000));
+    cairo_surface_t* out =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSheetW, std::min(y, 32000));
     cairo_t* cr = cairo_create(out);
     for (size_t i = 0; i < sections.size(); ++i)
         drawSection(cr, sections[i], tops[i], heights[i], i % 2 ? kTableDark : kTableGreen);

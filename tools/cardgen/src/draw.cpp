@@ -142,8 +142,8 @@ double drawText(cairo_t* cr, const std::string& text, const std::string& font, d
     return ink.width * sx;
 }
 
-void drawTextLeft(cairo_t* cr, const std::string& text, const std::string& font, double px, double x,
-                  double cy) {
+void drawTextLeft(cairo_t* cr, const std::string& text, const std::string& font, double px,
+                  double x, double cy) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoFontDescription* desc = pango_font_description_from_string(font.c_str());
     pango_font_description_set_absolute_size(desc, px * PANGO_SCALE);
@@ -161,21 +161,21 @@ bool writePlist(const std::string& path, const std::string& textureName, int tex
                 const std::vector<Frame>& frames) {
     FILE* f = std::fopen(path.c_str(), "w");
     if (!f) return false;
-    std::fprintf(f,
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                 "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                 "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                 "<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    <dict>\n");
+    std::fprintf(f, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                    "<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    <dict>\n");
     for (const Frame& fr : frames) {
-        std::fprintf(f,
-                     "        <key>%s</key>\n        <dict>\n"
-                     "            <key>frame</key>\n            <string>{{%d,%d},{%d,%d}}</string>\n"
-                     "            <key>offset</key>\n            <string>{0,0}</string>\n"
-                     "            <key>rotated</key>\n            <false/>\n"
-                     "            <key>sourceColorRect</key>\n            <string>{{0,0},{%d,%d}}</string>\n"
-                     "            <key>sourceSize</key>\n            <string>{%d,%d}</string>\n"
-                     "        </dict>\n",
-                     fr.name.c_str(), fr.x, fr.y, fr.w, fr.h, fr.w, fr.h, fr.w, fr.h);
+        std::fprintf(
+            f,
+            "        <key>%s</key>\n        <dict>\n"
+            "            <key>frame</key>\n            <string>{{%d,%d},{%d,%d}}</string>\n"
+            "            <key>offset</key>\n            <string>{0,0}</string>\n"
+            "            <key>rotated</key>\n            <false/>\n"
+            "            <key>sourceColorRect</key>\n            <string>{{0,0},{%d,%d}}</string>\n"
+            "            <key>sourceSize</key>\n            <string>{%d,%d}</string>\n"
+            "        </dict>\n",
+            fr.name.c_str(), fr.x, fr.y, fr.w, fr.h, fr.w, fr.h, fr.w, fr.h);
     }
     std::fprintf(f,
                  "    </dict>\n    <key>metadata</key>\n    <dict>\n"

@@ -25,7 +25,12 @@ Rgb mix(Rgb a, Rgb b, double t);
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 
-enum class Suit { Spade, Heart, Club, Diamond };
+enum class Suit {
+    Spade,
+    Heart,
+    Club,
+    Diamond
+};
 
 // Fills a suit sign centred on (cx, cy) whose height is `size`, in the current source.
 void fillSuit(cairo_t* cr, Suit suit, double cx, double cy, double size);
@@ -39,8 +44,8 @@ double drawText(cairo_t* cr, const std::string& text, const std::string& font, d
                 double cy, double maxWidth = 0.0);
 
 // Draws `text` with its left edge at x and its vertical centre on cy.
-void drawTextLeft(cairo_t* cr, const std::string& text, const std::string& font, double px, double x,
-                  double cy);
+void drawTextLeft(cairo_t* cr, const std::string& text, const std::string& font, double px,
+                  double x, double cy);
 
 struct Frame {
     std::string name;

@@ -60,7 +60,16 @@ double midiFreq(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0
 // ---- instruments -------------------------------------------------------------------------
 // Each renders one note from time `t0` (seconds) of nominal length `dur` into the mix.
 
-enum class Inst { EPiano, Pluck, Bell, Pad, Bass, Brass, Aww, Flute };
+enum class Inst {
+    EPiano,
+    Pluck,
+    Bell,
+    Pad,
+    Bass,
+    Brass,
+    Aww,
+    Flute
+};
 
 // Release time after the note's nominal end, per instrument.
 double releaseOf(Inst inst) {
@@ -100,7 +109,8 @@ void renderNote(Mix& mix, Inst inst, double t0, double dur, double note, double 
         double t = double(i) / kRate;
         double env = releaseGain(t, dur, rel);
         double f = f0;
-        if (glide != 0.0) f = f0 * std::pow(2.0, glide * smoothStep(t / std::max(dur, 1e-3)) / 12.0);
+        if (glide != 0.0)
+            f = f0 * std::pow(2.0, glide * smoothStep(t / std::max(dur, 1e-3)) / 12.0);
         double v = 0;
         switch (inst) {
             case Inst::EPiano: {
@@ -152,7 +162,8 @@ void renderNote(Mix& mix, Inst inst, double t0, double dur, double note, double 
             case Inst::Brass: {
                 // Brightness rises with the breath, then settles; gentle vibrato later on.
                 double b = 0.25 + 0.5 * smoothStep(t / 0.05) - 0.15 * smoothStep((t - 0.05) / 0.3);
-                double vib = 1.0 + 0.004 * std::sin(kTwoPi * 5.5 * t) * smoothStep((t - 0.15) / 0.2);
+                double vib =
+                    1.0 + 0.004 * std::sin(kTwoPi * 5.5 * t) * smoothStep((t - 0.15) / 0.2);
                 phase += kTwoPi * f * vib / kRate;
                 double amp = 1.0;
                 for (int k = 1; k <= 10; ++k) {
@@ -330,7 +341,8 @@ void addReverb(Mix& mix, double wet, double room) {
 
 double peakOf(const Mix& m) {
     double p = 0;
-    for (size_t i = 0; i < m.size(); ++i) p = std::max({p, double(std::fabs(m.l[i])), double(std::fabs(m.r[i]))});
+    for (size_t i = 0; i < m.size(); ++i)
+        p = std::max({p, double(std::fabs(m.l[i])), double(std::fabs(m.r[i]))});
     return p;
 }
 
@@ -343,7 +355,8 @@ double loudnessDb(const Mix& m) {
     for (size_t s = 0; s + win <= m.size() || (s == 0 && m.size() > 0); s += win) {
         size_t e = std::min(m.size(), s + win);
         double acc = 0;
-        for (size_t i = s; i < e; ++i) acc += 0.5 * (double(m.l[i]) * m.l[i] + double(m.r[i]) * m.r[i]);
+        for (size_t i = s; i < e; ++i)
+            acc += 0.5 * (double(m.l[i]) * m.l[i] + double(m.r[i]) * m.r[i]);
         double pw = acc / double(e - s);
         powers.push_back(pw);
         maxPow = std::max(maxPow, pw);
@@ -563,8 +576,8 @@ void playLine(Mix& mix, const std::string& line, Inst inst, double stepSec, doub
               double pan, int transpose = 0, double legato = 0.92) {
     for (const Ev& e : parseLine(line))
         if (e.note >= 0)
-            renderNote(mix, inst, t0 + e.step * stepSec, e.len * stepSec * legato, e.note + transpose,
-                       gain, pan);
+            renderNote(mix, inst, t0 + e.step * stepSec, e.len * stepSec * legato,
+                       e.note + transpose, gain, pan);
 }
 
 // Accompaniment for a chord chart (one chord per bar): pad, bass on 1 and 3, and a light
@@ -574,8 +587,8 @@ struct Accomp {
     bool arpeggio = true;
 };
 
-void playChords(Mix& mix, Rng& rng, const std::vector<std::string>& chords, double barSec, double t0,
-                const Accomp& a) {
+void playChords(Mix& mix, Rng& rng, const std::vector<std::string>& chords, double barSec,
+                double t0, const Accomp& a) {
     for (size_t b = 0; b < chords.size(); ++b) {
         double tb = t0 + b * barSec;
         std::vector<int> c = chordNotes(chords[b], 4);
@@ -597,8 +610,8 @@ void playChords(Mix& mix, Rng& rng, const std::vector<std::string>& chords, doub
             if (tones.size() < 4) tones.push_back(c[0] + 12);
             for (int i = 0; i < 8; ++i) {
                 int n = tones[size_t(pattern[i]) % tones.size()];
-                renderNote(mix, Inst::Pluck, tb + i * barSec / 8, barSec / 8 * 0.9, n, a.arp * (i % 2 ? 0.8 : 1.0),
-                           (i % 2 ? 0.3 : -0.3));
+                renderNote(mix, Inst::Pluck, tb + i * barSec / 8, barSec / 8 * 0.9, n,
+                           a.arp * (i % 2 ? 0.8 : 1.0), (i % 2 ? 0.3 : -0.3));
             }
         }
         if (a.shaker > 0)
@@ -656,8 +669,8 @@ Mix jingleFinish() {
     renderNote(m, Inst::Bass, tEnd, 0.5, 36, 0.45, 0.0);
     renderDrum(m, tEnd, 43, 0.35);
     for (int i = 0; i < 5; ++i)
-        renderNote(m, Inst::Bell, tEnd + 0.05 + i * 0.06, 0.05, 84 + (i % 3) * 4 + (i / 3) * 12, 0.12,
-                   rng.bipolar() * 0.6);
+        renderNote(m, Inst::Bell, tEnd + 0.05 + i * 0.06, 0.05, 84 + (i % 3) * 4 + (i / 3) * 12,
+                   0.12, rng.bipolar() * 0.6);
     addReverb(m, 0.8, 0.5);
     edgeFades(m, 0.002, 0.25);
     return m;
@@ -683,23 +696,30 @@ Mix jingleVictory() {
     Mix m(size_t(3.3 * kRate));
     Rng rng(0x51c7);
     const double s = 0.11;  // one step of the fanfare
-    const char* melody = "G4:1 G4:1 G4:1 C5:3 | E5:2 D5:1 E5:1 G5:4 | A5:2 G5:1 E5:1 F5:2 D5:2 | C6:6";
-    const char* harmony = "E4:1 E4:1 E4:1 G4:3 | C5:2 B4:1 C5:1 E5:4 | F5:2 E5:1 C5:1 A4:2 B4:2 | G5:6";
+    const char* melody =
+        "G4:1 G4:1 G4:1 C5:3 | E5:2 D5:1 E5:1 G5:4 | A5:2 G5:1 E5:1 F5:2 D5:2 | C6:6";
+    const char* harmony =
+        "E4:1 E4:1 E4:1 G4:3 | C5:2 B4:1 C5:1 E5:4 | F5:2 E5:1 C5:1 A4:2 B4:2 | G5:6";
     playLine(m, melody, Inst::Brass, s, 0.0, 0.34, 0.1);
     playLine(m, harmony, Inst::Brass, s, 0.0, 0.2, -0.25);
     // Chords placed in steps of the melody: C under the first long note, F, G7, then home.
-    const struct { double step; const char* chord; double steps; } chords[] = {
-        {3, "C", 3}, {6, "C", 8}, {14, "F", 4}, {18, "G7", 4}, {22, "C", 7}};
+    const struct {
+        double step;
+        const char* chord;
+        double steps;
+    } chords[] = {{3, "C", 3}, {6, "C", 8}, {14, "F", 4}, {18, "G7", 4}, {22, "C", 7}};
     for (auto& c : chords) {
-        for (int n : chordNotes(c.chord, 3)) renderNote(m, Inst::Pad, c.step * s, c.steps * s, n, 0.09, 0.0);
-        renderNote(m, Inst::Bass, c.step * s, std::min(c.steps * s, 0.45), chordNotes(c.chord, 2)[0], 0.38, 0.0);
+        for (int n : chordNotes(c.chord, 3))
+            renderNote(m, Inst::Pad, c.step * s, c.steps * s, n, 0.09, 0.0);
+        renderNote(m, Inst::Bass, c.step * s, std::min(c.steps * s, 0.45),
+                   chordNotes(c.chord, 2)[0], 0.38, 0.0);
     }
     const double tEnd = 22 * s;
     renderDrum(m, 3 * s, 43, 0.3);
     renderDrum(m, tEnd, 36, 0.45);
     for (int i = 0; i < 8; ++i)
-        renderNote(m, Inst::Bell, tEnd + 0.05 + i * 0.045, 0.04, 84 + (i % 4) * 3 + (i % 4 == 3 ? 3 : 0), 0.1,
-                   rng.bipolar() * 0.7);
+        renderNote(m, Inst::Bell, tEnd + 0.05 + i * 0.045, 0.04,
+                   84 + (i % 4) * 3 + (i % 4 == 3 ? 3 : 0), 0.1, rng.bipolar() * 0.7);
     addReverb(m, 0.8, 0.55);
     edgeFades(m, 0.002, 0.3);
     return m;
@@ -708,14 +728,21 @@ Mix jingleVictory() {
 Mix jingleGameOver() {
     Mix m(size_t(3.3 * kRate));
     const double s = 0.28;  // eighths at a slow tempo
-    playLine(m, "E5:1 D5:1 C5:1 B4:1 | C5:1 A4:1 G#4:2 | A4:2.5", Inst::Flute, s, 0.0, 0.34, 0.0, 0, 0.97);
-    const struct { double step; const char* chord; double steps; } chords[] = {
-        {0, "Am", 4}, {4, "Dm", 2}, {6, "E", 2}, {8, "Am", 2.6}};
+    playLine(m, "E5:1 D5:1 C5:1 B4:1 | C5:1 A4:1 G#4:2 | A4:2.5", Inst::Flute, s, 0.0, 0.34, 0.0, 0,
+             0.97);
+    const struct {
+        double step;
+        const char* chord;
+        double steps;
+    } chords[] = {{0, "Am", 4}, {4, "Dm", 2}, {6, "E", 2}, {8, "Am", 2.6}};
     for (auto& c : chords) {
-        for (int n : chordNotes(c.chord, 3)) renderNote(m, Inst::Pad, c.step * s, c.steps * s, n, 0.1, 0.0);
-        renderNote(m, Inst::Bass, c.step * s, std::min(c.steps * s, 0.7), chordNotes(c.chord, 2)[0], 0.3, 0.0);
+        for (int n : chordNotes(c.chord, 3))
+            renderNote(m, Inst::Pad, c.step * s, c.steps * s, n, 0.1, 0.0);
+        renderNote(m, Inst::Bass, c.step * s, std::min(c.steps * s, 0.7), chordNotes(c.chord, 2)[0],
+                   0.3, 0.0);
     }
-    playLine(m, "A3:1 C4:1 E4:1 C4:1 | A3:1 D4:1 B3:1 E4:1 | A3:3", Inst::Pluck, s, 0.0, 0.12, -0.3);
+    playLine(m, "A3:1 C4:1 E4:1 C4:1 | A3:1 D4:1 B3:1 E4:1 | A3:3", Inst::Pluck, s, 0.0, 0.12,
+             -0.3);
     addReverb(m, 0.9, 0.6);
     edgeFades(m, 0.002, 0.3);
     return m;

@@ -1,6 +1,9 @@
 // The table of the memory game: the face-down grid of cards, its per-cell records, pairs taken
 // and misses turned back, and the computer opponent's memory and choice of cards.
 //
+// The rules (which card lies where, the cell records, the COM) are the board model's
+// (table/Board.h); this layer draws the cards, slides and turns them, and hit-tests touches.
+//
 // A cell is named by a grid point (x = position in its line, y = line; line 0 is the lowest) or
 // by its glid position, which is also the index of its card in the shuffled deck.
 #pragma once
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "engine/Types.h"
+#include "table/Board.h"
 #include "table/Card.h"
 #include "table/Dealer.h"
 
@@ -21,6 +25,7 @@ public:
     /// z-order of a taken card on its way off the table (board cards use at most 30).
     static constexpr int kZTaken = 50;
 
+    MemoryCardsDealer();
     bool init() override;
     std::string typeName() const override { return "MemoryCardsDealer"; }
 
@@ -32,12 +37,12 @@ public:
     /// Removes every card, releases them and clears every cell.
     void reset(bool unused) override;
 
-    virtual bool getIsTwentySix() const { return isTwentySix; }
-    virtual void setIsTwentySix(bool v) { isTwentySix = v; }
-    virtual int8_t getLineNum() const { return lineNum; }
-    virtual void setLineNum(int8_t v) { lineNum = v; }
-    virtual int getRemainCount() const { return remainCount; }
-    virtual void setRemainCount(int v) { remainCount = v; }
+    bool getIsTwentySix() const { return board_.isTwentySix(); }
+    int8_t getLineNum() const { return static_cast<int8_t>(board_.lineCount()); }
+    int getRemainCount() const { return board_.remainCount(); }
+    void setRemainCount(int v) { board_.setRemainCount(v); }
+    /// The rules of the board, read only.
+    const table::Board& board() const { return board_; }
 
     // --- the grid ---
     /// Slides the cards of one line into their columns (s = half the column pitch).
@@ -82,8 +87,6 @@ public:
     // --- reading the board ---
     /// Number of cards in a line (0 for a line out of range).
     int getLineCardCount(int line) const;
-    /// The cards of a line in position order (empty for a line out of range).
-    const std::vector<std::shared_ptr<Card>>& getLineCards(int line) const;
     /// The card of a cell, or nullptr.
     Card* getCard(int position, int line) const;
     /// Cell records (position, line); 0 / -1 / false for a cell out of range.
@@ -92,32 +95,16 @@ public:
     int getLastSeenTurn(int position, int line) const;
     bool isRemembered(int position, int line) const;
 
-    /// The memory chances of one strength, in percent.
-    struct MemoryParams {
-        int rememberBase, rememberPerSighting, forgetBase, forgetPerTurn, forgetPerSighting;
-    };
-    /// The row of a strength (clamped to 0-4).
-    static const MemoryParams& memoryParams(int strength);
-
 protected:
-    static int cellIndex(int position, int line) { return line * kCellsPerLine + position; }
-    /// Lines that can hold cards now (lineNum kept within the six lists).
-    int presentLines() const;
-    /// Positions of a line that have cell records.
-    int cellsInLine(int line) const;
-    /// True when (position, line) names a card of the present lines.
-    bool isCardCell(int position, int line) const;
-    /// Cells per line in glid numbering of the boards other than 26.
-    int glidPitch() const;
-    void clearCells();
+    static table::Cell cellOf(eng::Vec2 point) {
+        return {static_cast<int>(point.x), static_cast<int>(point.y)};
+    }
+    static eng::Vec2 pointOf(table::Cell c) {
+        return eng::Vec2(static_cast<float>(c.position), static_cast<float>(c.line));
+    }
+    /// The drawn card of a cell of the board, or nullptr.
+    Card* cardAt(table::Cell c) const;
 
-    int8_t lineNum = 5;
-    bool isTwentySix = false;
-    int remainCount = 0;
+    table::Board board_;
     std::vector<std::shared_ptr<Card>> lineCards[kMaxLines];
-
-    int8_t cellState[kCells];
-    int8_t seenCount[kCells];
-    int lastSeenTurn[kCells];
-    bool remembered[kCells];
 };

@@ -39,7 +39,8 @@ void NullAudio::unloadEffect(const std::string& file) {
     preloaded.erase(std::remove(preloaded.begin(), preloaded.end(), file), preloaded.end());
 }
 
-void NullAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+void NullAudio::playEffect(const std::string& file, bool /*loop*/, float /*pitch*/, float /*pan*/,
+                           float /*gain*/) {
     calls.push_back("effect_play " + file);
 }
 

@@ -49,7 +49,7 @@ void GameObject::sendAway(int tag, eng::Vec2 delta, double seconds, double wait)
         n->runAction(eng::sequence(move, eng::removeSelf()));
 }
 
-void GameObject::renderMessage(int kind, int unused, int suit) {
+void GameObject::renderMessage(int kind, int, int suit) {
     if (kind < 0 || kind > 4) return;
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     const float w = vs.width, h = vs.height;
@@ -119,7 +119,7 @@ void GameObject::renderFinish(int kind, int suit) {
     }
 }
 
-void GameObject::putAwayFinish(char unused) {
+void GameObject::putAwayFinish(char) {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     if (finishType == 1 || finishType == 3) {
         // A lost round or a failed stage drops out of sight.
@@ -225,7 +225,7 @@ void GameObject::renderDuelResult(int kind, char suit, bool faceToFace) {
                             })));
 }
 
-void GameObject::putAwayResult(bool unused) {
+void GameObject::putAwayResult(bool) {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     if (resultType > 0) {
         sendAway(kTagBanner, {vs.width, 0}, 0.5, 0);

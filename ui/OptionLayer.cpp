@@ -275,7 +275,7 @@ void OptionLayer::putAwayFrame(char tag) {
 
 // --- settings menu ---
 
-void OptionLayer::renderSettingFrame(int unused) {
+void OptionLayer::renderSettingFrame(int) {
     settingRowOffset = 24;
     const eng::Size vs = visibleSize();
     auto frame = eng::Sprite::create("frm/setting_frame.png");
@@ -336,7 +336,7 @@ void OptionLayer::renderMenu(eng::Sprite* frame) {
     frame->addChild(menu, 0, kTagSettingMenu);
 }
 
-void OptionLayer::buttonOperation(int8_t id, bool unused) {
+void OptionLayer::buttonOperation(int8_t id, bool) {
     if (id >= 20 && id <= 24) {
         const int strength = id % 10;
         eng::log("strength_button:%d", strength);
@@ -353,7 +353,7 @@ void OptionLayer::buttonOperation(int8_t id, bool unused) {
     renderNonActiveButton(false, id, false);
 }
 
-void OptionLayer::renderNonActiveButton(bool refreshAll, int8_t id, bool unused) {
+void OptionLayer::renderNonActiveButton(bool refreshAll, int8_t id, bool) {
     eng::Node* frame = shownFrame(kTagSettingFrame);
     eng::Node* menu = frame ? frame->getChildByTag(kTagSettingMenu) : nullptr;
     if (!menu) return;

@@ -58,7 +58,7 @@ void ParameterLayer::replaceText(eng::Node* frame, const char* text) {
     putText(frame, text, {5 * fs.width / 8, fs.height / 2}, kTagText);
 }
 
-bool ParameterLayer::renderParamData(char player, char unused, char mark, bool faceToFace) {
+bool ParameterLayer::renderParamData(char player, char, char mark, bool faceToFace) {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     const float w = vs.width, h = vs.height, m = margin();
     const float x0 = player == 0 ? -3 * w / 16 : 19 * w / 16;
@@ -78,7 +78,7 @@ bool ParameterLayer::renderParamData(char player, char unused, char mark, bool f
     return true;
 }
 
-bool ParameterLayer::updateGainCardData(char player, char count, bool unused, bool total) {
+bool ParameterLayer::updateGainCardData(char player, char count, bool, bool total) {
     eng::Node* frame = getChildByTag(player + 1);
     if (!frame) return false;
     char buf[32];
@@ -107,7 +107,7 @@ bool ParameterLayer::updateWinData(char player, char starIndex, bool faceToFace)
     return true;
 }
 
-bool ParameterLayer::putAwayParamData(char unusedA, char unusedB, bool unusedC) {
+bool ParameterLayer::putAwayParamData(char, char, bool) {
     const float w = eng::Director::getInstance().getVisibleSize().width;
     if (eng::Node* p0 = getChildByTag(kTagPanel0))
         p0->runAction(eng::sequence(eng::moveBy(0.25, {-w / 4, 0}), eng::removeSelf()));
@@ -116,7 +116,7 @@ bool ParameterLayer::putAwayParamData(char unusedA, char unusedB, bool unusedC) 
     return true;
 }
 
-void ParameterLayer::renderFlag(char leadPlayer, char unused, bool faceToFace) {
+void ParameterLayer::renderFlag(char leadPlayer, char, bool faceToFace) {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     const float w = vs.width, h = vs.height, m = margin();
     struct Place {
@@ -149,7 +149,7 @@ void ParameterLayer::renderFlag(char leadPlayer, char unused, bool faceToFace) {
     }
 }
 
-void ParameterLayer::moveFlag(char nextPlayer, char unused, bool faceToFace) {
+void ParameterLayer::moveFlag(char nextPlayer, char, bool faceToFace) {
     if (!faceToFace) {
         eng::Node* a = getChildByTag(kTagFlagA);
         if (!a) return;
@@ -191,7 +191,7 @@ bool ParameterLayer::renderLimit(int limit, char limitType, char stage) {
     return ok;
 }
 
-bool ParameterLayer::updateLimit(int value, char limitType, bool unused) {
+bool ParameterLayer::updateLimit(int value, char limitType, bool) {
     eng::Node* frame = getChildByTag(kTagLimitFrame);
     if (!frame) return false;
     const std::string text = limitType != 0 ? clockText(value) : missText(value, limitCount);

@@ -227,8 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     MainScene::Finish, false, false},
         BackKeyCase{"MatchResult", 1, playMatchThrough, MainScene::MatchResult, false, false},
-        BackKeyCase{"OptionScreen", 2, [](MatchDriver& d) {}, MainScene::OptionScreen, false,
-                    false},
+        BackKeyCase{"OptionScreen", 2, [](MatchDriver&) {}, MainScene::OptionScreen, false, false},
         BackKeyCase{"Pause", 0,
                     [](MatchDriver& d) {
                         toPlay(d);

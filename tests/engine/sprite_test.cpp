@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core_fixture.h"
 #include "engine/Action.h"
 #include "engine/Image.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
-#include "test_core_util.h"
 
 using namespace eng;
 using coretest::CoreTest;

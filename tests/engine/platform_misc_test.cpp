@@ -13,7 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Text.h"
-#include "test_platform_util.h"
+#include "platform_fixture.h"
 
 namespace {
 

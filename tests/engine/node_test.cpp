@@ -1,8 +1,8 @@
 // The scene graph: z-order, tags, lifecycle, clean-up, ownership and geometry.
 #include <cmath>
 
+#include "core_fixture.h"
 #include "engine/Action.h"
-#include "test_core_util.h"
 
 using namespace eng;
 using coretest::CoreTest;

@@ -13,7 +13,7 @@
 #include "engine/Headless.h"
 #include "engine/Image.h"
 #include "engine/Sprite.h"
-#include "test_platform_util.h"
+#include "platform_fixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <functional>
 
+#include "core_fixture.h"
 #include "engine/Action.h"
-#include "test_core_util.h"
 
 using namespace eng;
 using coretest::CoreTest;

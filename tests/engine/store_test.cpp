@@ -11,7 +11,7 @@
 
 #include "engine/Log.h"
 #include "engine/Store.h"
-#include "test_platform_util.h"
+#include "platform_fixture.h"
 
 using platformtest::readFile;
 using platformtest::TempDir;

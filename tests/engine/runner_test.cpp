@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
-#include "test_platform_util.h"
+#include "platform_fixture.h"
 
 namespace {
 

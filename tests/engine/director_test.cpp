@@ -1,7 +1,7 @@
 // The director: first scene, slide-in replacements and instant ones, input during a
 // transition, the letterboxed view, drawing both scenes while they slide, reset.
+#include "core_fixture.h"
 #include "engine/Action.h"
-#include "test_core_util.h"
 
 using namespace eng;
 using coretest::CoreTest;

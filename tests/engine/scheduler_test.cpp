@@ -1,7 +1,7 @@
 // Per-node ticks: first tick one interval after scheduling, counts, re-scheduling, removal from
 // inside a tick, catch-up after a long step, and what the idle frame loop is told.
+#include "core_fixture.h"
 #include "engine/Action.h"
-#include "test_core_util.h"
 
 using namespace eng;
 using coretest::CoreTest;

@@ -1,6 +1,6 @@
 // Touch, keyboard and custom-event dispatch: scene-graph priority, claiming, listeners of nodes
 // that are not in the scene, and changes to the listeners while an event is being delivered.
-#include "test_core_util.h"
+#include "core_fixture.h"
 
 using namespace eng;
 using coretest::CoreTest;

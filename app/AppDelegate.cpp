@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/GameManager.h"
 #include "app/TavroIcon.h"
 #include "engine/Audio.h"
 #include "engine/Events.h"
+#include "engine/Focus.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -228,6 +230,14 @@ void AppDelegate::dumpState(eng::JsonWriter& w) {
     w.endObject();
 
     dumpStore(w);
+
+    // Where the keyboard's focus ring is: a card's cell or a button's tag, null while it is hidden.
+    eng::FocusRing* ring = eng::FocusRing::inRunningScene();
+    if (const std::optional<int> focus = ring ? ring->focusId() : std::nullopt) {
+        w.value("focus", *focus);
+    } else {
+        w.null("focus");
+    }
 
     eng::Scene* scene = director.getRunningScene();
     if (auto* title = findLayer<TitleScene>(scene)) { dumpTitle(w, *title); }

@@ -57,6 +57,22 @@ bool parseNumber(const std::string& s, double& out) {
     return true;
 }
 
+// The script's names of the keys.
+bool keyCodeByName(const std::string& name, KeyCode& out) {
+    static const struct {
+        const char* name;
+        KeyCode code;
+    } kKeys[] = {{"back", KeyCode::Back},  {"left", KeyCode::Left}, {"right", KeyCode::Right},
+                 {"up", KeyCode::Up},      {"down", KeyCode::Down}, {"enter", KeyCode::Enter},
+                 {"space", KeyCode::Space}};
+    for (const auto& k : kKeys)
+        if (name == k.name) {
+            out = k.code;
+            return true;
+        }
+    return false;
+}
+
 std::string trim(const std::string& s) {
     const char* ws = " \t\r\n";
     const size_t b = s.find_first_not_of(ws);
@@ -167,7 +183,8 @@ std::string usageText() {
            "script commands, one per line ('#' starts a comment):\n"
            "  wait S       advance time by S seconds in 1/60 s frames\n"
            "  tap X Y      touch down and up at design point (X, Y), origin bottom left\n"
-           "  key back     the back key released\n"
+           "  key back     the back key pressed and released; also key left, right, up,\n"
+           "               down (move the focus ring), enter and space (press what it is on)\n"
            "  shot FILE    write a PNG of the current frame\n"
            "  dump         print one JSON line with the state (\"time\", \"scene\", ...)\n"
            "  background   the application goes to the background\n"
@@ -261,13 +278,14 @@ bool Application::runScriptLine(const std::string& rawLine, std::string& error) 
         }
         tap(static_cast<float>(x), static_cast<float>(y));
     } else if (cmd == "key") {
-        if (!want(1, "key back")) return false;
-        if (args[0] != "back") {
-            error = "unknown key '" + args[0] + "'";
+        if (!want(1, "key back|left|right|up|down|enter|space")) return false;
+        KeyCode k = KeyCode::Other;
+        if (!keyCodeByName(args[0], k)) {
+            error = "unknown key '" + args[0] + "' (back, left, right, up, down, enter or space)";
             return false;
         }
-        EventDispatcher::getInstance().keyPressed(KeyCode::Back);
-        EventDispatcher::getInstance().keyReleased(KeyCode::Back);
+        EventDispatcher::getInstance().keyPressed(k);
+        EventDispatcher::getInstance().keyReleased(k);
     } else if (cmd == "shot") {
         // The file name is the rest of the line, spaces included.
         std::string file = trim(line.substr(cmd.size()));

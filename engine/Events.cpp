@@ -191,6 +191,10 @@ void EventDispatcher::touchBegan(int id, Vec2 viewLocation) {
     claims_.erase(std::remove_if(claims_.begin(), claims_.end(),
                                  [&](const Claim& c) { return c.touchId == id; }),
                   claims_.end());
+    if (touchWatcher_) {
+        auto watcher = touchWatcher_;  // it may replace itself
+        watcher(id);
+    }
     Touch t;
     t.id = id;
     t.viewLocation = viewLocation;
@@ -235,6 +239,10 @@ void EventDispatcher::touchEnded(int id, Vec2 viewLocation) {
 
 void EventDispatcher::keyPressed(KeyCode k) {
     if (!inputEnabled_) return;
+    if (keyWatcher_) {
+        auto watcher = keyWatcher_;
+        watcher(k, true);
+    }
     for (const auto& e : sortedByPriority(kKeyboard)) {
         if (!e->live() || !e->keyboard->enabled || !e->keyboard->onKeyPressed) continue;
         auto listener = e->keyboard;
@@ -244,6 +252,10 @@ void EventDispatcher::keyPressed(KeyCode k) {
 
 void EventDispatcher::keyReleased(KeyCode k) {
     if (!inputEnabled_) return;
+    if (keyWatcher_) {
+        auto watcher = keyWatcher_;
+        watcher(k, false);
+    }
     for (const auto& e : sortedByPriority(kKeyboard)) {
         if (!e->live() || !e->keyboard->enabled || !e->keyboard->onKeyReleased) continue;
         auto listener = e->keyboard;

@@ -24,10 +24,17 @@ struct Touch {
     Vec2 getLocation() const;
 };
 
-/// Keys the game listens for.
+/// Keys the game listens for: the back key (Escape, Backspace, Android back), the arrow keys and
+/// the two press keys (Enter, also the keypad's, and Space).
 enum class KeyCode {
     Back,
-    Other
+    Other,
+    Left,
+    Right,
+    Up,
+    Down,
+    Enter,
+    Space
 };
 
 /// A one-by-one touch listener: began returns true to claim the touch; moved and ended then go
@@ -39,7 +46,7 @@ struct TouchListener {
     bool enabled = true;
 };
 
-/// A keyboard listener; key-released reports the back key (Escape, Backspace, Android back).
+/// A keyboard listener: every key pressed and released, as a KeyCode.
 struct KeyboardListener {
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
@@ -80,6 +87,13 @@ public:
     void touchEnded(int id, Vec2 viewLocation);
     void keyPressed(KeyCode k);
     void keyReleased(KeyCode k);
+    /// Watchers of input that are not listeners (the keyboard's focus ring): the touch watcher
+    /// hears every touch that begins, before any listener, and claims none; the key watcher hears
+    /// every key before the listeners do. Removing all listeners leaves them in place.
+    void setTouchWatcher(std::function<void(int touchId)> fn) { touchWatcher_ = std::move(fn); }
+    void setKeyWatcher(std::function<void(KeyCode, bool pressed)> fn) {
+        keyWatcher_ = std::move(fn);
+    }
     /// Input is ignored while false (the director turns it off during scene transitions).
     void setInputEnabled(bool e) { inputEnabled_ = e; }
 
@@ -89,6 +103,8 @@ private:
     std::vector<std::shared_ptr<Entry>> entries_;
     ListenerId nextId_ = 1;
     bool inputEnabled_ = true;
+    std::function<void(int)> touchWatcher_;
+    std::function<void(KeyCode, bool)> keyWatcher_;
     struct Claim {
         int touchId;
         std::shared_ptr<Entry> entry;

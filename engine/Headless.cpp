@@ -6,6 +6,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
+#include "engine/Focus.h"
 #include "engine/Image.h"
 #include "engine/Sprite.h"
 #include "engine/backend/Backend.h"
@@ -32,6 +33,7 @@ void resetWorld() {
     Director::getInstance().reset();
     EventDispatcher::getInstance().removeAllEventListeners();
     SpriteFrameCache::getInstance().removeAll();
+    FocusRing::setKeyboardMode(false);
 }
 
 }  // namespace
@@ -78,9 +80,11 @@ void HeadlessEngine::touchEnded(float x, float y) {
     EventDispatcher::getInstance().touchEnded(0, Director::getInstance().convertToUI({x, y}));
 }
 
-void HeadlessEngine::keyBack() {
-    EventDispatcher::getInstance().keyPressed(KeyCode::Back);
-    EventDispatcher::getInstance().keyReleased(KeyCode::Back);
+void HeadlessEngine::keyBack() { key(KeyCode::Back); }
+
+void HeadlessEngine::key(KeyCode k) {
+    EventDispatcher::getInstance().keyPressed(k);
+    EventDispatcher::getInstance().keyReleased(k);
 }
 
 bool HeadlessEngine::shot(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Events.h"
 #include "engine/Types.h"
 
 namespace eng {
@@ -36,6 +37,8 @@ public:
     void touchEnded(float x, float y);
     /// The back key pressed and released.
     void keyBack();
+    /// A key pressed and released.
+    void key(KeyCode k);
     /// Draws the current frame and writes it to a PNG.
     bool shot(const std::string& path);
     Renderer& renderer();

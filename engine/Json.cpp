@@ -167,4 +167,11 @@ JsonWriter& JsonWriter::value(const char* key, bool b) {
     return *this;
 }
 
+JsonWriter& JsonWriter::null(const char* key) {
+    prefix(key);
+    out_ += "null";
+    needComma_ = true;
+    return *this;
+}
+
 }  // namespace eng

@@ -21,6 +21,8 @@ public:
     JsonWriter& value(const char* key, double d);
     JsonWriter& value(const char* key, float d) { return value(key, static_cast<double>(d)); }
     JsonWriter& value(const char* key, bool b);
+    /// A JSON null.
+    JsonWriter& null(const char* key);
     /// Array elements (key = nullptr is implied).
     JsonWriter& element(long long i) { return value(nullptr, i); }
     const std::string& str() const { return out_; }

@@ -22,6 +22,24 @@ namespace {
 constexpr double kMaxFrameDt = 0.1;
 constexpr int kMouseTouchId = 0;
 
+// The keys the game hears by name; every other key is Other.
+KeyCode keyCodeOf(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK: return KeyCode::Back;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        case SDLK_RETURN:
+        case SDLK_RETURN2:
+        case SDLK_KP_ENTER: return KeyCode::Enter;
+        case SDLK_SPACE: return KeyCode::Space;
+        default: return KeyCode::Other;
+    }
+}
+
 class SdlWindow : public WindowBackend {
 public:
     SdlWindow(SDL_Window* w) : window_(w), renderer_(w) {}
@@ -168,9 +186,7 @@ void SdlWindow::handle(Application& app, const SDL_Event& e) {
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 break;
             }
-            const KeyCode code = (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK)
-                                     ? KeyCode::Back
-                                     : KeyCode::Other;
+            const KeyCode code = keyCodeOf(k);
             if (e.type == SDL_KEYDOWN)
                 ev.keyPressed(code);
             else

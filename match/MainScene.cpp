@@ -11,6 +11,7 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "match/MatchFocus.h"
 #include "match/MatchTable.h"
 #include "table/Card.h"
 #include "table/MemoryCardsDealer.h"
@@ -45,7 +46,10 @@ std::shared_ptr<eng::Scene> MainScene::createScene() {
     auto scene = eng::create<eng::Scene>();
     if (!scene) return nullptr;
     scene->setSceneName("main");
-    if (auto layer = eng::create<MainScene>()) scene->addChild(layer);
+    if (auto layer = eng::create<MainScene>()) {
+        scene->addChild(layer);
+        addMatchFocusRing(layer);
+    }
     return scene;
 }
 

@@ -77,6 +77,9 @@ public:
     virtual int getSettingRowOffset() const { return settingRowOffset; }
     virtual void setSettingRowOffset(int v) { settingRowOffset = v; }
 
+    /// The frame with the tag that is on show (not sliding away), or nullptr.
+    eng::Node* frameOnShow(int tag) const { return shownFrame(tag); }
+
 protected:
     /// The frame with the tag that is on show (not sliding away after putAwayFrame), or nullptr.
     eng::Node* shownFrame(int tag) const;

@@ -10,6 +10,7 @@
 #include "engine/Sprite.h"
 #include "engine/Store.h"
 #include "ui/OptionLayer.h"
+#include "ui/TitleFocus.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ constexpr float kEaseRate = 3.0f;
 std::shared_ptr<eng::Scene> TitleScene::createScene() {
     auto scene = eng::create<eng::Scene>();
     scene->setSceneName("title");
-    if (auto layer = eng::create<TitleScene>()) { scene->addChild(layer); }
+    if (auto layer = eng::create<TitleScene>()) {
+        scene->addChild(layer);
+        addTitleFocusRing(layer);
+    }
     return scene;
 }
 
@@ -78,15 +82,22 @@ void TitleScene::setMenuButton() {
         menu->addItem(item, tag);
     };
 
-    addButton("title/button_t0.png", w / 2, top, s, [this] { gameStart(0); });
-    addButton("title/button_t1.png", w / 2, top - step, s, [this] { gameStart(1); });
-    addButton("title/button_t2.png", w / 2, top - 2 * step, s, [this] { gameStart(2); });
-    addButton("title/button_t3.png", w * 9 / 32, top - 3 * step, s * 0.75f,
-              [this] { callSettingLayer(); });
+    addButton(
+        "title/button_t0.png", w / 2, top, s, [this] { gameStart(0); }, kTagGameButton);
+    addButton(
+        "title/button_t1.png", w / 2, top - step, s, [this] { gameStart(1); }, kTagGameButton + 1);
+    addButton(
+        "title/button_t2.png", w / 2, top - 2 * step, s, [this] { gameStart(2); },
+        kTagGameButton + 2);
+    addButton(
+        "title/button_t3.png", w * 9 / 32, top - 3 * step, s * 0.75f,
+        [this] { callSettingLayer(); }, kTagSettingButton);
     addButton(
         soundButtonOn ? kSoundOnImage : kSoundOffImage, w * 23 / 32, top - 3 * step, s * 0.75f,
         [this] { changeSetting(1); }, kTagSoundButton);
-    addButton("bt/button_h8.png", w - 56, h - 56, 0.66f, [this] { callHowToLayer(true); });
+    addButton(
+        "bt/button_h8.png", w - 56, h - 56, 0.66f, [this] { callHowToLayer(true); },
+        kTagHowToButton);
 
     menu->setPosition(0, 0);
     addChild(menu, 0, kTagMenu);

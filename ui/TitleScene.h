@@ -25,6 +25,11 @@ public:
     };
     /// Tag of the sound button inside the menu.
     static constexpr int kTagSoundButton = 11;
+    /// Tags of the other menu buttons (the keyboard's focus reports them): the game types 0-2
+    /// are 20-22, then settings and how-to.
+    static constexpr int kTagGameButton = 20;
+    static constexpr int kTagSettingButton = 23;
+    static constexpr int kTagHowToButton = 24;
     /// What is open over the menu.
     enum OverlayState : int8_t {
         kOverlayNone = 0,

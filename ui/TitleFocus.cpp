@@ -1,0 +1,42 @@
+#include "ui/TitleFocus.h"
+
+#include "engine/Sprite.h"
+#include "ui/OptionFocus.h"
+#include "ui/OptionLayer.h"
+#include "ui/TitleScene.h"
+
+namespace focus {
+
+std::vector<eng::FocusTarget> titleTargets(TitleScene& title) {
+    std::vector<eng::FocusTarget> out;
+    // An overlay whose close has begun answers nothing more; the menu comes back after it.
+    if (title.isClosingOverlay()) return out;
+    switch (title.getOverlayState()) {
+        case TitleScene::kOverlayNone: eng::addMenuTargets(out, title.getMenu()); break;
+        case TitleScene::kOverlaySetting:
+            if (auto* layer = title.getChildByTag<OptionLayer>(TitleScene::kTagSettingLayer))
+                addSettingTargets(out, *layer);
+            break;
+        case TitleScene::kOverlayHowTo:
+            if (auto* layer = title.getChildByTag<OptionLayer>(TitleScene::kTagHowToLayer))
+                addHowtoTargets(out, *layer);
+            break;
+        case TitleScene::kOverlayReview:
+            addReviewTargets(out, title.getChildByTag(TitleScene::kTagReviewDialog));
+            break;
+        default: break;
+    }
+    return out;
+}
+
+}  // namespace focus
+
+void addTitleFocusRing(const std::shared_ptr<TitleScene>& title) {
+    std::weak_ptr<TitleScene> weak = title;
+    auto ring = eng::FocusRing::create([weak] {
+        auto t = weak.lock();
+        return t ? focus::titleTargets(*t) : std::vector<eng::FocusTarget>();
+    });
+    // Above the layer and everything it opens.
+    if (ring && title) title->addChild(ring, 1000);
+}

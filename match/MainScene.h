@@ -98,6 +98,8 @@ public:
     void pushPassButton();
     void setActionButton(char unused);
     void popUpActionButton(bool up, int unused);
+    /// How far the action bar rises from below the bottom edge to where it rests.
+    float actionBarTravel() const;
     void setHelpButton();
     void setHelpButtonVisible(bool visible);
     void pushHelpButton();

@@ -82,9 +82,15 @@ void MainScene::setActionButton(char) {
                   2);
     addChild(menu, kButtonZ, kTagActionButton);
     menu->runAction(eng::sequence(
-        eng::show(),
-        eng::easeOut(eng::moveBy(0.25, eng::Vec2(0, 2.0f * static_cast<float>(buttonOffset))),
-                     3.0f)));
+        eng::show(), eng::easeOut(eng::moveBy(0.25, eng::Vec2(0, actionBarTravel())), 3.0f)));
+}
+
+float MainScene::actionBarTravel() const {
+    const float travel = 2.0f * static_cast<float>(buttonOffset);
+    // Face to face, the far player's panel lies along the bottom edge: the bar rests above it
+    // (the panel's edge margin twice over), so that player's total stays in sight.
+    if (!faceToFace) return travel;
+    return travel + 2.0f * (bgType == 2 ? 12.0f : 16.0f);
 }
 
 void MainScene::popUpActionButton(bool up, int) {
@@ -101,10 +107,9 @@ void MainScene::popUpActionButton(bool up, int) {
         // It is on its way out: no longer the bar that a new one would be looked up as.
         menu->setTag(-1);
         menu->setEnabled(false);
-        menu->runAction(eng::sequence(
-            eng::easeIn(eng::moveBy(0.25, eng::Vec2(0, -2.0f * static_cast<float>(buttonOffset))),
-                        3.0f),
-            eng::removeSelf()));
+        menu->runAction(
+            eng::sequence(eng::easeIn(eng::moveBy(0.25, eng::Vec2(0, -actionBarTravel())), 3.0f),
+                          eng::removeSelf()));
     }
 }
 

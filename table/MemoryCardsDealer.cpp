@@ -59,10 +59,15 @@ void MemoryCardsDealer::initStockCardWithCut(int, int count, int8_t bgType, bool
 
     const int lines = board_.lineCount();
     const float h = visibleSize().height;
-    const float margin = bgType == 1 ? 64.0f : 30.0f;
-    const float pitch = (h - margin) / (2.0f * lines);
+    // Tall screen: a 32-point band above and below the board. The short screen is crowded:
+    // the board fits between the bottom buttons (up to 42 points high) and the panels along
+    // the top (from 25 points below the top), with smaller cards on the fuller boards.
+    const bool tall = bgType == 1;
+    const float bottom = tall ? 32.0f : 42.0f;
+    const float top = tall ? 32.0f : 25.0f;
+    const float pitch = (h - bottom - top) / (2.0f * lines);
     float scale = count > 20 ? 0.5f : 0.6f;
-    if (bgType != 1) scale -= 0.05f;
+    if (!tall) scale = count > 20 ? 0.4f : (count > 16 ? 0.5f : 0.55f);
 
     int z = count;
     for (int line = 0; line < lines; ++line) {
@@ -80,7 +85,7 @@ void MemoryCardsDealer::initStockCardWithCut(int, int count, int8_t bgType, bool
                 card->setBackSide();
                 card->setFaceSide(face);
             }
-            card->setPosition(-100.0f, margin / 2.0f + (2.0f * line + 1.0f) * pitch);
+            card->setPosition(-100.0f, bottom + (2.0f * line + 1.0f) * pitch);
             card->setScale(scale);
             addChild(card, z--);
             lineCards[line].push_back(card);

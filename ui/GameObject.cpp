@@ -54,7 +54,10 @@ void GameObject::renderMessage(int kind, int, int suit) {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     const float w = vs.width, h = vs.height;
     float y = 14 * h / 16;
-    if (kind == 3 || kind == 4) y = 15 * h / 16;
+    // The prompts over the option frame; on the short screen they keep to the top edge, clear
+    // of the frame.
+    if (kind == 3 || kind == 4)
+        y = GameManager::getInstance()->getBgType() == 2 ? h - 26 : 15 * h / 16;
     if (kind == 2) y = 2 * h / 16;
 
     auto frame = eng::Sprite::create("frm/message_frame.png");

@@ -167,11 +167,18 @@ int OptionLayer::checkPushButtonHowto(eng::Vec2 point) {
 
 // --- start options and stage select ---
 
+namespace {
+// On the short screen the frame sits a little low, so that the prompt above it is seen whole.
+float optionFrameY(const eng::Size& vs) {
+    return GameManager::getInstance()->getBgType() == 2 ? vs.height / 2 - 14 : vs.height / 2;
+}
+}  // namespace
+
 void OptionLayer::renderStartOption() {
     const eng::Size vs = visibleSize();
     auto frame = eng::Sprite::create("frm/setting_frame.png");
     if (!frame) return;
-    frame->setPosition(vs.width / 2, vs.height / 2);
+    frame->setPosition(vs.width / 2, optionFrameY(vs));
     addChild(frame, 0, kTagOptionFrame);
     const eng::Size fs = frame->getContentSize();
     const float fw = fs.width, fh = fs.height;
@@ -196,7 +203,7 @@ void OptionLayer::renderStageSelect(int clearStage) {
     const eng::Size vs = visibleSize();
     auto frame = eng::Sprite::create("frm/setting_frame.png");
     if (!frame) return;
-    frame->setPosition(vs.width / 2, vs.height / 2);
+    frame->setPosition(vs.width / 2, optionFrameY(vs));
     addChild(frame, 0, kTagOptionFrame);
     const eng::Size fs = frame->getContentSize();
     for (int n = 1; n <= 30; ++n) {

@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* kFont = "HiraKakuProN-W6";
 constexpr const char* kFrameFile = "frm/data_frame_blank.png";
+constexpr float kFlagOffset = 32.0f;
 
 std::string markFile(int suit) { return "card/mark_" + std::to_string(suit) + ".png"; }
 
@@ -90,8 +91,12 @@ bool ParameterLayer::updateGainCardData(char player, char count, bool, bool tota
 bool ParameterLayer::updateWinData(char player, char starIndex, bool faceToFace) {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     const float w = vs.width, h = vs.height, m = margin();
-    const float d = starIndex == 1 ? 18.0f : 12.0f;
-    const float x = player == 0 ? d : w - d;
+    // The panels fill the edges of the row, so the stars stand in the gap between them, each
+    // player's beside the spot where that player's turn flag rests; the second star stands 6
+    // points further in. The gap is centred 4 points left of the middle, as the flag spots are.
+    const float mid = w / 2 - 4;
+    const float d = starIndex == 1 ? 12.0f : 18.0f;
+    const float x = player == 0 ? mid - d : mid + d;
     auto star = eng::Sprite::create("card/clear_star.png");
     if (!star) return false;
     if (player == 1 && faceToFace) {
@@ -158,7 +163,8 @@ void ParameterLayer::moveFlag(char nextPlayer, char, bool faceToFace) {
                                    eng::callFunc([a] { a->setRotation(a->getRotation() + 180); })));
         return;
     }
-    const float dy = nextPlayer == 0 ? -2 * margin() : 2 * margin();
+    // The same 32 points that renderFlag keeps a waiting flag off screen by, on either screen.
+    const float dy = nextPlayer == 0 ? -kFlagOffset : kFlagOffset;
     for (int tag : {int(kTagFlagA), int(kTagFlagB)})
         if (eng::Node* f = getChildByTag(tag)) f->runAction(eng::moveBy(0.25, {0, dy}));
 }

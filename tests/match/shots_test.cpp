@@ -1,6 +1,7 @@
 // Pictures of the game scene in play, for a person to look at: set TAVRO_MATCH_SHOTS to a folder
 // and the run writes match_stage.png, match_com.png, match_face_to_face.png and pictures of the
-// preview with its skip button, a lost stage with its buttons and the pause menu there.
+// preview with its skip button, a lost stage with its buttons and the pause menu there; the
+// crowded moments (results, face to face, the preview and a lost stage) on the short screen too.
 #include <cstdlib>
 
 #include "match/MatchDriver.h"
@@ -110,6 +111,66 @@ TEST(Shots, AMatchResult) {
     d.playUntilMatchResult();
     d.advance(2.5);
     EXPECT_TRUE(d.engine.shot(shotDir() + "/match_result.png"));
+}
+
+/// The frame heights of the tall and the short screen, with the file name ending of each.
+const std::pair<float, const char*> kScreens[] = {{1136.0f, ""}, {960.0f, "_short"}};
+
+TEST(Shots, FaceToFaceMatchesOnBothScreens) {
+    if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
+    for (auto [height, tail] : kScreens) {
+        auto s = seen(2);
+        s.frameHeight = height;
+        MatchDriver d(s);
+        ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
+        ASSERT_TRUE(d.tapFrameChild(5, 12));
+        ASSERT_TRUE(d.tapFrameChild(5, 14));
+        ASSERT_TRUE(d.tapFrameChild(5, 15));
+        ASSERT_TRUE(d.waitForPlayerInput(3.0));
+        // A pair for the seat that leads, then a miss hands the turn over.
+        d.takePair();
+        d.missTurn();
+        d.advance(0.5);
+        EXPECT_TRUE(d.engine.shot(shotDir() + "/match_face_to_face_turn" + tail + ".png"));
+        d.playUntilMatchResult();
+        d.advance(2.5);
+        EXPECT_TRUE(d.engine.shot(shotDir() + "/match_result_face_to_face" + tail + ".png"));
+    }
+}
+
+TEST(Shots, CrowdedMomentsOnTheShortScreen) {
+    if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
+    {
+        auto s = seen(1);
+        s.frameHeight = 960;
+        MatchDriver d(s);
+        d.playUntilMatchResult();
+        d.advance(2.5);
+        EXPECT_TRUE(d.engine.shot(shotDir() + "/match_result_short.png"));
+    }
+    {
+        auto s = MatchDriver::stage(17);
+        s.frameHeight = 960;
+        MatchDriver d(s);
+        ASSERT_TRUE(d.openStage(17));
+        d.advance(0.6);
+        EXPECT_TRUE(d.engine.shot(shotDir() + "/match_preview_short.png"));
+    }
+    {
+        auto s = MatchDriver::stage(25);
+        s.frameHeight = 960;
+        MatchDriver d(s);
+        ASSERT_TRUE(d.openStage(25));
+        ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+        ASSERT_TRUE(d.waitForPlayerInput(1.0));
+        d.missTurn();
+        d.advance(0.4);
+        auto [a, b] = d.missPositions();
+        d.tapCard(a);
+        d.tapCard(b);
+        d.advance(1.6);
+        EXPECT_TRUE(d.engine.shot(shotDir() + "/match_lost_short.png"));
+    }
 }
 
 }  // namespace

@@ -69,7 +69,9 @@ TEST_F(GameObjectTest, MessagesFlyInRestAndLeaveAfterTwoSeconds) {
             eng::Node* f = child(6);
             ASSERT_NE(f, nullptr);
             EXPECT_EQ(sourceOf(layer, 6), "frm/message_frame.png");
-            const float y = c.ySixteenths * h / 16;
+            // The prompts keep to the top edge of the short screen, clear of the option frame.
+            const bool prompt = c.kind == 3 || c.kind == 4;
+            const float y = prompt && bg == 2 ? h - 26 : c.ySixteenths * h / 16;
             expectAt(f, {-w / 2, y});
             EXPECT_EQ(f->getRotation(), c.turned ? 180 : 0);
             const eng::Size fs = f->getContentSize();

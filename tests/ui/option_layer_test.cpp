@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "ui/GameObject.h"
 #include "ui/OptionLayer.h"
 #include "ui_fixture.h"
 
@@ -245,7 +246,8 @@ TEST_F(OptionLayerTest, StartOptionsShowTheDefaultsAtTheirPlaces) {
         layer->renderStartOption();
         eng::Node* f = frame(5);
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->getPosition(), eng::Vec2(w / 2, h / 2));
+        // A little low on the short screen, below the prompt.
+        EXPECT_EQ(f->getPosition(), eng::Vec2(w / 2, bg == 2 ? h / 2 - 14 : h / 2));
         const float fw = f->getContentSize().width, fh = f->getContentSize().height;
         struct Row {
             int tag;
@@ -343,6 +345,26 @@ TEST_F(OptionLayerTest, ChangeOptionSuitReplacesOnlyThatPlayersMark) {
     EXPECT_EQ(marks, 2);
 }
 
+TEST_F(OptionLayerTest, ThePromptsAreSeenWholeAboveTheOptionFrame) {
+    for (int bg : {1, 2}) {
+        for (bool stages : {false, true}) {
+            SCOPED_TRACE(std::to_string(bg) + (stages ? " stage select" : " start options"));
+            open(bg);
+            auto* messages = add<GameObject>(1);
+            make();
+            stages ? layer->renderStageSelect(0) : layer->renderStartOption();
+            messages->renderMessage(stages ? 3 : 4, 0, 0);
+            engine->advance(0.5);  // the prompt has come to rest
+            eng::Node* prompt = messages->getChildByTag(6);
+            ASSERT_NE(prompt, nullptr);
+            const eng::Rect p = sceneBox(prompt), f = sceneBox(frame(5));
+            EXPECT_FALSE(overlap(p, f)) << p.minY() << " " << f.maxY();
+            EXPECT_LE(p.maxY(), h);
+            EXPECT_GE(f.minY(), 0.0f);
+        }
+    }
+}
+
 // --- stage select ---
 
 TEST_F(OptionLayerTest, StageSelectOpensStagesUpToOneAfterTheLastCleared) {
@@ -354,7 +376,7 @@ TEST_F(OptionLayerTest, StageSelectOpensStagesUpToOneAfterTheLastCleared) {
         layer->renderStageSelect(cleared);
         eng::Node* f = frame(5);
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->getPosition(), eng::Vec2(w / 2, h / 2));
+        EXPECT_EQ(f->getPosition(), eng::Vec2(w / 2, cleared % 2 ? h / 2 - 14 : h / 2));
         const float fw = f->getContentSize().width, fh = f->getContentSize().height;
         for (int n = 1; n <= 30; ++n) {
             SCOPED_TRACE(n);

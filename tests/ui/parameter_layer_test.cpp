@@ -123,7 +123,7 @@ TEST_F(ParameterLayerTest, CountTextsReplaceTheZeroAndAbsentPanelsRefuse) {
     }
 }
 
-TEST_F(ParameterLayerTest, WinStarsSpinInAtTheEdgesForBothMargins) {
+TEST_F(ParameterLayerTest, WinStarsSpinInBetweenThePanelsForBothMargins) {
     struct Case {
         int player, starIndex;
         bool faceToFace;
@@ -131,9 +131,9 @@ TEST_F(ParameterLayerTest, WinStarsSpinInAtTheEdgesForBothMargins) {
         bool bottom;
     };
     const Case cases[] = {
-        {0, 0, false, 12, false},  {0, 1, false, 18, false}, {1, 0, false, 308, false},
-        {1, 1, false, 302, false}, {0, 1, true, 18, false},  {1, 0, true, 308, true},
-        {1, 1, true, 302, true},
+        {0, 0, false, 138, false}, {0, 1, false, 144, false}, {1, 0, false, 174, false},
+        {1, 1, false, 168, false}, {0, 1, true, 144, false},  {1, 0, true, 174, true},
+        {1, 1, true, 168, true},
     };
     for (int bg : {1, 2}) {
         for (const auto& c : cases) {
@@ -155,6 +155,44 @@ TEST_F(ParameterLayerTest, WinStarsSpinInAtTheEdgesForBothMargins) {
             EXPECT_EQ(star->getOpacity(), 255);
             EXPECT_NEAR(star->getScale(), 0.4f, 1e-4);
             EXPECT_NEAR(star->getRotation(), turned + 360, 1e-3);
+        }
+    }
+}
+
+TEST_F(ParameterLayerTest, StarsKeepClearOfThePanelsInEveryLayout) {
+    // A decided match: two stars each (the most one player can hold, and more than a match
+    // gives out, so every spot is drawn), the totals in the panels, after the panels of a
+    // later round have slid in over the stars of the earlier ones.
+    for (int bg : {1, 2}) {
+        for (bool f2f : {false, true}) {
+            SCOPED_TRACE(std::to_string(bg) + (f2f ? " f2f" : ""));
+            make(bg);
+            for (int p : {0, 1})
+                for (int i : {0, 1}) panel->updateWinData(char(p), char(i), f2f);
+            panel->renderParamData(0, 0, 0, false);
+            panel->renderParamData(1, 0, 1, f2f);
+            panel->renderFlag(0, 0, f2f);
+            engine->advance(0.5);
+            panel->updateGainCardData(0, 127, false, true);
+            panel->updateGainCardData(1, 60, false, true);
+            auto s = stars();
+            ASSERT_EQ(s.size(), 4u);
+            for (int tag : {1, 2}) {
+                eng::Node* frame = child(tag);
+                ASSERT_NE(frame, nullptr);
+                const eng::Node* text = frame->getChildByTag(ParameterLayer::kTagText);
+                ASSERT_NE(text, nullptr);
+                const eng::Rect textBox = sceneBox(text);
+                EXPECT_GT(textBox.size.width, 30.0f);  // "計127枚" has been measured
+                for (eng::Node* star : s) {
+                    const eng::Rect starBox = sceneBox(star);
+                    EXPECT_FALSE(overlap(starBox, textBox)) << "star at " << star->getPositionX();
+                    EXPECT_FALSE(overlap(starBox, sceneBox(frame)))
+                        << "star at " << star->getPositionX() << " under panel " << tag;
+                    EXPECT_GE(starBox.minX(), 0.0f);
+                    EXPECT_LE(starBox.maxX(), w);
+                }
+            }
         }
     }
 }
@@ -250,8 +288,9 @@ TEST_F(ParameterLayerTest, FlagsMoveWithTheTurn) {
     }
 }
 
-TEST_F(ParameterLayerTest, FaceToFaceFlagsSwapByTwiceTheMargin) {
-    // Player 1 leads, then the turn goes to player 0: flag A comes down 2m, flag B too.
+TEST_F(ParameterLayerTest, FaceToFaceFlagsSwapOnBothScreens) {
+    // Player 1 leads, then the turn goes to player 0: flag A comes down 32 points onto the top
+    // edge and flag B goes 32 points below the bottom edge, on the short screen as well.
     for (int bg : {1, 2}) {
         SCOPED_TRACE(bg);
         make(bg);
@@ -260,9 +299,8 @@ TEST_F(ParameterLayerTest, FaceToFaceFlagsSwapByTwiceTheMargin) {
         EXPECT_EQ(child(4)->getPositionY(), 32 - m);
         panel->moveFlag(0, 0, true);
         engine->advance(0.25);
-        // With m = 16 flag A lands on h - m; with m = 12 the 24-point move stops at h - 4.
-        EXPECT_NEAR(child(3)->getPositionY(), bg == 1 ? h - 16 : h - 4, uitest::kTol);
-        EXPECT_NEAR(child(4)->getPositionY(), 32 - 3 * m, uitest::kTol);
+        EXPECT_NEAR(child(3)->getPositionY(), h - m, uitest::kTol);
+        EXPECT_NEAR(child(4)->getPositionY(), -m, uitest::kTol);
         panel->moveFlag(1, 0, true);
         engine->advance(0.25);
         EXPECT_NEAR(child(3)->getPositionY(), h - m + 32, uitest::kTol);

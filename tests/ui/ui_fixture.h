@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -89,6 +90,25 @@ protected:
         const eng::Size s = n->getContentSize();
         return n->convertToWorldSpace(
             {s.width * n->getAnchorPoint().x, s.height * n->getAnchorPoint().y});
+    }
+    /// The rectangle a node's content covers in scene space (axis-aligned, turns included).
+    static eng::Rect sceneBox(const eng::Node* n) {
+        const eng::Size s = n->getContentSize();
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (eng::Vec2 c : {eng::Vec2(0, 0), eng::Vec2(s.width, 0), eng::Vec2(0, s.height),
+                            eng::Vec2(s.width, s.height)}) {
+            const eng::Vec2 p = n->convertToWorldSpace(c);
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    /// True when two rectangles share more than an edge.
+    static bool overlap(const eng::Rect& a, const eng::Rect& b) {
+        return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() &&
+               b.minY() < a.maxY();
     }
     /// The scene point of a point in a node's parent's space.
     static eng::Vec2 inParentToScene(const eng::Node* n, eng::Vec2 p) {

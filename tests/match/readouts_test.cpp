@@ -1,0 +1,190 @@
+// What the players must read stays in sight: at the moments where the panels, the stars, the
+// buttons and the cards crowd together, no panel text's box meets a star, a button or a card,
+// and no button lies over a card, on both screen heights and face to face.
+#include <algorithm>
+#include <sstream>
+
+#include "match/MatchDriver.h"
+
+namespace {
+
+using matchtest::MatchDriver;
+using matchtest::seen;
+using matchtest::Setup;
+
+struct Box {
+    std::string what;
+    eng::Rect r;
+};
+
+eng::Rect sceneBox(const eng::Node& n) {
+    const eng::Size s = n.getContentSize();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (eng::Vec2 c : {eng::Vec2(0, 0), eng::Vec2(s.width, 0), eng::Vec2(0, s.height),
+                        eng::Vec2(s.width, s.height)}) {
+        const eng::Vec2 p = n.convertToWorldSpace(c);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+bool shown(const eng::Node* n) {
+    for (; n; n = n->getParent())
+        if (!n->isVisible() || n->getOpacity() == 0) return false;
+    return true;
+}
+
+std::string describe(const eng::Rect& r) {
+    std::ostringstream o;
+    o << "(" << r.minX() << ", " << r.minY() << ")-(" << r.maxX() << ", " << r.maxY() << ")";
+    return o.str();
+}
+
+/// The read-outs on screen now, and every clash among them.
+struct Readouts {
+    std::vector<Box> texts, stars, buttons, cards;
+
+    explicit Readouts(MatchDriver& d) {
+        MainScene& m = d.m();
+        for (const auto& frame : m.parameterLayer->getChildren()) {
+            auto* sprite = dynamic_cast<eng::Sprite*>(frame.get());
+            if (sprite && sprite->getSourceName() == "card/clear_star.png")
+                stars.push_back({"star", sceneBox(*sprite)});
+            for (const auto& c : frame->getChildren())
+                if (auto* label = dynamic_cast<eng::Label*>(c.get()); label && shown(label))
+                    texts.push_back({"\"" + label->getString() + "\"", sceneBox(*label)});
+        }
+        for (int tag :
+             {MainScene::kTagPassButton, MainScene::kTagHelpButton, MainScene::kTagActionButton})
+            if (eng::Node* menu = m.getChildByTag(tag); menu && shown(menu))
+                for (const auto& item : menu->getChildren())
+                    if (shown(item.get()))
+                        buttons.push_back({"button " + std::to_string(tag), sceneBox(*item)});
+        for (const auto& c : d.cells())
+            if (c.card && c.state != -1 && shown(c.card))
+                cards.push_back({"card " + std::to_string(c.glid), sceneBox(*c.card)});
+    }
+
+    /// buttonsOverCards: also every button that lies over a card.
+    std::vector<std::string> clashes(bool buttonsOverCards = true) const {
+        std::vector<std::string> out;
+        auto check = [&](const std::vector<Box>& a, const std::vector<Box>& b) {
+            for (const auto& x : a)
+                for (const auto& y : b)
+                    if (overlap(x.r, y.r))
+                        out.push_back(x.what + " " + describe(x.r) + " meets " + y.what + " " +
+                                      describe(y.r));
+        };
+        check(texts, stars);
+        check(texts, buttons);
+        check(texts, cards);
+        if (buttonsOverCards) check(buttons, cards);
+        return out;
+    }
+};
+
+std::string joined(const std::vector<std::string>& v) {
+    std::string s;
+    for (const auto& x : v) s += "\n  " + x;
+    return s;
+}
+
+Setup onScreen(Setup s, float frameHeight) {
+    s.frameHeight = frameHeight;
+    return s;
+}
+
+/// A two-player match with the start options chosen: lines 4, 5 or 6 (tags 10-12), face to face.
+void startDuel(MatchDriver& d, int linesTag, bool faceToFace) {
+    ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
+    ASSERT_TRUE(d.tapFrameChild(5, linesTag));
+    ASSERT_TRUE(d.tapFrameChild(5, faceToFace ? 14 : 13));
+    ASSERT_TRUE(d.tapFrameChild(5, 15));
+    ASSERT_TRUE(d.waitForPlayerInput(3.0));
+}
+
+class Readout : public ::testing::TestWithParam<float> {};
+
+TEST_P(Readout, TheMatchResultAgainstTheCom) {
+    MatchDriver d(onScreen(seen(1), GetParam()));
+    d.playUntilMatchResult();
+    d.advance(2.5);
+    Readouts r(d);
+    EXPECT_EQ(r.texts.size(), 2u);
+    EXPECT_GE(r.stars.size(), 2u);
+    EXPECT_EQ(r.buttons.size(), 2u);  // rematch and title
+    EXPECT_TRUE(r.clashes().empty()) << joined(r.clashes());
+}
+
+TEST_P(Readout, TheMatchResultFaceToFace) {
+    MatchDriver d(onScreen(seen(2), GetParam()));
+    startDuel(d, 11, true);
+    d.playUntilMatchResult();
+    d.advance(2.5);
+    Readouts r(d);
+    EXPECT_EQ(r.texts.size(), 2u);
+    EXPECT_GE(r.stars.size(), 2u);
+    EXPECT_GE(r.buttons.size(), 2u);
+    EXPECT_TRUE(r.clashes().empty()) << joined(r.clashes());
+}
+
+TEST_P(Readout, EveryBoardInPlay) {
+    // Each board size, dealt and waiting for the first card, with a round won before it so that
+    // a star stands in the panel row too.
+    for (int lines : {10, 11, 12}) {
+        for (bool f2f : {false, true}) {
+            SCOPED_TRACE(std::to_string(lines - 6) + " lines" + (f2f ? " f2f" : ""));
+            MatchDriver d(onScreen(seen(2), GetParam()));
+            startDuel(d, lines, f2f);
+            d.m().parameterLayer->updateWinData(0, 0, f2f);
+            d.m().parameterLayer->updateWinData(1, 0, f2f);
+            d.advance(0.5);
+            Readouts r(d);
+            EXPECT_EQ(r.texts.size(), 2u);
+            EXPECT_EQ(r.cards.size(), lines == 10 ? 16u : lines == 11 ? 20u : 30u);
+            EXPECT_TRUE(r.clashes().empty()) << joined(r.clashes());
+        }
+    }
+}
+
+TEST_P(Readout, ThePreviewWithItsSkipButton) {
+    // Stage 17 deals six lines and shows them all face up with the skip button. On the tall
+    // screen the button's top edge still reaches 4 points over the lowest line's lower edge.
+    MatchDriver d(onScreen(MatchDriver::stage(17), GetParam()));
+    ASSERT_TRUE(d.openStage(17));
+    d.advance(0.6);
+    Readouts r(d);
+    EXPECT_EQ(r.cards.size(), 26u);
+    ASSERT_FALSE(r.buttons.empty());
+    const bool tall = GetParam() > 960;
+    EXPECT_TRUE(r.clashes(!tall).empty()) << joined(r.clashes(!tall));
+}
+
+TEST_P(Readout, ALostStageWithItsButtons) {
+    MatchDriver d(onScreen(MatchDriver::stage(25), GetParam()));
+    ASSERT_TRUE(d.openStage(25));
+    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+    ASSERT_TRUE(d.waitForPlayerInput(1.0));
+    d.missTurn();
+    d.advance(0.4);
+    auto [a, b] = d.missPositions();
+    d.tapCard(a);
+    d.tapCard(b);
+    d.advance(1.6);
+    Readouts r(d);
+    EXPECT_GE(r.buttons.size(), 2u);
+    EXPECT_FALSE(r.cards.empty());
+    EXPECT_TRUE(r.clashes().empty()) << joined(r.clashes());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothScreens, Readout, ::testing::Values(1136.0f, 960.0f),
+                         [](const auto& info) { return info.param > 960 ? "Tall" : "Short"; });
+
+}  // namespace

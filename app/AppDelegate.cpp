@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/GameManager.h"
+#include "app/SceneChange.h"
 #include "app/TavroIcon.h"
 #include "engine/Audio.h"
 #include "engine/Events.h"
@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "manager/GameManager.h"
 #include "match/MainScene.h"
 #include "ui/TitleScene.h"
 
@@ -113,6 +114,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     manager->setBgType(choice.bgType);
     manager->setIsiOS(choice.isiOS);
     manager->setIsJapanese(japanese);
+    GameManager::setNavigator(&sceneNavigator());
 
     eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Quorvel-0001-default.plist");
     eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("SimpleType-0001-default.plist");

@@ -15,11 +15,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/GameManager.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
+#include "manager/GameManager.h"
 #include "table/MemoryCardsDealer.h"
 #include "table/PairRule.h"
 

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "app/GameManager.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Json.h"
@@ -11,6 +10,7 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "manager/GameManager.h"
 #include "match/MatchFocus.h"
 #include "match/MatchTable.h"
 #include "table/Card.h"

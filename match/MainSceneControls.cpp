@@ -1,11 +1,11 @@
 // The controls beside the cards: the skip, action and help buttons, the pause menu and its how-to
 // pages, the back key, the option screen before the first deal, the tutorial and the effects.
-#include "app/GameManager.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "manager/GameManager.h"
 #include "match/MainScene.h"
 #include "table/MemoryCardsDealer.h"
 #include "ui/GameObject.h"

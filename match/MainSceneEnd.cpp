@@ -1,9 +1,9 @@
 // The end of play: a stage cleared or lost, a round of a match, the match result, the next deal,
 // retry, rematch, back, the review request and the advertisement requests.
-#include "app/GameManager.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
+#include "manager/GameManager.h"
 #include "match/MainScene.h"
 #include "table/MemoryCardsDealer.h"
 #include "ui/GameObject.h"

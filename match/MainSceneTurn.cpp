@@ -1,9 +1,9 @@
 // The turn cycle: start of play, the stage preview, a person's and the COM's turns, judging, the
 // change of turn, the stage clock and the dispatch of touches by phase.
-#include "app/GameManager.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "manager/GameManager.h"
 #include "match/MainScene.h"
 #include "match/MatchTable.h"
 #include "table/MemoryCardsDealer.h"

@@ -1,8 +1,8 @@
 #include "match/MatchFocus.h"
 
-#include "app/GameManager.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "manager/GameManager.h"
 #include "match/MainScene.h"
 #include "match/MatchTable.h"
 #include "ui/GameObject.h"

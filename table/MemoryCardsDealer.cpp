@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/GameManager.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "manager/GameManager.h"
 
 namespace {
 

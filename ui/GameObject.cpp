@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/GameManager.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "manager/GameManager.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/GameManager.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "manager/GameManager.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppPlatform.h"
-#include "app/GameManager.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
+#include "manager/AppPlatform.h"
+#include "manager/GameManager.h"
 
 /// A host that records the method names it is asked for (and can look around while called).
 class RecordingHost : public AppPlatform::Host {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppPlatform.h"
 #include "app_fixture.h"
 #include "engine/Log.h"
+#include "manager/AppPlatform.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <unistd.h>
 
 #include "app/AppDelegate.h"
-#include "app/GameManager.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "manager/GameManager.h"
 
 namespace {
 

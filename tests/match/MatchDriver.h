@@ -15,8 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppPlatform.h"
-#include "app/GameManager.h"
+#include "app/SceneChange.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
@@ -26,6 +25,8 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "manager/AppPlatform.h"
+#include "manager/GameManager.h"
 #include "match/MainScene.h"
 #include "match/MatchTable.h"
 #include "table/Card.h"
@@ -83,6 +84,7 @@ public:
         eng::seedRandom(setup.seed);
         AppPlatform::setHost(std::make_unique<RecordingHost>(&hostCalls));
         GameManager::resetForTests();
+        GameManager::setNavigator(&sceneNavigator());
         GameManager* gm = GameManager::getInstance();
         gm->setBgType(setup.frameHeight > 960 ? 1 : 2);
         gm->setGameType(setup.gameType);
@@ -96,6 +98,7 @@ public:
         eng::Director::getInstance().reset();
         AppPlatform::setHost(nullptr);
         GameManager::resetForTests();
+        GameManager::setNavigator(nullptr);
         eng::Store::getInstance().clear();
         std::filesystem::remove(storePath_);
         eng::useSystemRandom();

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameManager.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
 #include "engine/Headless.h"
@@ -19,6 +18,7 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "manager/GameManager.h"
 #include "table/Card.h"
 #include "table/MemoryCardsDealer.h"
 #include "table/PairRule.h"

@@ -13,7 +13,6 @@
 #include <sstream>
 #include <string>
 
-#include "app/GameManager.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
@@ -21,6 +20,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "manager/GameManager.h"
 
 namespace uitest {
 

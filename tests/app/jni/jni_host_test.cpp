@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "app/AppPlatform.h"
 #include "log_stub.h"
+#include "manager/AppPlatform.h"
 
 namespace {
 

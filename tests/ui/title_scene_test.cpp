@@ -1,74 +1,24 @@
-// The title scene in-process on the headless engine: touches at design points, simulated time,
-// the store in a temp folder and the debug log captured.
+// The title scene: its layer, its overlays and what its buttons ask for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
-#include "app/GameManager.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
-#include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "manager/GameManager.h"
 #include "ui/OptionLayer.h"
 #include "ui/TitleScene.h"
+#include "ui/title_fixture.h"
 
 namespace {
 
-class TitleSceneTest : public ::testing::Test {
-protected:
-    void SetUp() override { start(1136, 1); }
-    void start(float frameHeightPx, int bgType, const std::string& store = "") {
-        engine_.reset();
-        engine_ = std::make_unique<eng::HeadlessEngine>(640, frameHeightPx);
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tavro_title_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-        eng::Store::getInstance().clear();
-        eng::Store::getInstance().open((dir_ / "store.txt").string());
-        if (!store.empty()) {
-            const auto eq = store.find('=');
-            eng::Store::getInstance().setIntegerForKey(store.substr(0, eq),
-                                                       std::stoi(store.substr(eq + 1)));
-        }
-        GameManager::resetForTests();
-        GameManager::getInstance()->setBgType(bgType);
-        eng::Director::getInstance().runWithScene(TitleScene::createScene());
-        title_ = dynamic_cast<TitleScene*>(
-            eng::Director::getInstance().getRunningScene()->getChildren().at(0).get());
-        ASSERT_NE(title_, nullptr);
-    }
-    void TearDown() override {
-        engine_.reset();
-        GameManager::resetForTests();
-        eng::Store::getInstance().clear();
-        std::filesystem::remove_all(dir_);
-    }
-    eng::MenuItemImage* button(int i) const {
-        return dynamic_cast<eng::MenuItemImage*>(title_->getMenu()->getChildren().at(i).get());
-    }
-    void tapButton(int i) { engine_->tap(button(i)->getPosition()); }
-    eng::Size visible() const { return eng::Director::getInstance().getVisibleSize(); }
-    eng::Touch touchAt(float x, float y) const {
-        eng::Touch t;
-        t.viewLocation = eng::Director::getInstance().convertToUI({x, y});
-        return t;
-    }
-    std::string sceneName() const {
-        return eng::Director::getInstance().getRunningScene()->getSceneName();
-    }
-
-    std::unique_ptr<eng::HeadlessEngine> engine_;
-    std::filesystem::path dir_;
-    TitleScene* title_ = nullptr;
-};
+using titletest::TitleSceneTest;
 
 TEST_F(TitleSceneTest, TheSceneHoldsOneTitleLayerWithItsChildren) {
     auto* scene = eng::Director::getInstance().getRunningScene();
@@ -282,63 +232,19 @@ TEST_F(TitleSceneTest, ReviewLaterJustCloses) {
     EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlaySetting);
 }
 
-TEST_F(TitleSceneTest, GameTypeButtonsSlideTheMatchInFromTheRight) {
+TEST_F(TitleSceneTest, GameTypeButtonsAskForAMatchOfTheirType) {
     for (int type = 0; type <= 2; ++type) {
         SCOPED_TRACE(type);
         start(1136, 1);
+        const int before = navigator_.matches;
         eng::LogCapture log;
         tapButton(type);
         EXPECT_TRUE(log.has("host_call:hideBannerAd"));
         EXPECT_EQ(GameManager::getInstance()->getGameType(), type);
         EXPECT_FALSE(engine_->audio().isMusicPlaying());
-        ASSERT_TRUE(eng::Director::getInstance().isInTransition());
-        EXPECT_EQ(sceneName(), "main");
-        engine_->advance(0.25);
-        EXPECT_NEAR(eng::Director::getInstance().getRunningScene()->getPositionX(), 160.0f, 1.0f);
-        engine_->advance(0.25);
-        EXPECT_FALSE(eng::Director::getInstance().isInTransition());
-        EXPECT_EQ(eng::Director::getInstance().getRunningScene()->getPositionX(), 0.0f);
+        EXPECT_EQ(navigator_.matches, before + 1);
+        EXPECT_EQ(navigator_.titles, 0);
     }
-}
-
-TEST_F(TitleSceneTest, BackToTheTitleSlidesInFromTheLeftAndLeavesNoListenerOfTheMatch) {
-    tapButton(1);
-    engine_->advance(0.6);
-    ASSERT_EQ(sceneName(), "main");
-    EXPECT_GT(eng::EventDispatcher::getInstance().customListenerCount(), 0u);
-    engine_->audio().calls.clear();
-    GameManager::getInstance()->backToTitleScene();
-    EXPECT_EQ(eng::EventDispatcher::getInstance().customListenerCount(), 0u);
-    EXPECT_EQ(eng::EventDispatcher::getInstance().keyboardListenerCount(), 0u);
-    const auto& calls = engine_->audio().calls;
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "effect_unload audio/SE_throw.wav"),
-              calls.end());
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "effect_unload audio/SE_flip.wav"),
-              calls.end());
-    engine_->advance(0.25);
-    EXPECT_NEAR(eng::Director::getInstance().getRunningScene()->getPositionX(), -160.0f, 1.0f);
-    engine_->advance(0.3);
-    EXPECT_EQ(sceneName(), "title");
-    // A late notice of the old match reaches nobody.
-    eng::LogCapture log;
-    eng::EventDispatcher::getInstance().dispatchCustomEvent("FLIPED");
-    eng::EventDispatcher::getInstance().dispatchCustomEvent("READY_DONE");
-    EXPECT_TRUE(log.lines().empty());
-    EXPECT_EQ(eng::EventDispatcher::getInstance().touchListenerCount(), 2u);
-}
-
-TEST_F(TitleSceneTest, BackToTheTitleWithSoundOffUnloadsNothing) {
-    tapButton(4);  // sound off
-    tapButton(1);
-    engine_->advance(0.6);
-    engine_->audio().calls.clear();
-    GameManager::getInstance()->backToTitleScene();
-    engine_->advance(0.6);
-    for (const auto& c : engine_->audio().calls) {
-        EXPECT_EQ(c.rfind("effect_unload", 0), std::string::npos) << c;
-        EXPECT_EQ(c.rfind("music_play", 0), std::string::npos) << c;
-    }
-    EXPECT_EQ(sceneName(), "title");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/AppPlatform.h"
+#include "manager/AppPlatform.h"
 
 #include "engine/Log.h"
 

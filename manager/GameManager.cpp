@@ -1,12 +1,15 @@
-#include "app/GameManager.h"
+#include "manager/GameManager.h"
 
 #include <climits>
 #include <cstdint>
 
-#include "app/AppPlatform.h"
+#include <stdexcept>
+
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
+#include "manager/AppPlatform.h"
+#include "manager/Navigator.h"
 
 namespace {
 
@@ -26,6 +29,7 @@ int bitMask(int bit) {
 }  // namespace
 
 GameManager* GameManager::mGameManager = nullptr;
+Navigator* GameManager::navigator_ = nullptr;
 
 GameManager* GameManager::getInstance() {
     if (!mGameManager) {
@@ -172,4 +176,25 @@ void GameManager::jumpToReview() {
     store().setBoolForKey(StoreKey::ReviewDone, true);
     store().flush();
     AppPlatform::jumpToReview();
+}
+
+void GameManager::setNavigator(Navigator* navigator) { navigator_ = navigator; }
+
+void GameManager::moveToMainScene(int type) {
+    displayBottomAd(false);
+    if (soundOn) { playBGM(false, 0); }
+    gameType = type;
+    if (!navigator_) { throw std::logic_error("GameManager: no navigator installed"); }
+    navigator_->showMatch();
+}
+
+void GameManager::backToTitleScene() {
+    if (soundOn) {
+        // The game scene preloads exactly these two effects.
+        eng::Audio::getInstance().unloadEffect("audio/SE_throw.wav");
+        eng::Audio::getInstance().unloadEffect("audio/SE_flip.wav");
+    }
+    displayBottomAd(true);
+    if (!navigator_) { throw std::logic_error("GameManager: no navigator installed"); }
+    navigator_->showTitle();
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class Navigator;
+
 /// Every key of the key/value store with its default. Every reader and writer uses these.
 namespace StoreKey {
 inline constexpr const char* SettingFlag = "settingFlag";  // int bit set, bit 1 = sound off
@@ -69,10 +71,15 @@ public:
     /// Records "reviewDone" and asks the host to open the store page.
     void jumpToReview();
 
-    /// Into a match of the game type (defined with the scene changes).
+    /// Into a match of the game type: hides the banner, stops the title music, then asks the
+    /// navigator for the match.
     void moveToMainScene(int type);
-    /// Back to the title scene (defined with the scene changes).
+    /// Back to the title scene: unloads the match's effects, shows the banner, then asks the
+    /// navigator for the title.
     void backToTitleScene();
+    /// Installs what carries out the scene changes (the application does at launch; it is not
+    /// owned and outlives every scene change). It survives resetForTests().
+    static void setNavigator(Navigator* navigator);
 
     /// Forgets the instance (tests only: the next getInstance makes a fresh one).
     static void resetForTests();
@@ -82,6 +89,7 @@ protected:
     virtual ~GameManager() = default;
 
     static GameManager* mGameManager;
+    static Navigator* navigator_;
 
     bool adsEnabled = true;
     bool isiOS = false;

@@ -2,7 +2,7 @@
 // the library links no libjvm.
 #ifdef TAVRO_HAVE_JNI
 
-#include "app/AppPlatform.h"
+#include "manager/AppPlatform.h"
 
 #include <utility>
 

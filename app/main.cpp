@@ -31,8 +31,11 @@ Dump fields (one JSON object per `dump`):
                        remain, missCount, missLimit, timeLeft, isTimeLimit, roundIndex,
                        roundResults, roundCards, marks, faceToFace, inputEnabled, and cards
                        [{glid,line,pos,id,state,faceUp,x,y}] (state 0 down, 1 up, -1 taken)
+  focus                the keyboard's focus ring: a face-down card's glid, a button's tag, or
+                       null while the ring is hidden (arrow keys show it)
 Playing in the window: the mouse is your finger, Escape or Backspace is the back key (the pause
-menu during a match), F11 toggles fullscreen.
+menu during a match), F11 toggles fullscreen. The arrow keys move a focus ring over the cards and
+buttons, Enter or Space presses what it is on.
 )";
 
 // The engine looks for the assets beside the program and in <prefix>/share/tavro/assets next to

@@ -232,8 +232,11 @@ void FocusRing::refresh() {
         current_ = 0;
         if (sameScreen && lastRect_) {
             const Vec2 from = centreOf(*lastRect_);
+            bool kindLeft = false;
+            for (const auto& t : targets_) kindLeft = kindLeft || t.group == lastGroup_;
             float best = std::numeric_limits<float>::max();
             for (size_t i = 0; i < rects_.size(); ++i) {
+                if (kindLeft && targets_[i].group != lastGroup_) continue;
                 const Vec2 d = centreOf(rects_[i]) - from;
                 const float dist = d.x * d.x + d.y * d.y;
                 if (dist < best) {
@@ -245,6 +248,7 @@ void FocusRing::refresh() {
     }
     lastNode_ = targets_[static_cast<size_t>(current_)].anchor();
     lastId_ = targets_[static_cast<size_t>(current_)].id;
+    lastGroup_ = targets_[static_cast<size_t>(current_)].group;
     lastRect_ = rects_[static_cast<size_t>(current_)];
     lastScreen_.clear();
     for (const auto& t : targets_) lastScreen_.push_back(t.anchor());
@@ -298,6 +302,7 @@ void FocusRing::move(KeyCode direction) {
     current_ = best;
     lastNode_ = targets_[static_cast<size_t>(best)].anchor();
     lastId_ = targets_[static_cast<size_t>(best)].id;
+    lastGroup_ = targets_[static_cast<size_t>(best)].group;
     lastRect_ = rects_[static_cast<size_t>(best)];
 }
 

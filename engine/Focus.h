@@ -25,6 +25,9 @@ struct FocusTarget {
     std::vector<std::weak_ptr<Node>> nodes;
     std::optional<Rect> part;  ///< in the first node's own space; its whole box when absent
     int id = -1;
+    /// Targets of one kind (the cards of a board, say): when the ring's target goes away, the
+    /// nearest of its own kind takes over before any other.
+    int group = 0;
 
     /// The box of a node.
     static FocusTarget of(Node* node, int id);
@@ -87,6 +90,7 @@ private:
     // What the ring stood on last, also while the screen has nothing to press.
     std::weak_ptr<Node> lastNode_;
     int lastId_ = -1;
+    int lastGroup_ = 0;
     std::optional<Rect> lastRect_;
     std::vector<std::weak_ptr<Node>> lastScreen_;  // the nodes of the last screen with targets
 };

@@ -13,6 +13,9 @@ namespace focus {
 
 namespace {
 
+// A card turned up hands the ring on to the nearest face-down card, never to a button.
+constexpr int kCardGroup = 1;
+
 void addMenu(std::vector<eng::FocusTarget>& out, MainScene& m, int tag) {
     eng::addMenuTargets(out, m.getChildByTag<eng::Menu>(tag));
 }
@@ -20,7 +23,10 @@ void addMenu(std::vector<eng::FocusTarget>& out, MainScene& m, int tag) {
 void addFaceDownCards(std::vector<eng::FocusTarget>& out, MainScene& m) {
     if (!m.dealer) return;
     for (const match::CardCell& cell : match::boardCells(*m.dealer))
-        if (cell.card && cell.state == 0) out.push_back(eng::FocusTarget::of(cell.card, cell.glid));
+        if (cell.card && cell.state == 0) {
+            out.push_back(eng::FocusTarget::of(cell.card, cell.glid));
+            out.back().group = kCardGroup;
+        }
 }
 
 // The outcome on display that the next press (like the next touch) takes away.

@@ -20,28 +20,6 @@
 #include "ui/ParameterLayer.h"
 #include "ui/ScoreLayer.h"
 
-namespace {
-
-// Board lines, cards, limit kind and value, preview seconds of every stage.
-constexpr MainScene::StageRow kStages[MainScene::kStageCount] = {
-    {4, 16, true, 180, 0},  {4, 16, false, 30, 0},  {5, 20, true, 180, 0},  {5, 20, false, 30, 0},
-    {4, 16, true, 60, 0},   {4, 16, false, 15, 0},  {5, 20, false, 15, 0},  {5, 20, true, 90, 0},
-    {4, 16, true, 45, 5},   {4, 16, false, 10, 5},  {6, 26, false, 30, 0},  {5, 20, true, 60, 5},
-    {6, 26, true, 120, 0},  {4, 16, false, 7, 5},   {5, 20, false, 10, 10}, {6, 30, false, 30, 0},
-    {6, 26, false, 20, 10}, {6, 30, true, 120, 0},  {6, 26, true, 60, 10},  {4, 16, false, 3, 5},
-    {6, 30, true, 60, 10},  {5, 20, false, 5, 10},  {6, 26, true, 45, 10},  {6, 26, false, 15, 20},
-    {4, 16, false, 1, 10},  {6, 26, false, 10, 20}, {6, 30, false, 10, 20}, {5, 20, false, 1, 10},
-    {6, 26, false, 5, 20},  {6, 30, false, 5, 20},
-};
-
-}  // namespace
-
-const MainScene::StageRow& MainScene::stageRow(int stage) {
-    if (stage < 1) stage = 1;
-    if (stage > kStageCount) stage = kStageCount;
-    return kStages[stage - 1];
-}
-
 std::shared_ptr<eng::Scene> MainScene::createScene() {
     auto scene = eng::create<eng::Scene>();
     if (!scene) return nullptr;
@@ -62,25 +40,12 @@ bool MainScene::init() {
 
     buttonOffset = 21;
     bgType = static_cast<int8_t>(manager->getBgType());
-    isStageMode = gameType == 0;
-    isVersusCom = gameType == 1;
-    faceToFace = false;
-    comStrength = static_cast<int8_t>(
-        store.getIntegerForKey(StoreKey::ComStrength, StoreKey::ComStrengthDefault));
+    match_.configure(static_cast<match::GameType>(gameType),
+                     store.getIntegerForKey(StoreKey::ComStrength, StoreKey::ComStrengthDefault),
+                     store.getIntegerForKey(StoreKey::FlipSpeed, StoreKey::FlipSpeedDefault));
     isSimpleCardType =
         store.getBoolForKey(StoreKey::SimpleCardType, StoreKey::SimpleCardTypeDefault);
-    flipSpeed = store.getIntegerForKey(StoreKey::FlipSpeed, StoreKey::FlipSpeedDefault);
     tutorialFlags = store.getIntegerForKey(StoreKey::TutorialFlag, StoreKey::TutorialFlagDefault);
-    lineCount = 5;
-    previewTime = 0.0f;
-    isTwentySix = false;
-    marks[0] = 0;
-    marks[1] = 1;
-    for (int i = 0; i < 3; ++i) {
-        roundResults[i] = 0;
-        roundCards[0][i] = roundCards[1][i] = 0;
-    }
-    roundIndex = 0;
     isBgmStarted = false;
     isSeLoaded = false;
 
@@ -134,19 +99,18 @@ bool MainScene::init() {
                 if (optionLayer) optionLayer->renderStageSelect(cleared);
             } else {
                 isOptionScreen = false;
-                stageNumber = 1;
-                setStageParameter(1);
+                match_.setStage(1);
             }
             break;
         }
         case 1:
             isOptionScreen = false;
-            lineCount = static_cast<int8_t>(
+            match_.setLines(
                 store.getIntegerForKey(StoreKey::FieldType, StoreKey::FieldTypeDefault) + 4);
             break;
         default:
             isOptionScreen = true;
-            lineCount = 5;
+            match_.setLines(5);
             if (optionLayer) optionLayer->renderStartOption();
             break;
     }
@@ -159,18 +123,10 @@ bool MainScene::init() {
 }
 
 void MainScene::initGameData(char lead) {
-    leadPlayer = static_cast<int8_t>(lead);
-    phase = Deal;
-    isStageCleared = 0;
+    match_.newDeal(lead);
     buttonsArmed = true;
     buttonBarUp = false;
-    currentPlayer = 0;
     finishTouched = false;
-    chosenCount = 0;
-    chosenCard[0] = chosenCard[1] = -1;
-    flipDoneCount = 0;
-    consecutivePairs = 0;
-    turnCount = 0;
     inputEnabled = false;
     dealtLines = 0;
     howToOpen = 0;
@@ -182,39 +138,18 @@ void MainScene::initGameData(char lead) {
     previewCloseWaiting = false;
 }
 
-void MainScene::setStageParameter(int stage) {
-    const StageRow& row = stageRow(stage);
-    lineCount = row.lines;
-    isTwentySix = row.cards == 26;
-    if (row.timeLimit) {
-        isTimeLimit = true;
-        timeLimit = timeLeft = row.limit;
-    } else {
-        isTimeLimit = false;
-        missLimit = static_cast<int8_t>(row.limit);
-    }
-    previewTime = row.preview;
-    missCount = 0;
-}
-
-int MainScene::boardCardCount() const {
-    if (lineCount == 4) return 16;
-    if (lineCount == 5) return 20;
-    return isTwentySix ? 26 : 30;
-}
-
 void MainScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
     if (isOptionScreen) {
         inputEnabled = true;
-        phase = OptionScreen;
-        if (gameObject) gameObject->renderMessage(isStageMode ? 3 : 4, 0, 0);
+        match_.setPhase(OptionScreen);
+        if (gameObject) gameObject->renderMessage(state().isStageMode ? 3 : 4, 0, 0);
         return;
     }
     if (showTutorial(0)) return;
-    phase = Deal;
+    match_.setPhase(Deal);
     if (dealer) dealer->initStockCardWithCut(4, boardCardCount(), bgType, isSimpleCardType);
-    leadPlayer = 0;
+    match_.setLeadPlayer(0);
     dealInitialCard();
 }
 
@@ -225,7 +160,7 @@ void MainScene::startDealAfterScreen() {
 
 void MainScene::dealInitialCard() {
     schedule([this](float dt) { dealCardOnSceduled(dt); }, "dealCardOnSceduled", 0.15f,
-             static_cast<unsigned>(lineCount > 0 ? lineCount : 1));
+             static_cast<unsigned>(state().lineCount > 0 ? state().lineCount : 1));
     const uint32_t serial = playSerial;
     after(1.5, [this, serial] {
         if (serial != playSerial) return;
@@ -234,11 +169,11 @@ void MainScene::dealInitialCard() {
 }
 
 void MainScene::dealCardOnSceduled(float) {
-    if (dealtLines >= lineCount) return;
+    if (dealtLines >= state().lineCount) return;
     playSE(0);
-    const int line = lineCount - 1 - dealtLines;
+    const int line = state().lineCount - 1 - dealtLines;
     const float w = eng::Director::getInstance().getVisibleSize().width;
-    const float spacing = lineCount >= 6 ? w / 10 : w / 8;
+    const float spacing = state().lineCount >= 6 ? w / 10 : w / 8;
     if (dealer) dealer->dealFieldCard(static_cast<int8_t>(line), 0, spacing);
     ++dealtLines;
 }
@@ -256,32 +191,32 @@ void MainScene::afterInPlay(double d, void (MainScene::*fn)()) {
 
 void MainScene::dumpState(eng::JsonWriter& w) {
     w.value("gameType", GameManager::getInstance()->getGameType());
-    w.value("phase", static_cast<int>(phase));
-    w.value("currentPlayer", static_cast<int>(currentPlayer));
-    w.value("leadPlayer", static_cast<int>(leadPlayer));
-    w.value("stage", static_cast<int>(stageNumber));
-    w.value("lineCount", static_cast<int>(lineCount));
-    w.value("isTwentySix", isTwentySix);
+    w.value("phase", static_cast<int>(state().phase));
+    w.value("currentPlayer", static_cast<int>(state().currentPlayer));
+    w.value("leadPlayer", static_cast<int>(state().leadPlayer));
+    w.value("stage", static_cast<int>(state().stageNumber));
+    w.value("lineCount", static_cast<int>(state().lineCount));
+    w.value("isTwentySix", state().isTwentySix);
     w.value("remain", dealer ? dealer->getRemainCount() : 0);
-    w.value("missCount", static_cast<int>(missCount));
-    w.value("missLimit", static_cast<int>(missLimit));
-    w.value("timeLeft", static_cast<int>(timeLeft));
-    w.value("isTimeLimit", isTimeLimit);
-    w.value("roundIndex", static_cast<int>(roundIndex));
+    w.value("missCount", static_cast<int>(state().missCount));
+    w.value("missLimit", static_cast<int>(state().missLimit));
+    w.value("timeLeft", static_cast<int>(state().timeLeft));
+    w.value("isTimeLimit", state().isTimeLimit);
+    w.value("roundIndex", static_cast<int>(state().roundIndex));
     w.beginArray("roundResults");
-    for (int8_t r : roundResults) w.element(r);
+    for (int8_t r : state().roundResults) w.element(r);
     w.endArray();
     w.beginArray("roundCards");
-    for (const auto& seat : roundCards) {
+    for (const auto& seat : state().roundCards) {
         w.beginArray();
         for (int8_t c : seat) w.element(c);
         w.endArray();
     }
     w.endArray();
     w.beginArray("marks");
-    for (int8_t m : marks) w.element(m);
+    for (int8_t m : state().marks) w.element(m);
     w.endArray();
-    w.value("faceToFace", faceToFace);
+    w.value("faceToFace", state().faceToFace);
     w.value("inputEnabled", inputEnabled);
     w.beginArray("cards");
     if (dealer) {

@@ -8,6 +8,7 @@
 
 #include "engine/Events.h"
 #include "engine/Node.h"
+#include "match/Match.h"
 
 namespace eng {
 class JsonWriter;
@@ -22,36 +23,23 @@ class OptionLayer;
 
 class MainScene : public eng::Layer {
 public:
-    /// Turn-cycle states (2 and 9 are not used).
-    enum Phase : int8_t {
-        Deal = 0,           ///< cards are being dealt, or the stage preview is showing
-        PreviewClose = 1,   ///< the preview's cards are being turned back
-        PlayerTurn = 3,     ///< a person may turn cards; in stage mode the whole stage
-        ComTurn = 4,        ///< the COM is playing
-        Finish = 5,         ///< the end of a round or a stage is on display
-        MatchResult = 6,    ///< the result of a match is on display
-        OptionScreen = 7,   ///< stage select or start options
-        Pause = 8,          ///< pause menu, and the how-to pages opened from it
-        Tutorial = 10,      ///< tutorial pages
-        ReviewDialog = 11,  ///< the review request after the last stage
-    };
+    /// Turn-cycle states, as the rules name them.
+    using Phase = match::Phase;
+    static constexpr Phase Deal = match::Deal;
+    static constexpr Phase PreviewClose = match::PreviewClose;
+    static constexpr Phase PlayerTurn = match::PlayerTurn;
+    static constexpr Phase ComTurn = match::ComTurn;
+    static constexpr Phase Finish = match::Finish;
+    static constexpr Phase MatchResult = match::MatchResult;
+    static constexpr Phase OptionScreen = match::OptionScreen;
+    static constexpr Phase Pause = match::Pause;
+    static constexpr Phase Tutorial = match::Tutorial;
+    static constexpr Phase ReviewDialog = match::ReviewDialog;
 
     /// Tags of the button menus.
     static constexpr int kTagPassButton = 3;
     static constexpr int kTagHelpButton = 4;
     static constexpr int kTagActionButton = 5;
-
-    /// One row of the stage table.
-    struct StageRow {
-        int8_t lines;
-        int8_t cards;
-        bool timeLimit;  ///< the limit is seconds; false: misses
-        int limit;
-        float preview;  ///< seconds of the preview, 0 for none
-    };
-    static constexpr int kStageCount = 30;
-    /// The row of stage 1-30.
-    static const StageRow& stageRow(int stage);
 
     /// A scene named "main" whose only child is a MainScene.
     static std::shared_ptr<eng::Scene> createScene();
@@ -61,11 +49,12 @@ public:
 
     // --- set-up and the deal ---
     void initGameData(char lead);
-    void setStageParameter(int stage);
     void dealInitialCard();
     void dealCardOnSceduled(float dt);
     /// Cards on the board of the current size (16, 20, 26 or 30).
-    int boardCardCount() const;
+    int boardCardCount() const { return match_.boardCardCount(); }
+    /// The rules' state of the match being played.
+    const match::MatchState& state() const { return match_.state(); }
 
     // --- the turn cycle ---
     void initCustomEvent();
@@ -124,37 +113,9 @@ public:
     ParameterLayer* parameterLayer = nullptr;
     ScoreLayer* scoreLayer = nullptr;
     OptionLayer* optionLayer = nullptr;
-    int8_t phase = Deal;
-    int8_t leadPlayer = 0;
-    int8_t currentPlayer = 0;
-    int8_t roundIndex = 0;
-    int32_t turnCount = 0;
-    int8_t isStageCleared = 0;
     int8_t dataPanelFlags[4] = {0, 0, 0, 0};
-    int8_t lineCount = 5;
-    bool isTwentySix = false;
-    int8_t comStrength = 1;
-    int32_t chosenPos[2] = {0, 0};
-    int8_t chosenCard[2] = {-1, -1};
-    int8_t chosenCount = 0;
-    int8_t flipDoneCount = 0;
-    int32_t flipSpeed = 1;
-    int8_t marks[2] = {0, 1};
-    int8_t roundResults[3] = {0, 0, 0};
-    int8_t roundCards[2][3] = {{0, 0, 0}, {0, 0, 0}};
-    int8_t consecutivePairs = 0;
-    bool isTimeLimit = false;
-    int8_t missLimit = 0;
-    int8_t missCount = 0;
-    int32_t timeLimit = 0;
-    int32_t timeLeft = 0;
-    bool isStageMode = false;
     bool isSimpleCardType = false;
-    bool isVersusCom = false;
-    bool faceToFace = false;
     bool isOptionScreen = false;
-    int8_t stageNumber = 0;
-    float previewTime = 0.0f;
     int8_t bgType = 1;
     bool inputEnabled = false;
     int8_t dealtLines = 0;
@@ -184,8 +145,25 @@ public:
 private:
     /// Leaves the pause menu: play goes on 0.25 s later, with any step held while it was open.
     void resumePlay();
+    /// The COM chooses and turns its first (which = 0) or second card.
+    void comTurnCard(int which);
+    /// The mover takes the pair just judged and moves again, unless the board is cleared.
+    void takePair();
     /// The second half of a miss: the cards are back, the turn passes.
     void finishMiss();
+    /// The end of play is on display: the stage's or the round's outcome.
+    void showPlayEnd();
+    void showStageEnd();
+    void showRoundEnd();
+    /// A lost stage offers its retry and back buttons.
+    void offerRetry();
+    /// The player tapped the outcome: the next round, stage or the match result.
+    void leavePlayEnd();
+    void leaveRound();
+    /// After the last stage: the review request, unless it was answered before.
+    void leaveLastStage();
+    void dealNextRound();
+    void showMatchResult(int result);
     /// Runs fn after d seconds on this layer, unless play has moved on (a new deal or the end).
     void afterInPlay(double d, void (MainScene::*fn)());
     /// Runs fn after d seconds on this layer.
@@ -194,6 +172,7 @@ private:
     /// Turns every card of the preview back; play starts 0.3 s later.
     void turnPreviewBack();
 
+    match::Match match_;
     eng::ListenerId readyListener_ = 0;
     eng::ListenerId flipListener_ = 0;
     eng::ListenerId touchListener_ = 0;

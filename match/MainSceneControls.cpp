@@ -63,7 +63,7 @@ void MainScene::popUpPassButton(bool up) {
 void MainScene::pushPassButton() {
     // Only the preview itself can be skipped: a press while the button is still going down after
     // the preview closed on its own would turn the cards over a second time.
-    if (!buttonsArmed || phase != Deal) return;
+    if (!buttonsArmed || state().phase != Deal) return;
     buttonsArmed = false;
     runCloseOpen();
     popUpPassButton(false);
@@ -73,7 +73,7 @@ void MainScene::setActionButton(char) {
     const float w = eng::Director::getInstance().getVisibleSize().width;
     const float y = -static_cast<float>(buttonOffset);
     auto menu = eng::Menu::create();
-    menu->addItem(makeButton(isStageMode ? "bt/button_b1.png" : "bt/button_b2.png", 0.7f,
+    menu->addItem(makeButton(state().isStageMode ? "bt/button_b1.png" : "bt/button_b2.png", 0.7f,
                              eng::Vec2(5 * w / 16, y),
                              [this](eng::MenuItemImage*) { pushRetryButton(); }),
                   1);
@@ -126,25 +126,25 @@ void MainScene::setHelpButtonVisible(bool visible) {
 }
 
 void MainScene::pushHelpButton() {
-    if (phase == PlayerTurn) showHelp(false);
+    if (state().phase == PlayerTurn) showHelp(false);
 }
 
 void MainScene::showHelp(bool) {
-    if (phase == Pause) return;
+    if (state().phase == Pause) return;
     howToOpen = 0;
-    phase = Pause;
+    match_.setPhase(Pause);
     buttonsArmed = false;
-    if (optionLayer) optionLayer->renderPauseFrame(isSoundOn, isStageMode);
+    if (optionLayer) optionLayer->renderPauseFrame(isSoundOn, state().isStageMode);
 }
 
 void MainScene::resumePlay() {
     const uint32_t serial = playSerial;
     after(0.25, [this, serial] {
         // Another way out (or a retry) has already moved play on.
-        if (serial != playSerial || phase != Pause) return;
+        if (serial != playSerial || state().phase != Pause) return;
         inputEnabled = true;
         buttonsArmed = true;
-        phase = PlayerTurn;
+        match_.setPhase(PlayerTurn);
         if (heldJudging) {
             heldJudging = false;
             checkCardMatching(false);
@@ -158,7 +158,7 @@ void MainScene::resumePlay() {
 
 void MainScene::runHelp(eng::Touch& touch) {
     if (!optionLayer) return;
-    const int b = optionLayer->checkPushButtonPause(touch.getLocation(), isStageMode);
+    const int b = optionLayer->checkPushButtonPause(touch.getLocation(), state().isStageMode);
     switch (b) {
         case 0:
             howToOpen = 1;
@@ -166,12 +166,11 @@ void MainScene::runHelp(eng::Touch& touch) {
             break;
         case 1: GameManager::getInstance()->backToTitleScene(); break;
         case 2:
-            if (isStageMode) {
+            if (state().isStageMode) {
                 optionLayer->putAwayFrame(2);
                 // The clock of the abandoned try would carry its part-second into the new one.
                 unschedule("scheduledTimer");
-                missCount = 0;
-                timeLeft = timeLimit;
+                match_.retry();
                 if (parameterLayer) parameterLayer->reset(true);
                 resetGame(true, false);
             } else {
@@ -204,11 +203,11 @@ void MainScene::runHowTo(eng::Touch& touch) {
 void MainScene::onKeyReleased(eng::KeyCode key) {
     eng::log("key_release_check");
     if (key != eng::KeyCode::Back) return;
-    if (phase == PlayerTurn) {
+    if (state().phase == PlayerTurn) {
         showHelp(false);
         return;
     }
-    if (phase != Pause || !optionLayer) return;
+    if (state().phase != Pause || !optionLayer) return;
     if (howToOpen > 0) {
         optionLayer->putAwayFrame(1);
         optionLayer->putAwayFrame(2);
@@ -222,29 +221,26 @@ void MainScene::onKeyReleased(eng::KeyCode key) {
 
 void MainScene::runStartOption(eng::Touch& touch) {
     if (!optionLayer) return;
-    const int a = optionLayer->checkStartOptionButton(isStageMode, touch.getLocation());
+    const int a = optionLayer->checkStartOptionButton(state().isStageMode, touch.getLocation());
     if (a <= 0) return;
     bool start = false;
-    if (isStageMode) {
-        stageNumber = static_cast<int8_t>(a);
-        setStageParameter(a);
+    if (state().isStageMode) {
+        match_.setStage(a);
         start = true;
     } else {
         switch (a) {
-            case 1: lineCount = 4; break;
-            case 2: lineCount = 5; break;
-            case 3: lineCount = 6; break;
-            case 4: faceToFace = false; break;
-            case 5: faceToFace = true; break;
+            case 1: match_.setLines(4); break;
+            case 2: match_.setLines(5); break;
+            case 3: match_.setLines(6); break;
+            case 4: match_.setFaceToFace(false); break;
+            case 5: match_.setFaceToFace(true); break;
             case 6: start = true; break;
             case 7:
             case 8: {
-                const int i = a - 7;
-                const int j = 1 - i;
-                int m = (marks[i] + 1) % 4;
-                if (m == marks[j]) m = (marks[j] + 1) % 4;
-                marks[i] = static_cast<int8_t>(m);
-                optionLayer->changeOptionSuit(static_cast<char>(i), static_cast<char>(m));
+                const int seat = a - 7;
+                match_.nextMark(seat);
+                optionLayer->changeOptionSuit(static_cast<char>(seat),
+                                              static_cast<char>(state().marks[seat]));
                 break;
             }
             default: break;
@@ -254,7 +250,7 @@ void MainScene::runStartOption(eng::Touch& touch) {
     optionLayer->putAwayFrame(5);
     inputEnabled = false;
     after(0.25, [this] {
-        phase = Deal;
+        match_.setPhase(Deal);
         inputEnabled = true;
         buttonsArmed = true;
         startDealAfterScreen();
@@ -262,10 +258,10 @@ void MainScene::runStartOption(eng::Touch& touch) {
 }
 
 bool MainScene::showTutorial(char) {
-    if (!isStageMode && !isVersusCom) return false;
-    const int k = isStageMode ? 0 : 1;
+    if (!state().isStageMode && !state().isVersusCom) return false;
+    const int k = state().isStageMode ? 0 : 1;
     if (tutorialFlags & (1 << k)) return false;
-    phase = Tutorial;
+    match_.setPhase(Tutorial);
     tutorialFlags |= 1 << k;
     inputEnabled = false;
     GameManager::getInstance()->saveTutorialFlag(k);
@@ -279,8 +275,8 @@ void MainScene::putAwayTurtorial(char) {
     buttonsArmed = false;
     if (optionLayer) optionLayer->putAwayFrame(1);
     after(0.5, [this] {
-        phase = Deal;
-        leadPlayer = 0;
+        match_.setPhase(Deal);
+        match_.setLeadPlayer(0);
         startDealAfterScreen();
     });
 }

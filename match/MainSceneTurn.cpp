@@ -7,7 +7,6 @@
 #include "match/MainScene.h"
 #include "match/MatchTable.h"
 #include "table/MemoryCardsDealer.h"
-#include "table/PairRule.h"
 #include "ui/GameObject.h"
 #include "ui/OptionLayer.h"
 #include "ui/ParameterLayer.h"
@@ -21,18 +20,18 @@ void MainScene::initCustomEvent() {
 }
 
 void MainScene::onReadyDone() {
-    if (phase != Deal) return;
+    if (state().phase != Deal) return;
     inputEnabled = false;
-    if (isStageMode) {
+    if (state().isStageMode) {
         if (parameterLayer) {
-            if (isTimeLimit) {
-                parameterLayer->renderLimit(timeLimit, 1, stageNumber);
+            if (state().isTimeLimit) {
+                parameterLayer->renderLimit(state().timeLimit, 1, state().stageNumber);
             } else {
-                parameterLayer->renderLimit(missLimit, 0, stageNumber);
+                parameterLayer->renderLimit(state().missLimit, 0, state().stageNumber);
             }
             parameterLayer->popUpLimit(true);
         }
-        if (previewTime > 0) {
+        if (state().previewTime > 0) {
             runPreOpen(0, false);
         } else {
             startGame();
@@ -49,25 +48,24 @@ void MainScene::onReadyDone() {
 void MainScene::runPreOpen(char, bool) {
     previewFlipsPending = 0;
     if (dealer) {
-        for (int line = 0; line < lineCount; ++line) {
+        for (int line = 0; line < state().lineCount; ++line) {
             const int n = match::cardsInLine(*dealer, line);
             for (int pos = 0; pos < n; ++pos) {
                 const eng::Vec2 p(static_cast<float>(pos), static_cast<float>(line));
-                if (dealer->flipFieldCard(p, 0, 0, turnCount) >= 0) ++previewFlipsPending;
+                if (dealer->flipFieldCard(p, 0, 0, state().turnCount) >= 0) ++previewFlipsPending;
             }
         }
     }
     playSE(1);
     popUpPassButton(true);
     const uint32_t serial = playSerial;
-    after(previewTime, [this, serial] {
-        if (serial == playSerial && phase == Deal) runCloseOpen();
+    after(state().previewTime, [this, serial] {
+        if (serial == playSerial && state().phase == Deal) runCloseOpen();
     });
 }
 
 void MainScene::runCloseOpen() {
-    phase = PreviewClose;
-    flipDoneCount = 0;
+    match_.closePreview();
     playSE(1);
     popUpPassButton(false);
     // A card still turning up cannot be turned back yet: its two turns would cross and leave the
@@ -82,7 +80,7 @@ void MainScene::runCloseOpen() {
 void MainScene::turnPreviewBack() {
     previewCloseWaiting = false;
     if (dealer) {
-        for (int line = 0; line < lineCount; ++line) {
+        for (int line = 0; line < state().lineCount; ++line) {
             const int n = match::cardsInLine(*dealer, line);
             for (int pos = 0; pos < n; ++pos) dealer->placeBackFieldSingleCard(pos, line);
         }
@@ -91,27 +89,28 @@ void MainScene::turnPreviewBack() {
 }
 
 void MainScene::startGame() {
-    currentPlayer = leadPlayer;
+    match_.startPlay();
     inputEnabled = true;
-    phase = PlayerTurn;
-    if (isStageMode) {
+    if (state().isStageMode) {
         setHelpButtonVisible(true);
         // Scheduling again (a retry) only resets the interval: the clock never runs twice.
-        if (isTimeLimit) schedule([this](float dt) { scheduledTimer(dt); }, "scheduledTimer", 1.0f);
+        if (state().isTimeLimit)
+            schedule([this](float dt) { scheduledTimer(dt); }, "scheduledTimer", 1.0f);
         return;
     }
     if (parameterLayer) {
-        parameterLayer->renderParamData(0, 0, marks[0], false);
-        parameterLayer->renderParamData(1, 0, marks[1], faceToFace);
-        parameterLayer->renderFlag(currentPlayer, 0, faceToFace);
+        parameterLayer->renderParamData(0, 0, state().marks[0], false);
+        parameterLayer->renderParamData(1, 0, state().marks[1], state().faceToFace);
+        parameterLayer->renderFlag(state().currentPlayer, 0, state().faceToFace);
     }
     if (gameObject) {
-        if (isVersusCom) {
-            if (currentPlayer == 0) gameObject->renderMessage(0, 0, marks[0]);
-        } else if (currentPlayer == 1 && faceToFace) {
-            gameObject->renderMessage(2, 1, marks[1]);
+        if (state().isVersusCom) {
+            if (state().currentPlayer == 0) gameObject->renderMessage(0, 0, state().marks[0]);
+        } else if (state().currentPlayer == 1 && state().faceToFace) {
+            gameObject->renderMessage(2, 1, state().marks[1]);
         } else {
-            gameObject->renderMessage(1, currentPlayer, marks[currentPlayer]);
+            gameObject->renderMessage(1, state().currentPlayer,
+                                      state().marks[state().currentPlayer]);
         }
     }
     checkNextPlayer(false);
@@ -120,18 +119,16 @@ void MainScene::startGame() {
 void MainScene::checkNextPlayer(bool change, float) {
     // The pause menu is open: the next turn waits for it to close, or the cards would take
     // touches from under the menu.
-    if (phase == Pause) {
+    if (state().phase == Pause) {
         heldTurnChange = change ? 2 : 1;
         return;
     }
-    if (change && !isStageMode) {
-        currentPlayer = currentPlayer == 0 ? 1 : 0;
-        ++turnCount;
-        if (parameterLayer) parameterLayer->moveFlag(currentPlayer, 0, faceToFace);
-    }
-    if (currentPlayer != 0 && isVersusCom) {
+    const int mover = state().currentPlayer;
+    match_.endTurn(change);
+    if (state().currentPlayer != mover && parameterLayer)
+        parameterLayer->moveFlag(state().currentPlayer, 0, state().faceToFace);
+    if (state().phase == ComTurn) {
         inputEnabled = false;
-        phase = ComTurn;
         buttonsArmed = false;
         setHelpButtonVisible(false);
         const uint32_t serial = playSerial;
@@ -140,7 +137,6 @@ void MainScene::checkNextPlayer(bool change, float) {
         });
         return;
     }
-    phase = PlayerTurn;
     inputEnabled = true;
     buttonsArmed = true;
     setHelpButtonVisible(true);
@@ -149,12 +145,10 @@ void MainScene::checkNextPlayer(bool change, float) {
 void MainScene::runPlayerTurnTableSelect(int, int, eng::Touch& touch) {
     if (!inputEnabled || !dealer) return;
     const eng::Vec2 p = dealer->checkFieldCardTouch(0, touch.getLocationInView());
-    if (p.x >= 0 && chosenCount <= 1) {
-        chosenCard[chosenCount] =
-            static_cast<int8_t>(dealer->flipFieldCard(p, 0, comStrength, turnCount));
+    if (p.x >= 0 && state().chosenCount <= 1) {
+        const int id = dealer->flipFieldCard(p, 0, state().comStrength, state().turnCount);
         playSE(0);
-        chosenPos[chosenCount] = dealer->getGlidPosFromPoint(p);
-        ++chosenCount;
+        match_.pick(dealer->getGlidPosFromPoint(p), id);
         return;
     }
     if (p.x < 0) {
@@ -170,39 +164,34 @@ void MainScene::runComTurn(int, int) {
         eng::log("remain_count_error");
         return;
     }
-    dealer->comCardSelect(0, comStrength, consecutivePairs, chosenPos);
-    if (chosenPos[0] < 0) dealer->comRandomCardSelect(0, comStrength, 0, chosenPos);
-    chosenCard[0] = static_cast<int8_t>(dealer->flipFieldCard(
-        dealer->getPointFromGlidPos(chosenPos[0]), 1, comStrength, turnCount));
-    playSE(0);
-    chosenCount = 1;
+    comTurnCard(0);
 
     const uint32_t serial = playSerial;
     after(0.5, [this, serial] {
-        if (serial != playSerial || !dealer) return;
-        if (chosenPos[1] < 0) {
-            dealer->comCardSelect(1, comStrength, consecutivePairs, chosenPos);
-            if (chosenPos[1] < 0) dealer->comRandomCardSelect(1, comStrength, 0, chosenPos);
-        }
-        chosenCard[1] = static_cast<int8_t>(dealer->flipFieldCard(
-            dealer->getPointFromGlidPos(chosenPos[1]), 1, comStrength, turnCount));
-        playSE(0);
-        chosenCount = 2;
+        if (serial == playSerial && dealer) comTurnCard(1);
     });
 }
 
+void MainScene::comTurnCard(int which) {
+    const int g = match_.comPick(which, dealer->board());
+    const int id = dealer->flipFieldCard(dealer->getPointFromGlidPos(g), 1, state().comStrength,
+                                         state().turnCount);
+    match_.comTurned(which, id);
+    playSE(0);
+}
+
 void MainScene::onFlipped() {
-    if (previewFlipsPending > 0 && chosenCount == 0 && (phase == Deal || phase == PreviewClose)) {
+    if (previewFlipsPending > 0 && state().chosenCount == 0 &&
+        (state().phase == Deal || state().phase == PreviewClose)) {
         if (--previewFlipsPending == 0 && previewCloseWaiting) turnPreviewBack();
         return;
     }
     // Only a notice for a card of this turn counts: the preview's own flips (which may still
     // arrive after the skip button closed it) and flips of play that is over are ignored.
-    if (flipDoneCount >= chosenCount) return;
-    if (phase != PlayerTurn && phase != ComTurn && phase != Pause) return;
-    ++flipDoneCount;
-    if (flipDoneCount != 2) return;
-    if (phase == Pause) {
+    if (state().flipDoneCount >= state().chosenCount) return;
+    if (state().phase != PlayerTurn && state().phase != ComTurn && state().phase != Pause) return;
+    if (!match_.flipLanded()) return;
+    if (state().phase == Pause) {
         heldJudging = true;  // judged when the menu closes
         return;
     }
@@ -210,82 +199,60 @@ void MainScene::onFlipped() {
 }
 
 void MainScene::checkCardMatching(bool) {
-    const int a = chosenCard[0];
-    const int b = chosenCard[1];
-    if (a < 0 || b < 0 || !dealer) return;
-
-    if (::isPair(a, b)) {
-        if (!isStageMode) {
-            roundCards[currentPlayer][roundIndex] += 2;
-            if (parameterLayer)
-                parameterLayer->updateGainCardData(
-                    currentPlayer, roundCards[currentPlayer][roundIndex], false, false);
-        }
-        const int8_t mode = isStageMode ? 0 : (faceToFace ? 1 : 2);
-        dealer->recieveMatchingCard(chosenPos, currentPlayer, mode);
-        playSE(5);
-        if (dealer->checkRemain(true)) {
-            chosenCount = 0;
-            chosenPos[0] = chosenPos[1] = -1;
-            chosenCard[0] = chosenCard[1] = -1;
-            flipDoneCount = 0;
-            ++consecutivePairs;
-            if (isVersusCom) dealer->checkMemory(comStrength, currentPlayer == 1, turnCount);
-            checkNextPlayer(false);
-        } else {
-            if (isStageMode) isStageCleared = 1;
-            endGame(true);
-        }
-        return;
-    }
-
-    if (isStageMode && !isTimeLimit) {
-        ++missCount;
-        if (parameterLayer) parameterLayer->updateLimit(missCount, 0, false);
-        if (missCount > missLimit) {
-            isStageCleared = 0;
+    if (!dealer) return;
+    switch (match_.judge()) {
+        case match::Judgement::NotReady: return;
+        case match::Judgement::Pair: takePair(); return;
+        case match::Judgement::MissLimitPassed:
+            if (parameterLayer) parameterLayer->updateLimit(state().missCount, 0, false);
             endGame(true);
             return;
-        }
+        case match::Judgement::Miss: break;
     }
-    if (isVersusCom) dealer->checkMemory(comStrength, currentPlayer == 1, turnCount);
-    double d = 0.25;
-    if (flipSpeed == 0) {
-        d = (isStageMode && isTimeLimit) ? 0.5 : 1.0;
-    } else if (flipSpeed == 1) {
-        d = 0.5;
-    }
+    if (state().isStageMode && !state().isTimeLimit && parameterLayer)
+        parameterLayer->updateLimit(state().missCount, 0, false);
+    if (state().isVersusCom)
+        dealer->checkMemory(state().comStrength, state().currentPlayer == 1, state().turnCount);
     const uint32_t serial = playSerial;
-    after(d, [this, serial] {
+    after(match_.missShowTime(), [this, serial] {
         if (serial != playSerial || !dealer) return;
-        dealer->placeBackFieldCard(chosenPos);
+        dealer->placeBackFieldCard(state().chosenPos);
         afterInPlay(0.3, &MainScene::finishMiss);
     });
 }
 
+void MainScene::takePair() {
+    const int mover = state().currentPlayer;
+    if (!state().isStageMode && parameterLayer)
+        parameterLayer->updateGainCardData(mover, state().roundCards[mover][state().roundIndex],
+                                           false, false);
+    const int8_t mode = state().isStageMode ? 0 : (state().faceToFace ? 1 : 2);
+    dealer->recieveMatchingCard(state().chosenPos, static_cast<int8_t>(mover), mode);
+    playSE(5);
+    if (!match_.pairTaken(dealer->checkRemain(true))) {
+        endGame(true);
+        return;
+    }
+    if (state().isVersusCom)
+        dealer->checkMemory(state().comStrength, mover == 1, state().turnCount);
+    checkNextPlayer(false);
+}
+
 void MainScene::finishMiss() {
-    chosenCount = 0;
-    chosenCard[0] = chosenCard[1] = -1;
-    chosenPos[0] = chosenPos[1] = -1;
-    flipDoneCount = 0;
-    consecutivePairs = 0;
+    match_.missTurnedBack();
     checkNextPlayer(true);
 }
 
 void MainScene::scheduledTimer(float) {
-    if (timeLeft > 0 && phase == PlayerTurn) {
-        --timeLeft;
-        if (parameterLayer) parameterLayer->updateLimit(timeLeft, 1, true);
-        if (timeLeft == 0) {
-            isStageCleared = 0;
-            endGame(true);
-        }
-    }
+    const match::Clock clock = match_.tick();
+    if (clock == match::Clock::Stopped) return;
+    if (parameterLayer) parameterLayer->updateLimit(state().timeLeft, 1, true);
+    if (clock == match::Clock::RanOut) endGame(true);
 }
 
 bool MainScene::onTouchBegan(eng::Touch& touch) {
     if (!inputEnabled) return false;
-    switch (phase) {
+    switch (state().phase) {
         case PlayerTurn: runPlayerTurnTableSelect(0, 0, touch); break;
         case Finish:
             if (!finishTouched) {

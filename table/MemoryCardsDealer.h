@@ -43,6 +43,8 @@ public:
     void setRemainCount(int v) { board_.setRemainCount(v); }
     /// The rules of the board, read only.
     const table::Board& board() const { return board_; }
+    /// The rules of the board, for the COM's choice (which marks the cells it claims).
+    table::Board& board() { return board_; }
 
     // --- the grid ---
     /// Slides the cards of one line into their columns (s = half the column pitch).

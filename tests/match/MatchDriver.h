@@ -135,13 +135,13 @@ public:
         return pred();
     }
     bool waitForPhase(int8_t phase, double maxSeconds = 10.0) {
-        return waitFor([&] { return main() && main()->phase == phase; }, maxSeconds);
+        return waitFor([&] { return main() && main()->state().phase == phase; }, maxSeconds);
     }
     /// Waits until a person may turn cards.
     bool waitForPlayerInput(double maxSeconds = 10.0) {
         return waitFor(
             [&] {
-                return main() && main()->phase == MainScene::PlayerTurn && main()->inputEnabled;
+                return main() && main()->state().phase == MainScene::PlayerTurn && main()->inputEnabled;
             },
             maxSeconds);
     }
@@ -207,10 +207,10 @@ public:
     /// Against the COM: the person takes every pair on their turns and moves on from every
     /// finish, until the match result is on display.
     void playUntilMatchResult() {
-        while (main() && m().phase != MainScene::MatchResult) {
-            if (m().phase == MainScene::PlayerTurn && m().inputEnabled && m().chosenCount == 0) {
+        while (main() && m().state().phase != MainScene::MatchResult) {
+            if (m().state().phase == MainScene::PlayerTurn && m().inputEnabled && m().state().chosenCount == 0) {
                 takePair();
-            } else if (m().phase == MainScene::Finish && m().inputEnabled) {
+            } else if (m().state().phase == MainScene::Finish && m().inputEnabled) {
                 tap({160, 300});
             } else {
                 frames(1);
@@ -225,11 +225,11 @@ public:
         advance(0.1);
         tapCard(b);
         advance(0.4);  // both turned and judged
-        const int32_t turns = m().turnCount;
-        const bool stage = m().isStageMode;
+        const int32_t turns = m().state().turnCount;
+        const bool stage = m().state().isStageMode;
         waitFor(
             [&] {
-                return main() && (stage ? main()->chosenCount == 0 : main()->turnCount != turns);
+                return main() && (stage ? main()->state().chosenCount == 0 : main()->state().turnCount != turns);
             },
             3.0);
     }
@@ -249,7 +249,7 @@ public:
     /// Opens stage n and waits until its play (or its preview) has begun.
     bool openStage(int n) {
         if (n > 1 && !chooseStage(n)) return false;
-        return waitFor([&] { return m().phase != MainScene::Deal || m().buttonBarUp; }, 3.0);
+        return waitFor([&] { return m().state().phase != MainScene::Deal || m().buttonBarUp; }, 3.0);
     }
 
     // --- buttons ---

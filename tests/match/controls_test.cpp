@@ -10,7 +10,7 @@ using matchtest::seen;
 // Opens the pause menu with the help button and waits for it to slide in.
 void openPause(MatchDriver& d) {
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagHelpButton));
-    ASSERT_EQ(d.m().phase, MainScene::Pause);
+    ASSERT_EQ(d.m().state().phase, MainScene::Pause);
     d.advance(0.55);
     ASSERT_NE(d.m().optionLayer->getChildByTag(2), nullptr);
 }
@@ -26,13 +26,13 @@ TEST_P(PauseMenu, ResumeClosesTheMenuAndPlayGoesOnAQuarterSecondLater) {
     // A touch on a card under the menu turns nothing.
     const int glid = d.edgeCard();
     d.tapCard(glid);
-    EXPECT_EQ(d.m().chosenCount, 0);
+    EXPECT_EQ(d.m().state().chosenCount, 0);
     ASSERT_TRUE(d.tapFrameChild(2, 13));
     EXPECT_FALSE(d.m().inputEnabled);
     d.advance(0.2);
-    EXPECT_EQ(d.m().phase, MainScene::Pause);
+    EXPECT_EQ(d.m().state().phase, MainScene::Pause);
     d.advance(0.07);
-    EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
     EXPECT_TRUE(d.m().inputEnabled);
     EXPECT_TRUE(d.m().buttonsArmed);
     d.advance(0.3);
@@ -51,12 +51,12 @@ TEST_P(PauseMenu, HowToPagesTurnAndCloseTogetherWithTheMenu) {
     ASSERT_NE(howto, nullptr);
     EXPECT_NE(howto->getChildByTag(2), nullptr);  // the close button
     d.tap({160, 200});                            // turns to the second page
-    EXPECT_EQ(d.m().phase, MainScene::Pause);
+    EXPECT_EQ(d.m().state().phase, MainScene::Pause);
     d.advance(0.6);
     d.tap({160, 200});  // no further page: both frames go
     EXPECT_FALSE(d.m().inputEnabled);
     d.advance(0.3);
-    EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
     d.advance(0.3);
     EXPECT_EQ(d.m().optionLayer->getChildByTag(1), nullptr);
     EXPECT_EQ(d.m().optionLayer->getChildByTag(2), nullptr);
@@ -79,15 +79,15 @@ TEST_P(PauseMenu, ThirdButtonRetriesTheStageOrSwitchesTheSound) {
     if (GetParam() == 0) {
         d.missTurn();
         d.advance(3.0);
-        const int lead = d.m().leadPlayer;
+        const int lead = d.m().state().leadPlayer;
         openPause(d);
         ASSERT_TRUE(d.tapFrameChild(2, 12));
-        EXPECT_EQ(d.m().phase, MainScene::Deal);
-        EXPECT_EQ(d.m().timeLeft, 180);
-        EXPECT_EQ(d.m().leadPlayer, 1 - lead);
+        EXPECT_EQ(d.m().state().phase, MainScene::Deal);
+        EXPECT_EQ(d.m().state().timeLeft, 180);
+        EXPECT_EQ(d.m().state().leadPlayer, 1 - lead);
         EXPECT_EQ(d.m().parameterLayer->getChildren().size(), 0u);
         ASSERT_TRUE(d.waitForPlayerInput(2.0));
-        EXPECT_EQ(d.m().stageNumber, 1);
+        EXPECT_EQ(d.m().state().stageNumber, 1);
         EXPECT_EQ(d.m().parameterLayer->getChildByTag(1)->getChildByTag<eng::Label>(1)->getString(),
                   "3:00");
     } else {
@@ -95,7 +95,7 @@ TEST_P(PauseMenu, ThirdButtonRetriesTheStageOrSwitchesTheSound) {
         ASSERT_TRUE(d.tapFrameChild(2, 12));
         EXPECT_FALSE(GameManager::getInstance()->getSoundOn());
         EXPECT_FALSE(d.m().isSoundOn);
-        EXPECT_EQ(d.m().phase, MainScene::Pause);
+        EXPECT_EQ(d.m().state().phase, MainScene::Pause);
         ASSERT_TRUE(d.tapFrameChild(2, 12));
         EXPECT_TRUE(d.m().isSoundOn);
         EXPECT_TRUE(d.m().isBgmStarted);
@@ -117,21 +117,21 @@ TEST(PauseMenu, HelpButtonSitsInTheCornerAndActsOnlyOnAPersonsTurn) {
     EXPECT_TRUE(help->isVisible());
     openPause(d);
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagHelpButton));  // again while open: nothing
-    EXPECT_EQ(d.m().phase, MainScene::Pause);
+    EXPECT_EQ(d.m().state().phase, MainScene::Pause);
 }
 
 TEST(PauseMenu, TheClockStandsStillWhileTheMenuIsOpen) {
     MatchDriver d(MatchDriver::stage(5));
     ASSERT_TRUE(d.openStage(5));
     d.advance(3.02);
-    EXPECT_EQ(d.m().timeLeft, 57);
+    EXPECT_EQ(d.m().state().timeLeft, 57);
     d.keyBack();
     d.advance(10.0);
-    EXPECT_EQ(d.m().timeLeft, 57);
+    EXPECT_EQ(d.m().state().timeLeft, 57);
     d.keyBack();
     d.advance(3.0);
-    EXPECT_GE(d.m().timeLeft, 54);
-    EXPECT_LE(d.m().timeLeft, 55);
+    EXPECT_GE(d.m().state().timeLeft, 54);
+    EXPECT_LE(d.m().state().timeLeft, 55);
 }
 
 // The back key in each phase: only a person's turn and the pause menu react.
@@ -155,23 +155,23 @@ TEST_P(BackKey, ActsOnlyInAPersonsTurnAndInThePauseMenu) {
     if (c.name == std::string("ReviewDialog")) s.ints[StoreKey::ClearStage] = 29;
     MatchDriver d(s);
     c.reach(d);
-    ASSERT_EQ(d.m().phase, c.phase);
+    ASSERT_EQ(d.m().state().phase, c.phase);
     const bool menuBefore = d.m().optionLayer->getChildByTag(2) != nullptr;
     eng::LogCapture log;
     d.keyBack();
     EXPECT_EQ(log.count("key_release_check"), 1);
     if (c.opensPause) {
-        EXPECT_EQ(d.m().phase, MainScene::Pause);
+        EXPECT_EQ(d.m().state().phase, MainScene::Pause);
         EXPECT_NE(d.m().optionLayer->getChildByTag(2), nullptr);
     } else if (c.closesPause) {
         EXPECT_FALSE(d.m().inputEnabled);
         d.advance(0.27);
-        EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+        EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
         d.advance(0.5);
         EXPECT_EQ(d.m().optionLayer->getChildByTag(1), nullptr);
         EXPECT_EQ(d.m().optionLayer->getChildByTag(2), nullptr);
     } else {
-        EXPECT_EQ(d.m().phase, c.phase);
+        EXPECT_EQ(d.m().state().phase, c.phase);
         EXPECT_EQ(d.m().optionLayer->getChildByTag(2) != nullptr, menuBefore);
     }
 }
@@ -182,7 +182,7 @@ void toStageThirtyReview(MatchDriver& d) {
     ASSERT_TRUE(d.openStage(30));
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
     toPlay(d);
-    while (!d.pairPositions().empty() && d.m().phase == MainScene::PlayerTurn) d.takePair();
+    while (!d.pairPositions().empty() && d.m().state().phase == MainScene::PlayerTurn) d.takePair();
     d.advance(0.5);
     d.tap({160, 300});
 }
@@ -256,7 +256,7 @@ TEST(BackKey, OtherKeysAreLoggedAndIgnored) {
     eng::EventDispatcher::getInstance().keyPressed(eng::KeyCode::Other);
     eng::EventDispatcher::getInstance().keyReleased(eng::KeyCode::Other);
     EXPECT_EQ(log.count("key_release_check"), 1);
-    EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
 }
 
 TEST(BackKey, ClosingTheHowToPagesAlsoAsksForTheDataPanels) {
@@ -282,7 +282,7 @@ TEST(Tutorial, ShownOncePerGameTypeAndNeverForTwoPeople) {
         matchtest::Setup s;
         s.gameType = c.gameType;
         MatchDriver d(s);
-        ASSERT_EQ(d.m().phase, MainScene::Tutorial);
+        ASSERT_EQ(d.m().state().phase, MainScene::Tutorial);
         EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::TutorialFlag, 0), c.bit);
         d.advance(0.6);
         eng::Node* frame = d.m().optionLayer->getChildByTag(1);
@@ -290,13 +290,13 @@ TEST(Tutorial, ShownOncePerGameTypeAndNeverForTwoPeople) {
         EXPECT_EQ(frame->getChildByTag(2), nullptr);            // no close button
         EXPECT_NE(frame->getChildByTag(10 + c.page), nullptr);  // the page of this game type
         d.tap({160, 300});                                      // too early: input comes after 1 s
-        EXPECT_EQ(d.m().phase, MainScene::Tutorial);
+        EXPECT_EQ(d.m().state().phase, MainScene::Tutorial);
         d.advance(0.45);
         d.tap({160, 300});
         EXPECT_FALSE(d.m().inputEnabled);
         d.advance(0.52);
-        EXPECT_EQ(d.m().phase, MainScene::Deal);
-        EXPECT_EQ(d.m().leadPlayer, 0);
+        EXPECT_EQ(d.m().state().phase, MainScene::Deal);
+        EXPECT_EQ(d.m().state().leadPlayer, 0);
         ASSERT_TRUE(d.waitForPlayerInput(2.0));
         EXPECT_EQ(d.m().optionLayer->getChildByTag(1), nullptr);
 
@@ -304,16 +304,16 @@ TEST(Tutorial, ShownOncePerGameTypeAndNeverForTwoPeople) {
         GameManager::getInstance()->moveToMainScene(c.gameType);
         d.advance(0.6);
         ASSERT_TRUE(d.main());
-        EXPECT_EQ(d.m().phase, MainScene::Deal);
+        EXPECT_EQ(d.m().state().phase, MainScene::Deal);
         EXPECT_EQ(d.m().optionLayer->getChildByTag(1), nullptr);
     }
     matchtest::Setup s;
     s.gameType = 2;
     MatchDriver d(s);
-    EXPECT_EQ(d.m().phase, MainScene::OptionScreen);
+    EXPECT_EQ(d.m().state().phase, MainScene::OptionScreen);
     ASSERT_TRUE(d.tapFrameChild(5, 15));
     d.advance(0.3);
-    EXPECT_EQ(d.m().phase, MainScene::Deal);
+    EXPECT_EQ(d.m().state().phase, MainScene::Deal);
     EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::TutorialFlag, 0), 0);
 }
 
@@ -322,13 +322,13 @@ TEST(Tutorial, NotShownWhenTheStageSelectComesFirst) {
     s.gameType = 0;
     s.ints[StoreKey::ClearStage] = 7;
     MatchDriver d(s);
-    EXPECT_EQ(d.m().phase, MainScene::OptionScreen);
+    EXPECT_EQ(d.m().state().phase, MainScene::OptionScreen);
     EXPECT_NE(d.m().optionLayer->getChildByTag(5), nullptr);
     EXPECT_NE(d.m().gameObject->getChildByTag(6), nullptr);  // "please choose a stage"
     ASSERT_TRUE(d.tapFrameChild(5, 10 + 8));                 // stage 9 is locked
-    EXPECT_EQ(d.m().phase, MainScene::OptionScreen);
+    EXPECT_EQ(d.m().state().phase, MainScene::OptionScreen);
     ASSERT_TRUE(d.chooseStage(8));
-    EXPECT_EQ(d.m().stageNumber, 8);
+    EXPECT_EQ(d.m().state().stageNumber, 8);
     EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::TutorialFlag, 0), 0);
 }
 
@@ -391,7 +391,7 @@ TEST(Sound, OnIosTheLongerEffectsComeFromTheCafFiles) {
     d.tapCard(a);
     d.tapCard(b);
     d.advance(0.35);
-    ASSERT_EQ(d.m().phase, MainScene::Finish);
+    ASSERT_EQ(d.m().state().phase, MainScene::Finish);
     EXPECT_EQ(MatchDriver::effectCount("audio/worst_se.caf"), 1);
     EXPECT_EQ(MatchDriver::effectCount("ogg/worst_se.ogg"), 0);
     EXPECT_GT(MatchDriver::effectCount("audio/SE_throw.wav"), 0);

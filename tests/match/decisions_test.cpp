@@ -33,7 +33,7 @@ TEST(LatePreviewNotices, NeverCountTowardsTheFirstTurn) {
     ASSERT_TRUE(d.chooseStage(10));
     skipAtOnce(d);
     ASSERT_TRUE(d.waitForPlayerInput(1.0));
-    EXPECT_EQ(d.m().flipDoneCount, 0);
+    EXPECT_EQ(d.m().state().flipDoneCount, 0);
     EXPECT_EQ(faceUpCount(d), 0);
 
     // The first turn is judged after its own two notices: a pair is taken...
@@ -41,15 +41,15 @@ TEST(LatePreviewNotices, NeverCountTowardsTheFirstTurn) {
     auto pair = d.pairPositions().front();
     d.tapCard(pair.first);
     d.advance(0.35);
-    EXPECT_EQ(d.m().flipDoneCount, 1);
+    EXPECT_EQ(d.m().state().flipDoneCount, 1);
     d.tapCard(pair.second);
     d.advance(0.35);
     EXPECT_EQ(d.m().dealer->getRemainCount(), remain - 2);
     EXPECT_EQ(d.cell(pair.first)->state, -1);
-    EXPECT_EQ(d.m().chosenCount, 0);
+    EXPECT_EQ(d.m().state().chosenCount, 0);
     // ...and a miss after it is turned back.
     d.missTurn();
-    EXPECT_EQ(d.m().missCount, 1);
+    EXPECT_EQ(d.m().state().missCount, 1);
     d.advance(0.4);
     EXPECT_EQ(faceUpCount(d), 0);
 }
@@ -61,9 +61,9 @@ TEST(LatePreviewNotices, TheFirstCardOfTheTurnCannotBeJudgedAlone) {
     ASSERT_TRUE(d.waitForPlayerInput(1.0));
     d.tapCard(d.pairPositions().front().first);
     d.advance(1.0);
-    EXPECT_EQ(d.m().chosenCount, 1);
-    EXPECT_EQ(d.m().flipDoneCount, 1);
-    EXPECT_EQ(d.m().missCount, 0);
+    EXPECT_EQ(d.m().state().chosenCount, 1);
+    EXPECT_EQ(d.m().state().flipDoneCount, 1);
+    EXPECT_EQ(d.m().state().missCount, 0);
 }
 
 // A miss waiting to be turned back when the pause menu opens (back key or help button).
@@ -74,43 +74,43 @@ TEST_P(HeldTurn, ThePendingChangeOfTurnWaitsForTheMenuToClose) {
     MatchDriver d(seen(gameType));
     if (gameType == 2) { ASSERT_TRUE(d.tapFrameChild(5, 15)); }
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
-    const int mover = d.m().currentPlayer;
+    const int mover = d.m().state().currentPlayer;
     if (gameType == 1) { ASSERT_EQ(mover, 0); }
     auto [a, b] = d.missPositions();
     d.tapCard(a);
     d.tapCard(b);
     d.advance(0.35);  // judged: a miss, waiting to be turned back
-    ASSERT_EQ(d.m().chosenCount, 2);
+    ASSERT_EQ(d.m().state().chosenCount, 2);
     d.keyBack();
-    ASSERT_EQ(d.m().phase, MainScene::Pause);
+    ASSERT_EQ(d.m().state().phase, MainScene::Pause);
     d.advance(3.0);
-    EXPECT_EQ(d.m().phase, MainScene::Pause);
-    EXPECT_EQ(d.m().currentPlayer, mover);
+    EXPECT_EQ(d.m().state().phase, MainScene::Pause);
+    EXPECT_EQ(d.m().state().currentPlayer, mover);
     EXPECT_EQ(d.m().heldTurnChange, 2);
     EXPECT_EQ(faceUpCount(d), 0);  // the cards did go back under the menu
     // Touches on the board go to the menu, not to the cards.
     const int glid = d.edgeCard();
     d.tapCard(glid);
     EXPECT_EQ(d.cell(glid)->state, 0);
-    EXPECT_EQ(d.m().chosenCount, 0);
+    EXPECT_EQ(d.m().state().chosenCount, 0);
 
     d.keyBack();  // closes the menu
     d.advance(0.2);
-    EXPECT_EQ(d.m().phase, MainScene::Pause);
+    EXPECT_EQ(d.m().state().phase, MainScene::Pause);
     d.advance(0.07);
     EXPECT_EQ(d.m().heldTurnChange, 0);
     if (gameType == 0) {
-        EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
-        EXPECT_EQ(d.m().currentPlayer, 0);
+        EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
+        EXPECT_EQ(d.m().state().currentPlayer, 0);
     } else if (gameType == 1) {
-        EXPECT_EQ(d.m().phase, MainScene::ComTurn);
-        EXPECT_EQ(d.m().currentPlayer, 1);
+        EXPECT_EQ(d.m().state().phase, MainScene::ComTurn);
+        EXPECT_EQ(d.m().state().currentPlayer, 1);
         EXPECT_FALSE(d.m().inputEnabled);
     } else {
-        EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
-        EXPECT_EQ(d.m().currentPlayer, 1 - mover);
+        EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
+        EXPECT_EQ(d.m().state().currentPlayer, 1 - mover);
     }
-    EXPECT_EQ(d.m().turnCount, gameType == 0 ? 0 : 1);
+    EXPECT_EQ(d.m().state().turnCount, gameType == 0 ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(GameTypes, HeldTurn, ::testing::Values(0, 1, 2));
@@ -123,15 +123,15 @@ TEST(HeldTurn, AJudgingDueWhileTheMenuIsOpenRunsWhenItCloses) {
     d.tapCard(pair.second);
     d.keyBack();  // before the two notices
     d.advance(2.0);
-    EXPECT_EQ(d.m().phase, MainScene::Pause);
+    EXPECT_EQ(d.m().state().phase, MainScene::Pause);
     EXPECT_TRUE(d.m().heldJudging);
     EXPECT_EQ(d.cell(pair.first)->state, 1);
-    EXPECT_EQ(d.m().roundCards[0][0], 0);
+    EXPECT_EQ(d.m().state().roundCards[0][0], 0);
     d.keyBack();
     d.advance(0.27);
     EXPECT_EQ(d.cell(pair.first)->state, -1);
-    EXPECT_EQ(d.m().roundCards[0][0], 2);
-    EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);  // the same person goes again
+    EXPECT_EQ(d.m().state().roundCards[0][0], 2);
+    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);  // the same person goes again
     EXPECT_TRUE(d.m().inputEnabled);
 }
 
@@ -149,7 +149,7 @@ TEST_P(TimeOutMidTurn, NothingOfTheTurnRunsAfterTheStageHasEnded) {
     MatchDriver d(MatchDriver::stage(5));
     ASSERT_TRUE(d.openStage(5));
     ASSERT_TRUE(d.waitForPlayerInput(0.1));
-    ASSERT_TRUE(d.waitFor([&] { return d.m().timeLeft == 1; }, 60.0));
+    ASSERT_TRUE(d.waitFor([&] { return d.m().state().timeLeft == 1; }, 60.0));
     // The last tick comes 1 s after the one that showed 1.
     auto [a, b] = d.missPositions();
     d.advance(1.0 - c.secondTapBeforeTick - 0.1);
@@ -158,10 +158,10 @@ TEST_P(TimeOutMidTurn, NothingOfTheTurnRunsAfterTheStageHasEnded) {
     d.tapCard(b);
     eng::LogCapture log;
     ASSERT_TRUE(d.waitForPhase(MainScene::Finish, 1.0));
-    EXPECT_EQ(d.m().timeLeft, 0);
-    EXPECT_EQ(d.m().chosenCount, 2);
+    EXPECT_EQ(d.m().state().timeLeft, 0);
+    EXPECT_EQ(d.m().state().chosenCount, 2);
     d.advance(3.0);
-    EXPECT_EQ(d.m().phase, MainScene::Finish);
+    EXPECT_EQ(d.m().state().phase, MainScene::Finish);
     EXPECT_EQ(match::isFaceUp(*d.cell(a)->card), c.cardsStayUp);
     EXPECT_EQ(match::isFaceUp(*d.cell(b)->card), c.cardsStayUp);
     EXPECT_EQ(d.cell(a)->state, c.cardsStayUp ? 1 : 0);
@@ -177,7 +177,7 @@ TEST_P(TimeOutMidTurn, NothingOfTheTurnRunsAfterTheStageHasEnded) {
     EXPECT_EQ(bars, 1);
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagActionButton, 0));
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
-    EXPECT_EQ(d.m().timeLeft, 60);
+    EXPECT_EQ(d.m().state().timeLeft, 60);
     EXPECT_EQ(faceUpCount(d), 0);
 }
 
@@ -195,7 +195,7 @@ TEST(TimedRetry, StartingTheStageClockAgainKeepsOneTickAtOneSecond) {
     d.m().startGame();
     d.m().startGame();
     d.advance(10.02);
-    EXPECT_EQ(d.m().timeLeft, 50);
+    EXPECT_EQ(d.m().state().timeLeft, 50);
 }
 
 TEST(TimedRetry, ARetryFromThePauseMenuKeepsOneClockAtOneSecondATick) {
@@ -203,21 +203,21 @@ TEST(TimedRetry, ARetryFromThePauseMenuKeepsOneClockAtOneSecondATick) {
     ASSERT_TRUE(d.openStage(5));
     ASSERT_TRUE(d.waitForPlayerInput(0.1));
     d.advance(5.02);
-    EXPECT_EQ(d.m().timeLeft, 55);
+    EXPECT_EQ(d.m().state().timeLeft, 55);
     for (int retry = 0; retry < 3; ++retry) {
         d.keyBack();
         d.advance(0.6);
         ASSERT_TRUE(d.tapFrameChild(2, 12));
         ASSERT_TRUE(d.waitForPlayerInput(2.0));
-        EXPECT_EQ(d.m().timeLeft, 60);
+        EXPECT_EQ(d.m().state().timeLeft, 60);
         EXPECT_TRUE(d.m().isScheduled("scheduledTimer"));
         // A full first second, then one second per second.
         d.advance(0.98);
-        EXPECT_EQ(d.m().timeLeft, 60);
+        EXPECT_EQ(d.m().state().timeLeft, 60);
         d.advance(0.04);
-        EXPECT_EQ(d.m().timeLeft, 59);
+        EXPECT_EQ(d.m().state().timeLeft, 59);
         d.advance(9.0);
-        EXPECT_EQ(d.m().timeLeft, 50);
+        EXPECT_EQ(d.m().state().timeLeft, 50);
         d.advance(0.3 * retry);  // the next retry comes at another part of a second
     }
 }

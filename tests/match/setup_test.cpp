@@ -63,8 +63,8 @@ TEST(Setup, StoredSettingsAreReadWithTheirDefaults) {
         for (const auto& [k, v] : c.ints) s.ints[k] = v;
         s.bools[StoreKey::SimpleCardType] = c.simple;
         MatchDriver d(s);
-        EXPECT_EQ(d.m().comStrength, c.strength);
-        EXPECT_EQ(d.m().flipSpeed, c.speed);
+        EXPECT_EQ(d.m().state().comStrength, c.strength);
+        EXPECT_EQ(d.m().state().flipSpeed, c.speed);
         EXPECT_EQ(d.m().isSimpleCardType, c.simple);
         EXPECT_EQ(d.m().tutorialFlags, 3);
     }
@@ -88,16 +88,16 @@ TEST_P(FirstScreens, EachGameTypeOpensWithItsScreen) {
     auto s = seen(c.gameType);
     s.ints[StoreKey::ClearStage] = c.clearStage;
     MatchDriver d(s);
-    EXPECT_EQ(d.m().phase, c.phase);
+    EXPECT_EQ(d.m().state().phase, c.phase);
     EXPECT_EQ(d.m().isOptionScreen, c.optionScreen);
     EXPECT_EQ(d.m().inputEnabled, c.optionScreen);
-    EXPECT_EQ(d.m().stageNumber, c.stage);
-    EXPECT_EQ(d.m().lineCount, c.lines);
-    EXPECT_EQ(d.m().isStageMode, c.gameType == 0);
-    EXPECT_EQ(d.m().isVersusCom, c.gameType == 1);
+    EXPECT_EQ(d.m().state().stageNumber, c.stage);
+    EXPECT_EQ(d.m().state().lineCount, c.lines);
+    EXPECT_EQ(d.m().state().isStageMode, c.gameType == 0);
+    EXPECT_EQ(d.m().state().isVersusCom, c.gameType == 1);
     EXPECT_EQ(d.m().optionLayer->getChildByTag(5) != nullptr, c.optionScreen);
     EXPECT_EQ(d.m().gameObject->getChildByTag(6) != nullptr, c.optionScreen);  // the prompt
-    if (c.gameType != 2) { EXPECT_EQ(d.m().leadPlayer, 0); }
+    if (c.gameType != 2) { EXPECT_EQ(d.m().state().leadPlayer, 0); }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,18 +122,18 @@ TEST_P(Stages, TheStageSelectDealsTheStagesBoardWithItsLimitAndPreview) {
     const StageCase& c = GetParam();
     MatchDriver d(MatchDriver::stage(c.stage));
     if (c.stage > 1) { ASSERT_TRUE(d.chooseStage(c.stage)); }
-    EXPECT_EQ(d.m().stageNumber, c.stage);
-    EXPECT_EQ(d.m().lineCount, c.lines);
-    EXPECT_EQ(d.m().isTwentySix, c.cards == 26);
-    EXPECT_EQ(d.m().isTimeLimit, c.time);
+    EXPECT_EQ(d.m().state().stageNumber, c.stage);
+    EXPECT_EQ(d.m().state().lineCount, c.lines);
+    EXPECT_EQ(d.m().state().isTwentySix, c.cards == 26);
+    EXPECT_EQ(d.m().state().isTimeLimit, c.time);
     if (c.time) {
-        EXPECT_EQ(d.m().timeLimit, c.limit);
-        EXPECT_EQ(d.m().timeLeft, c.limit);
+        EXPECT_EQ(d.m().state().timeLimit, c.limit);
+        EXPECT_EQ(d.m().state().timeLeft, c.limit);
     } else {
-        EXPECT_EQ(d.m().missLimit, c.limit);
+        EXPECT_EQ(d.m().state().missLimit, c.limit);
     }
-    EXPECT_FLOAT_EQ(d.m().previewTime, c.preview);
-    EXPECT_EQ(d.m().missCount, 0);
+    EXPECT_FLOAT_EQ(d.m().state().previewTime, c.preview);
+    EXPECT_EQ(d.m().state().missCount, 0);
     d.advance(1.6);
     EXPECT_EQ(d.cells().size(), static_cast<size_t>(c.cards));
     EXPECT_EQ(d.m().dealer->getRemainCount(), c.cards);
@@ -148,7 +148,7 @@ TEST_P(Stages, TheStageSelectDealsTheStagesBoardWithItsLimitAndPreview) {
     }
     EXPECT_EQ(limit->getChildByTag<eng::Label>(1)->getString(), text);
     EXPECT_EQ(d.m().buttonBarUp, c.preview > 0);
-    EXPECT_EQ(d.m().phase, c.preview > 0 ? MainScene::Deal : MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().state().phase, c.preview > 0 ? MainScene::Deal : MainScene::PlayerTurn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,7 +181,7 @@ TEST(Deal, OneLinePerTickFromTheTopThenReadyDoneAfterOneAndAHalfSeconds) {
         auto s = seen(c.gameType);
         s.ints[StoreKey::FieldType] = c.fieldType;
         MatchDriver d(s);
-        EXPECT_EQ(d.m().phase, MainScene::Deal);
+        EXPECT_EQ(d.m().state().phase, MainScene::Deal);
         d.advance(0.1);
         EXPECT_EQ(d.m().dealtLines, 0);
         for (int k = 1; k <= c.lines; ++k) {
@@ -201,10 +201,10 @@ TEST(Deal, OneLinePerTickFromTheTopThenReadyDoneAfterOneAndAHalfSeconds) {
         EXPECT_FALSE(d.m().isScheduled("dealCardOnSceduled"));
         // "READY_DONE" comes 1.5 s after the deal began.
         d.advance(1.45 - (0.1 + 0.15 * c.lines));
-        EXPECT_EQ(d.m().phase, MainScene::Deal);
+        EXPECT_EQ(d.m().state().phase, MainScene::Deal);
         EXPECT_FALSE(d.m().isBgmStarted);
         d.advance(0.05);
-        EXPECT_NE(d.m().phase, MainScene::Deal);
+        EXPECT_NE(d.m().state().phase, MainScene::Deal);
         // The highest line came in first; once every card has slid in, each sits in its column.
         d.advance(0.5);
         EXPECT_EQ(d.m().dealtLines, c.lines);

@@ -37,7 +37,7 @@ TEST(Shots, AComMatchInPlay) {
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     d.takePair();
     d.missTurn();
-    ASSERT_TRUE(d.waitFor([&] { return d.m().chosenCount == 2; }, 3.0));
+    ASSERT_TRUE(d.waitFor([&] { return d.m().state().chosenCount == 2; }, 3.0));
     d.advance(0.35);
     EXPECT_TRUE(d.engine.shot(shotDir() + "/match_com.png"));
 }

@@ -25,7 +25,7 @@ int faceVisibleCount(const MatchDriver& d) {
 
 // Every pair taken in turn, the way a player who knows the board would.
 void playPerfect(MatchDriver& d) {
-    while (d.main() && d.m().phase == MainScene::PlayerTurn && !d.pairPositions().empty()) {
+    while (d.main() && d.m().state().phase == MainScene::PlayerTurn && !d.pairPositions().empty()) {
         d.takePair();
     }
 }
@@ -33,17 +33,17 @@ void playPerfect(MatchDriver& d) {
 TEST(StageMode, StageOneClearedWithPerfectPlayStoresTheRecordAndLeadsToStageTwo) {
     MatchDriver d(seen(0));
     ASSERT_TRUE(d.main());
-    EXPECT_EQ(d.m().stageNumber, 1);
-    EXPECT_EQ(d.m().lineCount, 4);
-    EXPECT_TRUE(d.m().isTimeLimit);
-    EXPECT_EQ(d.m().timeLeft, 180);
+    EXPECT_EQ(d.m().state().stageNumber, 1);
+    EXPECT_EQ(d.m().state().lineCount, 4);
+    EXPECT_TRUE(d.m().state().isTimeLimit);
+    EXPECT_EQ(d.m().state().timeLeft, 180);
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     EXPECT_EQ(d.cells().size(), 16u);
 
     playPerfect(d);
-    EXPECT_EQ(d.m().phase, MainScene::Finish);
-    EXPECT_EQ(d.m().isStageCleared, 1);
-    EXPECT_EQ(d.m().missCount, 0);
+    EXPECT_EQ(d.m().state().phase, MainScene::Finish);
+    EXPECT_EQ(d.m().state().isStageCleared, 1);
+    EXPECT_EQ(d.m().state().missCount, 0);
     EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage, 0), 1);
     EXPECT_EQ(MatchDriver::effectCount("ogg/finish_se.ogg"), 1);
     EXPECT_EQ(d.hostCount("showBannerAd"), 1);
@@ -54,15 +54,15 @@ TEST(StageMode, StageOneClearedWithPerfectPlayStoresTheRecordAndLeadsToStageTwo)
     EXPECT_TRUE(d.m().inputEnabled);
 
     d.tap({160, 300});
-    EXPECT_EQ(d.m().stageNumber, 2);
-    EXPECT_FALSE(d.m().isTimeLimit);
-    EXPECT_EQ(d.m().missLimit, 30);
+    EXPECT_EQ(d.m().state().stageNumber, 2);
+    EXPECT_FALSE(d.m().state().isTimeLimit);
+    EXPECT_EQ(d.m().state().missLimit, 30);
     d.tap({160, 300});  // a second touch does not move on twice
     d.advance(1.05);
-    EXPECT_EQ(d.m().phase, MainScene::Deal);
+    EXPECT_EQ(d.m().state().phase, MainScene::Deal);
     EXPECT_EQ(d.hostCount("hideBannerAd"), 1);
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
-    EXPECT_EQ(d.m().stageNumber, 2);
+    EXPECT_EQ(d.m().state().stageNumber, 2);
     EXPECT_EQ(d.cells().size(), 16u);
 }
 
@@ -75,25 +75,25 @@ TEST(StageMode, ClearingALowerStageKeepsTheHigherRecord) {
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
     ASSERT_TRUE(d.waitForPlayerInput(1.0));
     playPerfect(d);
-    ASSERT_EQ(d.m().phase, MainScene::Finish);
+    ASSERT_EQ(d.m().state().phase, MainScene::Finish);
     EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage, 0), 20);
     d.advance(0.5);
     d.tap({160, 300});
-    EXPECT_EQ(d.m().stageNumber, 13);
-    EXPECT_EQ(d.m().lineCount, 6);
-    EXPECT_TRUE(d.m().isTwentySix);
+    EXPECT_EQ(d.m().state().stageNumber, 13);
+    EXPECT_EQ(d.m().state().lineCount, 6);
+    EXPECT_TRUE(d.m().state().isTwentySix);
 }
 
 TEST(StageMode, StageTwentyFiveAllowsOneMissAndEndsAtTheSecondWithTheCardsUp) {
     MatchDriver d(MatchDriver::stage(25));
     ASSERT_TRUE(d.openStage(25));
-    EXPECT_EQ(d.m().missLimit, 1);
+    EXPECT_EQ(d.m().state().missLimit, 1);
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
     ASSERT_TRUE(d.waitForPlayerInput(1.0));
 
     d.missTurn();
-    EXPECT_EQ(d.m().missCount, 1);
-    EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().state().missCount, 1);
+    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
     d.advance(0.4);
     EXPECT_EQ(faceUpCount(d), 0);
 
@@ -101,9 +101,9 @@ TEST(StageMode, StageTwentyFiveAllowsOneMissAndEndsAtTheSecondWithTheCardsUp) {
     d.tapCard(a);
     d.tapCard(b);
     d.advance(0.35);
-    EXPECT_EQ(d.m().missCount, 2);
-    EXPECT_EQ(d.m().phase, MainScene::Finish);
-    EXPECT_EQ(d.m().isStageCleared, 0);
+    EXPECT_EQ(d.m().state().missCount, 2);
+    EXPECT_EQ(d.m().state().phase, MainScene::Finish);
+    EXPECT_EQ(d.m().state().isStageCleared, 0);
     EXPECT_EQ(MatchDriver::effectCount("ogg/worst_se.ogg"), 1);
     d.advance(2.0);
     EXPECT_TRUE(match::isFaceUp(*d.cell(a)->card));
@@ -113,14 +113,14 @@ TEST(StageMode, StageTwentyFiveAllowsOneMissAndEndsAtTheSecondWithTheCardsUp) {
     // The retry and back buttons came up after 1 s; a touch on the board does nothing more.
     ASSERT_NE(d.m().getChildByTag(MainScene::kTagActionButton), nullptr);
     d.tap({160, 300});
-    EXPECT_EQ(d.m().phase, MainScene::Finish);
+    EXPECT_EQ(d.m().state().phase, MainScene::Finish);
 
-    const int lead = d.m().leadPlayer;
+    const int lead = d.m().state().leadPlayer;
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagActionButton, 0));  // retry
-    EXPECT_EQ(d.m().phase, MainScene::Deal);
-    EXPECT_EQ(d.m().missCount, 0);
-    EXPECT_EQ(d.m().stageNumber, 25);
-    EXPECT_EQ(d.m().leadPlayer, 1 - lead);
+    EXPECT_EQ(d.m().state().phase, MainScene::Deal);
+    EXPECT_EQ(d.m().state().missCount, 0);
+    EXPECT_EQ(d.m().state().stageNumber, 25);
+    EXPECT_EQ(d.m().state().leadPlayer, 1 - lead);
     ASSERT_TRUE(d.waitFor([&] { return d.m().buttonBarUp; }, 3.0));  // the preview again
     EXPECT_EQ(faceUpCount(d), 0);
     d.advance(0.4);
@@ -143,7 +143,7 @@ TEST(StageMode, ALostStageAsksForAFullScreenAdvertAboutOneTimeInThree) {
         d.tapCard(a);
         d.tapCard(b);
         d.advance(0.35);
-        ASSERT_EQ(d.m().phase, MainScene::Finish);
+        ASSERT_EQ(d.m().state().phase, MainScene::Finish);
         EXPECT_EQ(d.hostCount("displayInterstitial"), 0);
         d.advance(1.05);
         adverts += d.hostCount("displayInterstitial");
@@ -156,9 +156,9 @@ TEST(StageMode, TheClockCountsDownOncePerSecondAndLosesTheStageAtZero) {
     MatchDriver d(MatchDriver::stage(5));
     ASSERT_TRUE(d.openStage(5));
     ASSERT_TRUE(d.waitForPlayerInput(0.1));
-    EXPECT_EQ(d.m().timeLeft, 60);
+    EXPECT_EQ(d.m().state().timeLeft, 60);
     d.advance(10.02);
-    EXPECT_EQ(d.m().timeLeft, 50);
+    EXPECT_EQ(d.m().state().timeLeft, 50);
     auto* limit = d.m().parameterLayer->getChildByTag(1);
     ASSERT_NE(limit, nullptr);
     auto* text = limit->getChildByTag<eng::Label>(1);
@@ -166,12 +166,12 @@ TEST(StageMode, TheClockCountsDownOncePerSecondAndLosesTheStageAtZero) {
     EXPECT_EQ(text->getString(), "0:50");
 
     d.advance(49.0);
-    EXPECT_EQ(d.m().timeLeft, 1);
-    EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().state().timeLeft, 1);
+    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
     d.advance(1.0);
-    EXPECT_EQ(d.m().timeLeft, 0);
-    EXPECT_EQ(d.m().phase, MainScene::Finish);
-    EXPECT_EQ(d.m().isStageCleared, 0);
+    EXPECT_EQ(d.m().state().timeLeft, 0);
+    EXPECT_EQ(d.m().state().phase, MainScene::Finish);
+    EXPECT_EQ(d.m().state().isStageCleared, 0);
     EXPECT_FALSE(d.m().isScheduled("scheduledTimer"));
     EXPECT_EQ(MatchDriver::effectCount("ogg/worst_se.ogg"), 1);
     d.advance(1.0);
@@ -184,19 +184,19 @@ TEST(StageMode, ThePreviewShowsEveryCardForItsTimeThenPlayStarts) {
     d.advance(1.45);
     EXPECT_EQ(faceUpCount(d), 0);
     ASSERT_TRUE(d.waitFor([&] { return d.m().buttonBarUp; }, 0.2));
-    EXPECT_EQ(d.m().phase, MainScene::Deal);
+    EXPECT_EQ(d.m().state().phase, MainScene::Deal);
     EXPECT_FALSE(d.m().inputEnabled);
     d.advance(0.35);
     EXPECT_EQ(faceUpCount(d), 16);
     EXPECT_EQ(MatchDriver::effectCount("audio/SE_flip.wav"), 1);
     d.advance(4.7);  // just past 5 s after the preview opened
-    EXPECT_EQ(d.m().phase, MainScene::PreviewClose);
+    EXPECT_EQ(d.m().state().phase, MainScene::PreviewClose);
     EXPECT_EQ(MatchDriver::effectCount("audio/SE_flip.wav"), 2);
     EXPECT_FALSE(d.m().buttonBarUp);
     d.advance(0.31);
-    EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
     EXPECT_EQ(faceUpCount(d), 0);
-    EXPECT_EQ(d.m().flipDoneCount, 0);
+    EXPECT_EQ(d.m().state().flipDoneCount, 0);
 }
 
 // The skip button pressed at different moments of the preview, including at once.
@@ -215,18 +215,18 @@ TEST_P(PreviewSkip, TurnsTheCardsBackAndStartsPlayAfterThreeTenthsOfASecond) {
         },
         0.3));
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
-    EXPECT_EQ(d.m().phase, MainScene::PreviewClose);
+    EXPECT_EQ(d.m().state().phase, MainScene::PreviewClose);
     EXPECT_FALSE(d.m().buttonBarUp);
     if (GetParam() >= 0.3) {
         // The cards are all up: they go back at once and play starts 0.3 s later.
         d.advance(0.28);
-        EXPECT_EQ(d.m().phase, MainScene::PreviewClose);
+        EXPECT_EQ(d.m().state().phase, MainScene::PreviewClose);
         d.advance(0.05);
-        EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+        EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
     } else {
         // Pressed while they were still turning up: they go back as soon as the last is up.
         d.advance(0.28);
-        EXPECT_EQ(d.m().phase, MainScene::PreviewClose);
+        EXPECT_EQ(d.m().state().phase, MainScene::PreviewClose);
         ASSERT_TRUE(d.waitForPhase(MainScene::PlayerTurn, 0.35));
         EXPECT_EQ(faceUpCount(d), 0);
     }
@@ -234,11 +234,11 @@ TEST_P(PreviewSkip, TurnsTheCardsBackAndStartsPlayAfterThreeTenthsOfASecond) {
     EXPECT_EQ(faceUpCount(d), 0);
     EXPECT_EQ(faceVisibleCount(d), 0);
     for (const auto& c : d.cells()) EXPECT_EQ(c.state, 0);
-    EXPECT_EQ(d.m().flipDoneCount, 0);
+    EXPECT_EQ(d.m().state().flipDoneCount, 0);
 
     // The preview's own timer, firing later, changes nothing.
     d.advance(5.0);
-    EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
     EXPECT_EQ(faceUpCount(d), 0);
     EXPECT_EQ(MatchDriver::effectCount("audio/SE_flip.wav"), 2);
     // A second press while the button goes down does nothing either.
@@ -252,11 +252,11 @@ TEST(StageMode, SkipPressedAgainWhileTheButtonGoesDownAfterThePreviewEndedDoesNo
     ASSERT_TRUE(d.chooseStage(9));
     ASSERT_TRUE(d.waitFor([&] { return d.m().buttonBarUp; }, 3.0));
     d.advance(5.0);
-    ASSERT_EQ(d.m().phase, MainScene::PreviewClose);
+    ASSERT_EQ(d.m().state().phase, MainScene::PreviewClose);
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));  // still visible on its way down
     EXPECT_EQ(MatchDriver::effectCount("audio/SE_flip.wav"), 2);
     d.advance(0.6);
-    EXPECT_EQ(d.m().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
     EXPECT_EQ(faceUpCount(d), 0);
 }
 
@@ -268,12 +268,12 @@ TEST(StageMode, StageThirtyClearedOffersTheReviewThenReturnsToTheTitle) {
         ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
         ASSERT_TRUE(d.waitForPlayerInput(1.0));
         playPerfect(d);
-        ASSERT_EQ(d.m().phase, MainScene::Finish);
+        ASSERT_EQ(d.m().state().phase, MainScene::Finish);
         EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage, 0), 30);
         EXPECT_EQ(d.m().gameObject->getResultType(), 11);
         d.advance(0.5);
         d.tap({160, 500});
-        ASSERT_EQ(d.m().phase, MainScene::ReviewDialog);
+        ASSERT_EQ(d.m().state().phase, MainScene::ReviewDialog);
         d.advance(0.3);
         eng::Node* dialog = d.m().gameObject->getChildByTag(29);
         ASSERT_NE(dialog, nullptr);
@@ -285,7 +285,7 @@ TEST(StageMode, StageThirtyClearedOffersTheReviewThenReturnsToTheTitle) {
             d.tap({box.minX() + 10, box.minY() + 10});
             EXPECT_EQ(d.hostCount("jumpToReview"), 1);
             EXPECT_EQ(d.sceneName(), "main");
-            EXPECT_EQ(d.m().phase, MainScene::ReviewDialog);
+            EXPECT_EQ(d.m().state().phase, MainScene::ReviewDialog);
             d.advance(0.3);
             d.tap({160, 300});
         }
@@ -299,26 +299,26 @@ TEST(StageMode, AllThirtyStagesPlayedThroughInOneSittingEndWithTheReview) {
     for (int stage = 1; stage <= 30; ++stage) {
         SCOPED_TRACE(stage);
         ASSERT_TRUE(d.waitFor(
-            [&] { return d.m().phase == MainScene::PlayerTurn || d.m().buttonBarUp; }, 3.0));
-        ASSERT_EQ(d.m().stageNumber, stage);
-        if (d.m().phase != MainScene::PlayerTurn) {
+            [&] { return d.m().state().phase == MainScene::PlayerTurn || d.m().buttonBarUp; }, 3.0));
+        ASSERT_EQ(d.m().state().stageNumber, stage);
+        if (d.m().state().phase != MainScene::PlayerTurn) {
             ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
             ASSERT_TRUE(d.waitForPlayerInput(1.0));
         }
-        EXPECT_EQ(static_cast<int>(d.cells().size()), MainScene::stageRow(stage).cards);
+        EXPECT_EQ(static_cast<int>(d.cells().size()), match::stageRow(stage).cards);
         playPerfect(d);
-        ASSERT_EQ(d.m().phase, MainScene::Finish);
+        ASSERT_EQ(d.m().state().phase, MainScene::Finish);
         EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage, 0), stage);
         d.advance(0.5);
         d.tap({160, 300});
         d.advance(0.05);
     }
-    EXPECT_EQ(d.m().phase, MainScene::ReviewDialog);
+    EXPECT_EQ(d.m().state().phase, MainScene::ReviewDialog);
     EXPECT_EQ(d.hostCount("showBannerAd"), 30);
     EXPECT_EQ(d.hostCount("hideBannerAd"), 29);
     // The skipped previews' own timers run out and change nothing; then nothing is left pending.
     d.advance(25.0);
-    EXPECT_EQ(d.m().phase, MainScene::ReviewDialog);
+    EXPECT_EQ(d.m().state().phase, MainScene::ReviewDialog);
     EXPECT_EQ(d.m().getNumberOfRunningActions(), 0u);
     EXPECT_EQ(eng::EventDispatcher::getInstance().customListenerCount("FLIPED"), 1u);
 }
@@ -331,7 +331,7 @@ TEST(StageMode, StageThirtyWithTheReviewDoneGoesStraightBackToTheTitle) {
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
     ASSERT_TRUE(d.waitForPlayerInput(1.0));
     playPerfect(d);
-    ASSERT_EQ(d.m().phase, MainScene::Finish);
+    ASSERT_EQ(d.m().state().phase, MainScene::Finish);
     d.advance(0.5);
     d.tap({160, 300});
     d.advance(0.6);

@@ -9,8 +9,8 @@ using matchtest::seen;
 
 // The person takes every pair while it is their turn.
 void personPlaysPerfectly(MatchDriver& d) {
-    while (d.main() && d.m().phase != MainScene::Finish) {
-        if (d.m().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().chosenCount == 0) {
+    while (d.main() && d.m().state().phase != MainScene::Finish) {
+        if (d.m().state().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().state().chosenCount == 0) {
             d.takePair();
         } else {
             d.frames(1);
@@ -20,8 +20,8 @@ void personPlaysPerfectly(MatchDriver& d) {
 
 // The person misses whenever they can, and takes the last pair when it is all that is left.
 void personAlwaysMisses(MatchDriver& d) {
-    while (d.main() && d.m().phase != MainScene::Finish) {
-        if (d.m().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().chosenCount == 0) {
+    while (d.main() && d.m().state().phase != MainScene::Finish) {
+        if (d.m().state().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().state().chosenCount == 0) {
             if (d.pairPositions().size() >= 2) {
                 d.missTurn();
             } else {
@@ -36,9 +36,9 @@ void personAlwaysMisses(MatchDriver& d) {
 // Two people: seat i takes quota[i] pairs of the board in all; a mover with no quota left misses.
 void playRoundWithQuota(MatchDriver& d, int quota0, int quota1) {
     int quota[2] = {quota0, quota1};
-    while (d.main() && d.m().phase != MainScene::Finish) {
-        if (d.m().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().chosenCount == 0) {
-            const int mover = d.m().currentPlayer;
+    while (d.main() && d.m().state().phase != MainScene::Finish) {
+        if (d.m().state().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().state().chosenCount == 0) {
+            const int mover = d.m().state().currentPlayer;
             if (quota[mover] > 0) {
                 --quota[mover];
                 d.takePair();
@@ -55,59 +55,59 @@ void playRoundWithQuota(MatchDriver& d, int quota0, int quota1) {
 void nextRound(MatchDriver& d) {
     d.advance(0.5);
     d.tap({160, 300});
-    d.waitFor([&] { return d.m().phase != MainScene::Finish; }, 1.0);
+    d.waitFor([&] { return d.m().state().phase != MainScene::Finish; }, 1.0);
 }
 
 TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird) {
     MatchDriver d(seen(1));
-    EXPECT_EQ(d.m().lineCount, 5);  // "FieldType" absent: 5 lines
+    EXPECT_EQ(d.m().state().lineCount, 5);  // "FieldType" absent: 5 lines
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
-    EXPECT_EQ(d.m().currentPlayer, 0);
+    EXPECT_EQ(d.m().state().currentPlayer, 0);
     EXPECT_NE(d.m().gameObject->getChildByTag(6), nullptr);  // "you move first"
     ASSERT_NE(d.m().parameterLayer->getChildByTag(1), nullptr);
     ASSERT_NE(d.m().parameterLayer->getChildByTag(2), nullptr);
 
     // Two pairs in one turn: the count shows 2 then 4 and the turn does not pass.
     d.takePair();
-    EXPECT_EQ(d.m().roundCards[0][0], 2);
+    EXPECT_EQ(d.m().state().roundCards[0][0], 2);
     auto* count = d.m().parameterLayer->getChildByTag(1)->getChildByTag<eng::Label>(1);
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->getString(), "2枚");
     d.takePair();
-    EXPECT_EQ(d.m().roundCards[0][0], 4);
-    EXPECT_EQ(d.m().turnCount, 0);
-    EXPECT_EQ(d.m().currentPlayer, 0);
-    EXPECT_EQ(d.m().consecutivePairs, 2);
+    EXPECT_EQ(d.m().state().roundCards[0][0], 4);
+    EXPECT_EQ(d.m().state().turnCount, 0);
+    EXPECT_EQ(d.m().state().currentPlayer, 0);
+    EXPECT_EQ(d.m().state().consecutivePairs, 2);
 
     personPlaysPerfectly(d);
-    EXPECT_EQ(d.m().roundResults[0], 1);
-    EXPECT_EQ(d.m().roundCards[0][0], 20);
+    EXPECT_EQ(d.m().state().roundResults[0], 1);
+    EXPECT_EQ(d.m().state().roundCards[0][0], 20);
     EXPECT_EQ(d.hostCount("showBannerAd"), 1);
 
     nextRound(d);
     d.advance(0.55);
-    EXPECT_EQ(d.m().roundIndex, 1);
-    EXPECT_EQ(d.m().leadPlayer, 1);
+    EXPECT_EQ(d.m().state().roundIndex, 1);
+    EXPECT_EQ(d.m().state().leadPlayer, 1);
     // The COM opens round 2 after the deal: its first card 0.25 s after play starts.
     ASSERT_TRUE(d.waitForPhase(MainScene::ComTurn, 2.0));
     EXPECT_EQ(d.m().gameObject->getChildByTag(6), nullptr);  // no message when the COM leads
     d.advance(0.2);
-    EXPECT_EQ(d.m().chosenCount, 0);
+    EXPECT_EQ(d.m().state().chosenCount, 0);
     d.advance(0.1);
-    EXPECT_EQ(d.m().chosenCount, 1);
+    EXPECT_EQ(d.m().state().chosenCount, 1);
     d.advance(0.4);
-    EXPECT_EQ(d.m().chosenCount, 1);
+    EXPECT_EQ(d.m().state().chosenCount, 1);
     d.advance(0.1);
-    EXPECT_EQ(d.m().chosenCount, 2);
+    EXPECT_EQ(d.m().state().chosenCount, 2);
 
     personPlaysPerfectly(d);
-    ASSERT_EQ(d.m().roundResults[1], 1) << "the seeded COM took " << int(d.m().roundCards[1][1]);
+    ASSERT_EQ(d.m().state().roundResults[1], 1) << "the seeded COM took " << int(d.m().state().roundCards[1][1]);
     nextRound(d);
-    EXPECT_EQ(d.m().phase, MainScene::MatchResult);
+    EXPECT_EQ(d.m().state().phase, MainScene::MatchResult);
     EXPECT_EQ(d.hostCount("hideBannerAd"), 2);  // once for round 2's deal, once for the result
     auto* total = d.m().parameterLayer->getChildByTag(1)->getChildByTag<eng::Label>(1);
     ASSERT_NE(total, nullptr);
-    EXPECT_EQ(total->getString(), "計" + std::to_string(20 + d.m().roundCards[0][1]) + "枚");
+    EXPECT_EQ(total->getString(), "計" + std::to_string(20 + d.m().state().roundCards[0][1]) + "枚");
     d.advance(0.95);
     EXPECT_EQ(d.m().gameObject->getChildByTag(1), nullptr);
     d.advance(0.1);
@@ -120,26 +120,26 @@ TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird) {
 
     // Rematch: a new match whose first deal carries the alternation on.
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagActionButton, 0));
-    EXPECT_EQ(d.m().roundIndex, 0);
-    EXPECT_EQ(d.m().leadPlayer, 0);
-    EXPECT_EQ(d.m().roundResults[0], 0);
-    EXPECT_EQ(d.m().roundCards[0][0], 0);
-    EXPECT_EQ(d.m().phase, MainScene::Deal);
+    EXPECT_EQ(d.m().state().roundIndex, 0);
+    EXPECT_EQ(d.m().state().leadPlayer, 0);
+    EXPECT_EQ(d.m().state().roundResults[0], 0);
+    EXPECT_EQ(d.m().state().roundCards[0][0], 0);
+    EXPECT_EQ(d.m().state().phase, MainScene::Deal);
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
 }
 
 TEST(VersusCom, TheComWinningTheMatchPlaysItsSoundThenAsksForAnAdvert) {
     MatchDriver d(seen(1));
-    for (int round = 0; round < 3 && d.m().phase != MainScene::MatchResult; ++round) {
+    for (int round = 0; round < 3 && d.m().state().phase != MainScene::MatchResult; ++round) {
         personAlwaysMisses(d);
-        EXPECT_EQ(d.m().roundResults[round], -1)
-            << "round " << round << " cards " << int(d.m().roundCards[0][round]) << ":"
-            << int(d.m().roundCards[1][round]);
+        EXPECT_EQ(d.m().state().roundResults[round], -1)
+            << "round " << round << " cards " << int(d.m().state().roundCards[0][round]) << ":"
+            << int(d.m().state().roundCards[1][round]);
         EXPECT_EQ(MatchDriver::effectCount("ogg/worst_se.ogg"), round + 1);
         nextRound(d);
     }
-    ASSERT_EQ(d.m().phase, MainScene::MatchResult);
-    EXPECT_EQ(d.m().roundIndex, 1);
+    ASSERT_EQ(d.m().state().phase, MainScene::MatchResult);
+    EXPECT_EQ(d.m().state().roundIndex, 1);
     d.advance(1.02);
     EXPECT_EQ(MatchDriver::effectCount("ogg/gameover_me.ogg"), 1);
     EXPECT_EQ(d.m().gameObject->getResultType(), 0);
@@ -165,11 +165,11 @@ TEST(VersusCom, AMissPassesTheTurnAfterTheCardsWereShownAndTurnedBack) {
     EXPECT_EQ(d.cell(a)->state, 1);
     d.advance(0.1);
     EXPECT_EQ(d.cell(a)->state, 0);
-    EXPECT_EQ(d.m().currentPlayer, 0);
+    EXPECT_EQ(d.m().state().currentPlayer, 0);
     d.advance(0.3);
-    EXPECT_EQ(d.m().currentPlayer, 1);
-    EXPECT_EQ(d.m().turnCount, 1);
-    EXPECT_EQ(d.m().phase, MainScene::ComTurn);
+    EXPECT_EQ(d.m().state().currentPlayer, 1);
+    EXPECT_EQ(d.m().state().turnCount, 1);
+    EXPECT_EQ(d.m().state().phase, MainScene::ComTurn);
     EXPECT_FALSE(d.m().inputEnabled);
     EXPECT_FALSE(d.m().getChildByTag(MainScene::kTagHelpButton)->isVisible());
 }
@@ -179,7 +179,7 @@ TEST(VersusCom, TheBoardFollowsTheStoredFieldType) {
         auto s = seen(1);
         s.ints[StoreKey::FieldType] = field;
         MatchDriver d(s);
-        EXPECT_EQ(d.m().lineCount, field + 4);
+        EXPECT_EQ(d.m().state().lineCount, field + 4);
         ASSERT_TRUE(d.waitForPlayerInput(2.0));
         EXPECT_EQ(d.cells().size(), std::vector<size_t>({16, 20, 30})[field]);
     }
@@ -213,16 +213,16 @@ TEST_P(Duel, BestOfThreeIsDecidedByRoundsThenByTotals) {
     for (int r = 0; r < 3 && c.quotas[r][0] + c.quotas[r][1] > 0; ++r, ++played) {
         if (r > 0) { ASSERT_TRUE(d.waitForPlayerInput(3.0)); }
         playRoundWithQuota(d, c.quotas[r][0], c.quotas[r][1]);
-        EXPECT_EQ(d.m().roundResults[r], c.results[r]) << "round " << r;
-        EXPECT_EQ(d.m().roundCards[0][r], 2 * c.quotas[r][0]);
-        EXPECT_EQ(d.m().roundCards[1][r], 2 * c.quotas[r][1]);
+        EXPECT_EQ(d.m().state().roundResults[r], c.results[r]) << "round " << r;
+        EXPECT_EQ(d.m().state().roundCards[0][r], 2 * c.quotas[r][0]);
+        EXPECT_EQ(d.m().state().roundCards[1][r], 2 * c.quotas[r][1]);
         EXPECT_EQ(d.m().gameObject->getFinishType(), c.results[r] == 0 ? 6 : 4);
         t0 += 2 * c.quotas[r][0];
         t1 += 2 * c.quotas[r][1];
         nextRound(d);
     }
-    ASSERT_EQ(d.m().phase, MainScene::MatchResult);
-    EXPECT_EQ(d.m().roundIndex, played - 1);
+    ASSERT_EQ(d.m().state().phase, MainScene::MatchResult);
+    EXPECT_EQ(d.m().state().roundIndex, played - 1);
     EXPECT_EQ(d.m().parameterLayer->getChildByTag(2)->getChildByTag<eng::Label>(1)->getString(),
               "計" + std::to_string(t1) + "枚");
     d.advance(1.3);
@@ -253,7 +253,7 @@ TEST(Duel, ADrawnRoundAddsNoStar) {
     startDuel(d, 1, false);
     const size_t before = d.m().parameterLayer->getChildren().size();
     playRoundWithQuota(d, 4, 4);
-    EXPECT_EQ(d.m().roundResults[0], 0);
+    EXPECT_EQ(d.m().state().roundResults[0], 0);
     d.advance(0.3);
     EXPECT_EQ(d.m().parameterLayer->getChildren().size(), before);
     EXPECT_EQ(MatchDriver::effectCount("ogg/finish_se.ogg"), 1);
@@ -262,8 +262,8 @@ TEST(Duel, ADrawnRoundAddsNoStar) {
 TEST(Duel, FaceToFaceSixLinesTurnsSeatOneRoundAndSendsItsPairsToTheFarEdge) {
     MatchDriver d(seen(2));
     startDuel(d, 3, true);
-    EXPECT_TRUE(d.m().faceToFace);
-    EXPECT_EQ(d.m().lineCount, 6);
+    EXPECT_TRUE(d.m().state().faceToFace);
+    EXPECT_EQ(d.m().state().lineCount, 6);
     EXPECT_EQ(d.cells().size(), 30u);
     eng::Node* seat1 = d.m().parameterLayer->getChildByTag(2);
     ASSERT_NE(seat1, nullptr);
@@ -275,7 +275,7 @@ TEST(Duel, FaceToFaceSixLinesTurnsSeatOneRoundAndSendsItsPairsToTheFarEdge) {
     for (const auto& ch : d.m().gameObject->getChildren())
         if (ch->getTag() == 6) message = ch.get();
     ASSERT_NE(message, nullptr);
-    if (d.m().leadPlayer == 1) {
+    if (d.m().state().leadPlayer == 1) {
         EXPECT_FLOAT_EQ(std::fmod(message->getRotation() + 360.0f, 360.0f), 180.0f);
         EXPECT_FLOAT_EQ(message->getPositionY(), 2 * 568.0f / 16);
     } else {
@@ -285,7 +285,7 @@ TEST(Duel, FaceToFaceSixLinesTurnsSeatOneRoundAndSendsItsPairsToTheFarEdge) {
 
     // Whoever leads takes a pair; then the turn passes and the other seat takes one.
     for (int k = 0; k < 2; ++k) {
-        const int mover = d.m().currentPlayer;
+        const int mover = d.m().state().currentPlayer;
         auto pair = d.pairPositions().front();
         d.takePair();
         d.advance(0.3);
@@ -293,7 +293,7 @@ TEST(Duel, FaceToFaceSixLinesTurnsSeatOneRoundAndSendsItsPairsToTheFarEdge) {
         EXPECT_FLOAT_EQ(at.x, 160.0f);
         EXPECT_FLOAT_EQ(at.y, mover == 0 ? -150.0f : 568.0f + 150.0f);
         d.missTurn();
-        EXPECT_EQ(d.m().currentPlayer, 1 - mover);
+        EXPECT_EQ(d.m().state().currentPlayer, 1 - mover);
     }
 }
 
@@ -302,7 +302,7 @@ TEST(Duel, FaceToFaceRoundsWonBySeatOneShowTheirOutcomeTurnedRound) {
         MatchDriver d(seen(2));
         startDuel(d, 1, true);
         playRoundWithQuota(d, winner == 0 ? 6 : 2, winner == 0 ? 2 : 6);
-        EXPECT_EQ(d.m().roundResults[0], winner == 0 ? 1 : -1);
+        EXPECT_EQ(d.m().state().roundResults[0], winner == 0 ? 1 : -1);
         EXPECT_EQ(d.m().gameObject->getFinishType(), winner == 0 ? 4 : 5);
         EXPECT_EQ(MatchDriver::effectCount("ogg/finish_se.ogg"), 1);
     }
@@ -318,8 +318,8 @@ TEST(Duel, TheStartOptionsCycleEachSeatsMarkPastTheOthers) {
         ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
         for (int press = 0; press < 3; ++press) {
             ASSERT_TRUE(d.tapFrameChild(5, 16 + c.seat));
-            EXPECT_EQ(d.m().marks[c.seat], c.expect[press]);
-            EXPECT_EQ(d.m().marks[1 - c.seat], 1 - c.seat);
+            EXPECT_EQ(d.m().state().marks[c.seat], c.expect[press]);
+            EXPECT_EQ(d.m().state().marks[1 - c.seat], 1 - c.seat);
             auto* mark = dynamic_cast<eng::Sprite*>(
                 d.m().optionLayer->getChildByTag(5)->getChildByTag(c.seat + 1));
             ASSERT_NE(mark, nullptr);
@@ -335,17 +335,17 @@ TEST(Duel, TheLeadOfTheFirstDealIsDrawnAndAlternatesEveryDeal) {
         auto s = seen(2);
         s.seed = seed;
         MatchDriver d(s);
-        const int lead = d.m().leadPlayer;
+        const int lead = d.m().state().leadPlayer;
         ++leads[lead];
-        EXPECT_EQ(d.m().currentPlayer, 0);  // until play starts
+        EXPECT_EQ(d.m().state().currentPlayer, 0);  // until play starts
         startDuel(d, 1, false);
-        EXPECT_EQ(d.m().currentPlayer, lead);
+        EXPECT_EQ(d.m().state().currentPlayer, lead);
         if (seed <= 2) {
             playRoundWithQuota(d, 5, 3);
             nextRound(d);
             ASSERT_TRUE(d.waitForPlayerInput(3.0));
-            EXPECT_EQ(d.m().leadPlayer, 1 - lead);
-            EXPECT_EQ(d.m().currentPlayer, 1 - lead);
+            EXPECT_EQ(d.m().state().leadPlayer, 1 - lead);
+            EXPECT_EQ(d.m().state().currentPlayer, 1 - lead);
         }
     }
     EXPECT_GT(leads[0], 0);
@@ -377,7 +377,7 @@ TEST_P(MissDelays, TheCardsStayUpForTheirPauseThenGoBack) {
     auto [a, b] = d.missPositions();
     d.tapCard(a);
     d.tapCard(b);
-    ASSERT_TRUE(d.waitFor([&] { return d.m().flipDoneCount == 2; }, 0.5));
+    ASSERT_TRUE(d.waitFor([&] { return d.m().state().flipDoneCount == 2; }, 0.5));
     d.advance(c.up - 0.03);
     EXPECT_EQ(d.cell(a)->state, 1);
     d.advance(0.05);
@@ -401,7 +401,7 @@ TEST(Touches, BesideTheCardsOrAThirdCardAreRefusedWithTheirLogLines) {
     eng::LogCapture log;
     d.tap({80, 158});  // between the columns and the lines
     EXPECT_EQ(log.count("out_of_area"), 1);
-    EXPECT_EQ(d.m().chosenCount, 0);
+    EXPECT_EQ(d.m().state().chosenCount, 0);
     auto [a, b] = d.missPositions();
     d.tapCard(a);
     d.tapCard(a);  // the same card again: it is no longer face down
@@ -412,7 +412,7 @@ TEST(Touches, BesideTheCardsOrAThirdCardAreRefusedWithTheirLogLines) {
         d.edgeCard() == a || d.edgeCard() == b ? d.pairPositions().back().second : d.edgeCard();
     d.tapCard(third);
     EXPECT_EQ(log.count("card_unselectable"), 1);
-    EXPECT_EQ(d.m().chosenCount, 2);
+    EXPECT_EQ(d.m().state().chosenCount, 2);
     EXPECT_EQ(d.cell(third)->state, 0);
 }
 

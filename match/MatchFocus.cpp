@@ -47,7 +47,7 @@ void addOutcome(std::vector<eng::FocusTarget>& out, MainScene& m) {
 
 std::vector<eng::FocusTarget> matchTargets(MainScene& m) {
     std::vector<eng::FocusTarget> out;
-    switch (m.phase) {
+    switch (m.state().phase) {
         case MainScene::Deal: addMenu(out, m, MainScene::kTagPassButton); break;
         case MainScene::PlayerTurn:
             addFaceDownCards(out, m);
@@ -55,13 +55,13 @@ std::vector<eng::FocusTarget> matchTargets(MainScene& m) {
             break;
         case MainScene::Finish:
             // A stage lost waits for its retry and back buttons; anything else goes on at a touch.
-            if (!(m.isStageMode && m.isStageCleared != 1)) addOutcome(out, m);
+            if (!(m.state().isStageMode && m.state().isStageCleared != 1)) addOutcome(out, m);
             addMenu(out, m, MainScene::kTagActionButton);
             break;
         case MainScene::MatchResult: addMenu(out, m, MainScene::kTagActionButton); break;
         case MainScene::OptionScreen:
             if (m.optionLayer)
-                addOptionScreenTargets(out, *m.optionLayer, m.isStageMode,
+                addOptionScreenTargets(out, *m.optionLayer, m.state().isStageMode,
                                        eng::Store::getInstance().getIntegerForKey(
                                            StoreKey::ClearStage, StoreKey::ClearStageDefault));
             break;

@@ -1,32 +1,49 @@
-// How strong is the COM at each strength? Plays whole boards on the real card table, with the
-// match's turn rules, between the COM and a reference seat, and prints a table:
-//   - against a perfect-memory player (takes any known pair; otherwise turns an unseen card and
-//     then its known partner, or another unseen card),
-//   - against a random player (two random face-down cards),
-//   - alone: the mean number of misses the COM makes clearing a board by itself.
-// Lead alternates from board to board. Animations are not waited for: cell states change at once.
+// How strong is the COM at each strength? Plays whole matches against the COM on the game's own
+// rules (table::Board and match::Match, the code the game scene calls), with a reference player
+// in the person's seat, and prints for each board size and strength:
+//   - the COM's share of the pairs taken, with its 95 % interval,
+//   - the COM's match win rate (best of three rounds, as the game plays it), with its 95 %
+//     interval (Wilson), and the draw rate,
+// against a perfect-memory player (takes any known pair; otherwise turns an unseen card and then
+// its known partner, or another unseen card) and against a random player (two random face-down
+// cards). The lead alternates from match to match. Animations are not played: the rules are called
+// in the order the scene calls them when its animations end.
 //
-// Usage: com_strength [--boards N] [--seed S]
+// Usage: com_strength [--matches N] [--seed S]
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Random.h"
-#include "manager/GameManager.h"
-#include "table/MemoryCardsDealer.h"
+#include "match/Match.h"
+#include "table/Board.h"
 #include "table/PairRule.h"
 
 namespace {
 
-constexpr int kSeatRef = 0;  // the person's seat in a match
-constexpr int kSeatCom = 1;
+using table::Board;
+using table::Cell;
+using table::CellState;
+
+/// splitmix64: a small seeded generator, so that a run repeats exactly.
+class Random {
+public:
+    explicit Random(uint64_t seed) : state_(seed) {}
+    uint32_t next() {
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
+    }
+    int below(size_t n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
+
+private:
+    uint64_t state_;
+};
 
 enum class Reference {
     Perfect,
@@ -37,9 +54,9 @@ enum class Reference {
 class Knowledge {
 public:
     void reset() { known_.clear(); }
-    void seen(int glid, int id) { known_[glid] = id; }
-    void taken(int glid) { known_.erase(glid); }
-    /// A known face-down pair, first card first in glid order.
+    void seen(int g, int id) { known_[g] = id; }
+    void taken(int g) { known_.erase(g); }
+    /// A known face-down pair, first card first in grid order.
     bool knownPair(int& a, int& b) const {
         std::map<int, int> firstOfKey;
         for (auto [g, id] : known_) {
@@ -54,223 +71,195 @@ public:
         return false;
     }
     /// The known partner of a card, or -1.
-    int partnerOf(int glid, int id) const {
-        for (auto [g, other] : known_)
-            if (g != glid && pairKey(other) == pairKey(id)) return g;
+    int partnerOf(int g, int id) const {
+        for (auto [other, otherId] : known_)
+            if (other != g && pairKey(otherId) == pairKey(id)) return other;
         return -1;
     }
-    bool isKnown(int glid) const { return known_.count(glid) != 0; }
+    bool isKnown(int g) const { return known_.count(g) != 0; }
 
 private:
     std::map<int, int> known_;
 };
 
+struct MatchResult {
+    int comPairs = 0, refPairs = 0;
+    int result = -1;  ///< as match::MatchOutcome: 1 the person's seat won, 0 the COM, -1 drawn
+};
+
 class Bench {
 public:
-    Bench() { table_ = eng::create<MemoryCardsDealer>(); }
+    explicit Bench(uint64_t seed) : random_(seed), board_([this] { return random_.next(); }) {}
 
-    struct MatchResult {
-        int comPairs = 0, refPairs = 0;
-    };
-
-    /// One board between the COM and a reference seat; lead 0 or 1 (the seat that moves first).
-    MatchResult playMatch(int cards, int8_t strength, Reference ref, int lead) {
-        newBoard(cards);
+    /// One match between the COM and a reference seat; lead 0 or 1 opens the first deal.
+    MatchResult playMatch(int lines, int strength, Reference ref, int lead) {
+        match::Match m;
+        m.configure(match::GameType::VersusCom, strength, 1);
+        m.setLines(lines);
+        m.newDeal(lead);
         MatchResult r;
-        int current = lead;
-        int turnCount = 0;
-        int8_t streak = 0;
-        while (table_->checkRemain(true)) {
-            int chosen[2] = {-1, -1};
-            int a, b;
-            if (current == kSeatCom)
-                comMove(strength, streak, turnCount, chosen, a, b);
-            else
-                refMove(ref, strength, turnCount, chosen, a, b);
-            if (isPair(a, b)) {
-                (current == kSeatCom ? r.comPairs : r.refPairs) += 1;
-                table_->recieveMatchingCard(chosen, static_cast<int8_t>(current), 2);
-                knowledge_.taken(chosen[0]);
-                knowledge_.taken(chosen[1]);
-                if (!table_->checkRemain(true)) break;
-                ++streak;
-                table_->checkMemory(strength, current == kSeatCom, turnCount);
-            } else {
-                table_->checkMemory(strength, current == kSeatCom, turnCount);
-                table_->placeBackFieldCard(chosen);
-                streak = 0;
-                current = current == kSeatCom ? kSeatRef : kSeatCom;
-                ++turnCount;
-            }
+        for (;;) {
+            playRound(m, ref, r);
+            m.finishRound();
+            if (m.matchDecided()) break;
+            m.newDeal(m.nextDeal(true, false));
         }
-        endBoard();
+        r.result = m.matchOutcome().result;
         return r;
     }
 
-    /// One board cleared by the COM alone (or the perfect reference when strength < 0); its misses.
-    int playSolo(int cards, int8_t strength) {
-        newBoard(cards);
-        int misses = 0;
-        int turnCount = 0;
-        int8_t streak = 0;
-        while (table_->checkRemain(true)) {
-            int chosen[2] = {-1, -1};
-            int a, b;
-            if (strength >= 0)
-                comMove(strength, streak, turnCount, chosen, a, b);
-            else
-                refMove(Reference::Perfect, 0, turnCount, chosen, a, b);
-            if (isPair(a, b)) {
-                table_->recieveMatchingCard(chosen, kSeatCom, 2);
-                knowledge_.taken(chosen[0]);
-                knowledge_.taken(chosen[1]);
-                if (!table_->checkRemain(true)) break;
-                ++streak;
-                if (strength >= 0) table_->checkMemory(strength, true, turnCount);
+private:
+    void playRound(match::Match& m, Reference ref, MatchResult& r) {
+        board_.lay(board_.shuffledFaces(m.boardCardCount()));
+        knowledge_.reset();
+        m.startPlay();
+        const int strength = m.state().comStrength;
+        for (;;) {
+            const match::MatchState& s = m.state();
+            const bool com = m.comToMove();
+            if (com) {
+                comTurn(m);
             } else {
-                ++misses;
-                if (strength >= 0) table_->checkMemory(strength, true, turnCount);
-                table_->placeBackFieldCard(chosen);
-                streak = 0;
-                ++turnCount;
+                refTurn(m, ref);
+            }
+            m.flipLanded();
+            m.flipLanded();
+            const int turn = s.turnCount;
+            if (m.judge() == match::Judgement::Pair) {
+                (com ? r.comPairs : r.refPairs) += 1;
+                knowledge_.taken(s.chosenPos[0]);
+                knowledge_.taken(s.chosenPos[1]);
+                board_.take(s.chosenPos);
+                if (!m.pairTaken(board_.anyLeft())) return;
+                board_.updateMemory(strength, turn);
+                m.endTurn(false);
+            } else {
+                board_.updateMemory(strength, turn);
+                board_.turnBack(s.chosenPos);
+                m.missTurnedBack();
+                m.endTurn(true);
             }
         }
-        endBoard();
-        return misses;
     }
 
-private:
-    void newBoard(int cards) {
-        table_->initStockCardWithCut(4, cards, 1, false);
-        knowledge_.reset();
-    }
-    void endBoard() {
-        table_->reset(true);
-        // Lets the engine drop the removed cards' turn-overs.
-        eng::Director::getInstance().step(1.0);
-    }
-
-    int flip(int glid, int8_t player, int8_t strength, int turn) {
-        const int id =
-            table_->flipFieldCard(table_->getPointFromGlidPos(glid), player, strength, turn);
-        if (id >= 0) knowledge_.seen(glid, id);  // the reference sees every card shown
+    int flip(int g, int player, const match::MatchState& s) {
+        const int id = board_.flip(board_.cellAt(g), player, s.comStrength, s.turnCount);
+        if (id >= 0) knowledge_.seen(g, id);  // the reference sees every card shown
         return id;
     }
 
-    // The COM's move, in the order the match controller makes it.
-    void comMove(int8_t strength, int8_t streak, int turn, int* chosen, int& a, int& b) {
-        table_->comCardSelect(0, strength, streak, chosen);
-        if (chosen[0] < 0) table_->comRandomCardSelect(0, strength, 0, chosen);
-        a = flip(chosen[0], 1, strength, turn);
-        if (chosen[1] < 0) {
-            table_->comCardSelect(1, strength, streak, chosen);
-            if (chosen[1] < 0) table_->comRandomCardSelect(1, strength, 0, chosen);
+    void comTurn(match::Match& m) {
+        for (int which = 0; which < 2; ++which) {
+            const int g = m.comPick(which, board_);
+            m.comTurned(which, flip(g, Board::kComSeat, m.state()));
         }
-        b = flip(chosen[1], 1, strength, turn);
     }
 
     std::vector<int> faceDown(int except, bool unseenOnly) const {
         std::vector<int> out;
-        for (int line = 0; line < table_->getLineNum(); ++line)
-            for (int pos = 0; pos < table_->getLineCardCount(line); ++pos) {
-                if (table_->getCellState(pos, line) != 0) continue;
-                const int g = table_->getGlidPosFromPoint(eng::Vec2(float(pos), float(line)));
+        for (int line = 0; line < board_.lineCount(); ++line)
+            for (int pos = 0; pos < board_.cardsInLine(line); ++pos) {
+                if (board_.record({pos, line}).state != CellState::FaceDown) continue;
+                const int g = board_.gridIndex({pos, line});
                 if (g == except || (unseenOnly && knowledge_.isKnown(g))) continue;
                 out.push_back(g);
             }
         return out;
     }
-    static int pick(const std::vector<int>& from) {
-        return from.empty() ? -1 : from[eng::random32() % static_cast<uint32_t>(from.size())];
+    int pick(const std::vector<int>& from) {
+        return from.empty() ? -1 : from[static_cast<size_t>(random_.below(from.size()))];
     }
 
-    // A move of the reference seat, turning its cards as the person does (player 0).
-    void refMove(Reference ref, int8_t strength, int turn, int* chosen, int& a, int& b) {
+    // The two cards of the reference seat, turned as the person turns them.
+    void refTurn(match::Match& m, Reference ref) {
+        int a = -1, b = -1;
         if (ref == Reference::Random) {
-            chosen[0] = pick(faceDown(-1, false));
-            a = flip(chosen[0], 0, strength, turn);
-            chosen[1] = pick(faceDown(chosen[0], false));
-            b = flip(chosen[1], 0, strength, turn);
-            return;
+            a = pick(faceDown(-1, false));
+            m.pick(a, flip(a, 0, m.state()));
+            b = pick(faceDown(a, false));
+        } else if (knowledge_.knownPair(a, b)) {
+            m.pick(a, flip(a, 0, m.state()));
+        } else {
+            a = pick(faceDown(-1, true));
+            if (a < 0) a = pick(faceDown(-1, false));
+            const int id = flip(a, 0, m.state());
+            m.pick(a, id);
+            b = knowledge_.partnerOf(a, id);
+            if (b < 0) b = pick(faceDown(a, true));
+            if (b < 0) b = pick(faceDown(a, false));
         }
-        if (knowledge_.knownPair(chosen[0], chosen[1])) {
-            a = flip(chosen[0], 0, strength, turn);
-            b = flip(chosen[1], 0, strength, turn);
-            return;
-        }
-        chosen[0] = pick(faceDown(-1, true));
-        if (chosen[0] < 0) chosen[0] = pick(faceDown(-1, false));
-        a = flip(chosen[0], 0, strength, turn);
-        chosen[1] = knowledge_.partnerOf(chosen[0], a);
-        if (chosen[1] < 0) chosen[1] = pick(faceDown(chosen[0], true));
-        if (chosen[1] < 0) chosen[1] = pick(faceDown(chosen[0], false));
-        b = flip(chosen[1], 0, strength, turn);
+        m.pick(b, flip(b, 0, m.state()));
     }
 
-    std::shared_ptr<MemoryCardsDealer> table_;
+    Random random_;
+    Board board_;
     Knowledge knowledge_;
 };
 
-struct Rates {
-    int win = 0, draw = 0, loss = 0;
-    void add(const Bench::MatchResult& r) {
-        if (r.comPairs > r.refPairs)
-            ++win;
-        else if (r.comPairs == r.refPairs)
-            ++draw;
-        else
-            ++loss;
+/// A proportion with its 95 % Wilson interval, in percent.
+void printRate(int hits, int n) {
+    const double z = 1.96;
+    const double p = static_cast<double>(hits) / n;
+    const double d = 1 + z * z / n;
+    const double centre = (p + z * z / (2.0 * n)) / d;
+    const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4.0 * n * n)) / d;
+    std::printf(" %5.1f [%5.1f,%5.1f]", 100 * p, 100 * (centre - half), 100 * (centre + half));
+}
+
+/// A mean of per-match shares with its 95 % interval (normal), in percent.
+void printShare(const std::vector<double>& shares) {
+    const double n = static_cast<double>(shares.size());
+    double sum = 0, sq = 0;
+    for (double s : shares) sum += s;
+    const double mean = sum / n;
+    for (double s : shares) sq += (s - mean) * (s - mean);
+    const double half = 1.96 * std::sqrt(sq / (n - 1) / n);
+    std::printf(" %5.1f +-%4.1f", 100 * mean, 100 * half);
+}
+
+void printRow(Bench& bench, int lines, int strength, Reference ref, int matches) {
+    std::vector<double> shares;
+    int wins = 0, draws = 0;
+    for (int k = 0; k < matches; ++k) {
+        const MatchResult r = bench.playMatch(lines, strength, ref, k % 2);
+        const int all = r.comPairs + r.refPairs;
+        shares.push_back(all > 0 ? static_cast<double>(r.comPairs) / all : 0.5);
+        wins += r.result == 0 ? 1 : 0;
+        draws += r.result == -1 ? 1 : 0;
     }
-    void print(int n) const {
-        std::printf("  %5.1f %5.1f %5.1f", 100.0 * win / n, 100.0 * draw / n, 100.0 * loss / n);
-    }
-};
+    printShare(shares);
+    printRate(wins, matches);
+    std::printf(" %5.1f", 100.0 * draws / matches);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int boards = 2000;
+    int matches = 2000;
     uint64_t seed = 20240601;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--boards") == 0) boards = std::max(2, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--matches") == 0) matches = std::max(2, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--seed") == 0) seed = std::strtoull(argv[i + 1], nullptr, 10);
     }
     const auto started = std::chrono::steady_clock::now();
-    eng::Log::setSink({});
-    eng::seedRandom(seed);
-    GameManager::getInstance()->setBgType(1);
-    Bench bench;
+    Bench bench(seed);
 
-    const std::map<int, double> perfectMisses = {{16, 4.4}, {20, 5.6}, {26, 7.5}, {30, 8.7}};
-
-    std::printf("COM strength: %d boards per row, lead alternating, seed %llu\n", boards,
-                static_cast<unsigned long long>(seed));
-    std::printf(
-        "win / draw / loss of the COM in %%; misses = mean misses clearing a board alone\n\n");
-    std::printf(
-        "cards str |  vs perfect memory  |      vs random      | misses (perfect ref; measured)\n");
-    for (int cards : {16, 20, 26, 30}) {
-        // The measured perfect-memory solo player, as a check on the quoted reference.
-        double perfectSum = 0;
-        for (int b = 0; b < boards; ++b) perfectSum += bench.playSolo(cards, -1);
-        for (int8_t s = 0; s <= 4; ++s) {
-            std::printf("%5d  %2d |", cards, s);
-            if (cards != 26) {
-                Rates vsPerfect, vsRandom;
-                for (int b = 0; b < boards; ++b)
-                    vsPerfect.add(bench.playMatch(cards, s, Reference::Perfect, b % 2));
-                for (int b = 0; b < boards; ++b)
-                    vsRandom.add(bench.playMatch(cards, s, Reference::Random, b % 2));
-                vsPerfect.print(boards);
-                std::printf(" |");
-                vsRandom.print(boards);
-            } else {
-                std::printf("%-19s |%19s", "   (stage only)", "");
-            }
-            double misses = 0;
-            for (int b = 0; b < boards; ++b) misses += bench.playSolo(cards, s);
-            std::printf(" | %6.2f   (%.1f; %.2f)\n", misses / boards, perfectMisses.at(cards),
-                        perfectSum / boards);
+    std::printf("COM strength: %d matches per row (best of three rounds), lead alternating, "
+                "seed %llu\n",
+                matches, static_cast<unsigned long long>(seed));
+    std::printf("pairs = the COM's share of the pairs, %% +- 95 %% interval; win = the COM's "
+                "match wins, %% [95 %% interval]; draw %%\n\n");
+    std::printf("cards str |          vs perfect memory          |"
+                "              vs random\n");
+    std::printf("          |   pairs       win              draw  |"
+                "   pairs       win              draw\n");
+    for (int lines : {4, 5, 6}) {
+        for (int s = 0; s <= 4; ++s) {
+            std::printf("%5d  %2d |", lines == 4 ? 16 : (lines == 5 ? 20 : 30), s);
+            printRow(bench, lines, s, Reference::Perfect, matches);
+            std::printf("  |");
+            printRow(bench, lines, s, Reference::Random, matches);
+            std::printf("\n");
         }
     }
     const double seconds =

@@ -140,12 +140,16 @@ void GameObject::renderResult(int kind) {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     const float w = vs.width, h = vs.height;
     if (kind % 10 == 1) {
-        const float d = kind == 11 ? 20.0f : 0.0f;
-        if (auto* b = addPiece("str/victory.png", 0, 0, 256, 96, {-w / 2, h / 2 + 96 - d},
-                               kTagBanner, false))
+        // The last stage's pieces stand closer together, so that the review dialog opened
+        // over them hides the crown too, and the strip keeps below the word.
+        const bool last = kind == 11;
+        const float bannerY = last ? h / 2 + 58 : h / 2 + 96;
+        const float stripY = last ? h / 2 - 44 : h / 2 - 48;
+        if (auto* b =
+                addPiece("str/victory.png", 0, 0, 256, 96, {-w / 2, bannerY}, kTagBanner, false))
             b->runAction(eng::easeOut(eng::moveBy(0.25, {w, 0}), kEaseRate));
-        if (auto* s = addPiece("str/victory.png", 0, 176, 256, 32, {3 * w / 2, h / 2 - 48 + d},
-                               kTagStrip, false))
+        if (auto* s =
+                addPiece("str/victory.png", 0, 176, 256, 32, {3 * w / 2, stripY}, kTagStrip, false))
             s->runAction(eng::easeOut(eng::moveBy(0.25, {-w, 0}), kEaseRate));
         const int word = kind == 11 ? 11 : 2;
         runAction(eng::sequence(eng::delay(0.2),
@@ -169,8 +173,8 @@ void GameObject::renderResultString(int kind) {
                                kTagWordRight, false))
             r->runAction(eng::easeOut(eng::moveBy(0.2, {64 - w, 0}), kEaseRate));
     } else if (kind == 11) {
-        if (auto* s = addPiece("str/winner.png", 0, 128, 256, 64, {3 * w / 2, h / 2}, kTagWordLeft,
-                               false))
+        if (auto* s = addPiece("str/winner.png", 0, 128, 256, 64, {3 * w / 2, h / 2 - 6},
+                               kTagWordLeft, false))
             s->runAction(eng::easeOut(eng::moveBy(0.2, {-w, 0}), kEaseRate));
     } else if (kind == 0 || kind == -1) {
         const char* file = kind == 0 ? "str/lose.png" : "str/draw.png";

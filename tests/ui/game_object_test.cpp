@@ -306,10 +306,11 @@ TEST_F(GameObjectTest, PutAwaysSkipAbsentPieces) {
 TEST_F(GameObjectTest, WonResultsBringBannerStripAndWords) {
     struct Case {
         int kind;
-        float d;  // banner lower and strip higher by this
+        float bannerY, stripY, wordY;  // above the middle of the screen
     };
+    // The last stage's pieces stand closer, inside the review dialog that follows them.
     for (int bg : {1, 2}) {
-        for (Case c : {Case{1, 0}, Case{11, 20}}) {
+        for (Case c : {Case{1, 96, -48, 0}, Case{11, 58, -44, -6}}) {
             SCOPED_TRACE(std::to_string(bg) + " kind " + std::to_string(c.kind));
             make(bg);
             layer->renderResult(c.kind);
@@ -318,15 +319,15 @@ TEST_F(GameObjectTest, WonResultsBringBannerStripAndWords) {
             eng::Node* strip = child(2);
             EXPECT_EQ(region(banner), eng::Rect(0, 0, 256, 96));
             EXPECT_EQ(region(strip), eng::Rect(0, 176, 256, 32));
-            expectAt(banner, {-w / 2, h / 2 + 96 - c.d});
-            expectAt(strip, {3 * w / 2, h / 2 - 48 + c.d});
+            expectAt(banner, {-w / 2, h / 2 + c.bannerY});
+            expectAt(strip, {3 * w / 2, h / 2 + c.stripY});
             engine->advance(0.15);
             EXPECT_EQ(child(3), nullptr);  // the words follow 0.2 s later
             engine->advance(0.05);
             ASSERT_NE(child(3), nullptr);
             engine->advance(0.05);
-            expectAt(banner, {w / 2, h / 2 + 96 - c.d});
-            expectAt(strip, {w / 2, h / 2 - 48 + c.d});
+            expectAt(banner, {w / 2, h / 2 + c.bannerY});
+            expectAt(strip, {w / 2, h / 2 + c.stripY});
             engine->advance(0.15);
             if (c.kind == 1) {
                 EXPECT_EQ(sourceOf(layer, 3), "str/victory.png");
@@ -337,7 +338,7 @@ TEST_F(GameObjectTest, WonResultsBringBannerStripAndWords) {
             } else {
                 EXPECT_EQ(sourceOf(layer, 3), "str/winner.png");
                 EXPECT_EQ(region(child(3)), eng::Rect(0, 128, 256, 64));
-                expectAt(child(3), {w / 2, h / 2});
+                expectAt(child(3), {w / 2, h / 2 + c.wordY});
                 EXPECT_EQ(child(4), nullptr);
             }
             layer->putAwayResult(true);

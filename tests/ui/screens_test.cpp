@@ -174,6 +174,15 @@ TEST_F(Screens, MessagesFinishesAndResults) {
             engine->advance(r.settle);
             shoot(r.name + tail);
         }
+        {
+            // The last stage cleared, and the review dialog the players' touch brings over it.
+            Table t = table(bg);
+            t.messages->renderResult(11);
+            engine->advance(1.0);
+            t.messages->popUpReviewDialog(true);
+            engine->advance(1.0);
+            shoot("review_dialog_last_stage" + tail);
+        }
     }
 }
 

@@ -365,7 +365,8 @@ void iconSpeaker(Canvas& c, double cx, double cy, double s, const ButtonStyle& s
             cairo_stroke(cr);
         }
     } else {
-        const double x1 = ax + s * 0.1, x2 = ax + s * 0.42, d = s * 0.16;
+        // A small cross close to the cone, so it keeps clear of a label that follows the icon.
+        const double x1 = ax + s * 0.02, x2 = ax + s * 0.28, d = s * 0.13;
         for (int pass = 0; pass < 2; ++pass) {
             cairo_new_path(cr);
             cairo_move_to(cr, x1, cy - d);
@@ -373,7 +374,7 @@ void iconSpeaker(Canvas& c, double cx, double cy, double s, const ButtonStyle& s
             cairo_move_to(cr, x2, cy - d);
             cairo_line_to(cr, x1, cy + d);
             setColour(cr, pass ? hex(0xff6a5a) : st.textOutline);
-            cairo_set_line_width(cr, pass ? s * 0.1 : s * 0.23);
+            cairo_set_line_width(cr, pass ? s * 0.09 : s * 0.2);
             cairo_stroke(cr);
         }
     }

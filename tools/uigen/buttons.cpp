@@ -138,7 +138,8 @@ void makeButtons() {
     wide("title/button_t2.png", bstyle::blue(), "2人で対戦", iconTwoPeople, 220, 44, 20);
     wide("title/button_t3.png", bstyle::cream(), "設定", iconGear, 168, 48, 21);
     wide("title/button_t5.png", bstyle::green(), "サウンドON", speaker(true), 168, 48, 18);
-    wide("title/button_t6.png", bstyle::grey(), "サウンドOFF", speaker(false), 168, 48, 18);
+    // One point smaller than the ON label: the longer word then fits without being squeezed.
+    wide("title/button_t6.png", bstyle::grey(), "サウンドOFF", speaker(false), 168, 48, 17);
 
     // Menu buttons of the game scene.
     wide("bt/button_h0.png", bstyle::green(), "あそびかた", iconQuestion);

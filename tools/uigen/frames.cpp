@@ -62,7 +62,8 @@ void pauseFrame() {
     Canvas c(220, 280);
     drawPanel(c, 2, 1.5, 216, 275, 18);
     // Buttons sit at y = 224, 168, 108 and 52 (from the bottom); the heading takes the strip above them.
-    drawHeaderRibbon(c, 110, 22, 150, 22, "ポーズ", 14);
+    // The ribbon keeps a clear 8 points above the first button's top edge (y = 36.8 from the top).
+    drawHeaderRibbon(c, 110, 18, 150, 20, "ポーズ", 14);
     c.savePng("frm/pause_frame2.png");
 }
 

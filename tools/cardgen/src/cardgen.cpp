@@ -222,6 +222,25 @@ struct Deck {
         return true;
     }
 
+    // The ace of spades carries the artist's credit in tiny print under the pip; at card size it
+    // is an unreadable smudge, so the face goes without it (the credit stays in LICENSES.md).
+    static constexpr const char* kCreditLine = "#text11840";
+
+    // Paints the face's white over what element `ref` would draw, in the deck's own space.
+    bool blank(cairo_t* cr, const char* ref, const RsvgRectangle& viewport) const {
+        RsvgRectangle ink{}, logical{};
+        GError* err = nullptr;
+        if (!rsvg_handle_get_geometry_for_layer(handle, ref, &viewport, &ink, &logical, &err)) {
+            std::fprintf(stderr, "cardgen: %s: %s\n", ref, err ? err->message : "?");
+            return false;
+        }
+        const double pad = 1.0;
+        cairo_rectangle(cr, ink.x - pad, ink.y - pad, ink.width + 2 * pad, ink.height + 2 * pad);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
+        return true;
+    }
+
     // Renders element `id` found in grid cell (col, row) to fill the whole card.
     bool render(cairo_t* cr, const std::string& id, int col, int row) const {
         const double cellW = docW / 13.0, cellH = docH / 5.0;
@@ -239,6 +258,7 @@ struct Deck {
         std::string ref = "#" + id;
         bool ok = rsvg_handle_render_layer(handle, cr, ref.c_str(), &viewport, &err);
         if (!ok) std::fprintf(stderr, "cardgen: %s: %s\n", id.c_str(), err ? err->message : "?");
+        if (ok && id == "spade_1") ok = blank(cr, kCreditLine, viewport);
         cairo_restore(cr);
         cardRim(cr, {0.25, 0.25, 0.25}, 0.85);
         return ok;

@@ -4,6 +4,9 @@
 #include "uigen.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -14,6 +17,79 @@ namespace {
 constexpr double PW = 264, PH = 370;
 const Rgba kText = hex(0x3a2e1c);
 const Rgba kEm = hex(0xb0301f);
+
+// Japanese lines break between phrases only: the texts mark each phrase boundary with '|'.
+// Inside a phrase every character is joined to the next (U+2060 WORD JOINER); a boundary
+// becomes a zero-width space, the only place Pango may then break. Markup tags and entities
+// pass untouched. A boundary before a small kana, the long-vowel mark or closing punctuation,
+// or after an opening bracket, is a mistake in the text and stops the build.
+std::string phrased(const std::string& text) {
+    static const char* const kNoBreakBefore[] = {
+        "ぁ", "ぃ", "ぅ", "ぇ", "ぉ", "っ", "ゃ", "ゅ", "ょ", "ゎ", "ァ", "ィ", "ゥ",
+        "ェ", "ォ", "ッ", "ャ", "ュ", "ョ", "ヮ", "ヵ", "ヶ", "ー", "、", "。", "」",
+        "）", "！", "？", "・", "〜", "…",  ",",  ".",  "!",  "?",  ")"};
+    static const char* const kNoBreakAfter[] = {"「", "（", "("};
+    const std::string wj = "\u2060", zwsp = "\u200B";
+    auto startsWith = [&](size_t at, const char* s) {
+        return text.compare(at, std::strlen(s), s) == 0;
+    };
+    std::string out;
+    bool phraseStart = true;
+    std::string last;  // the last character written
+    for (size_t i = 0; i < text.size();) {
+        const char ch = text[i];
+        if (ch == '<' || ch == '&') {
+            const size_t end = text.find(ch == '<' ? '>' : ';', i);
+            const size_t n = (end == std::string::npos ? text.size() : end + 1) - i;
+            if (ch == '&') {
+                if (!phraseStart) out += wj;
+                phraseStart = false;
+            }
+            out += text.substr(i, n);
+            i += n;
+            continue;
+        }
+        if (ch == '|') {
+            size_t next = i + 1;
+            while (next < text.size() && text[next] == '<') next = text.find('>', next) + 1;
+            for (const char* bad : kNoBreakBefore)
+                if (startsWith(next, bad)) {
+                    std::fprintf(stderr, "uigen: a line break before \"%s\" in \"%s\"\n", bad,
+                                 text.c_str());
+                    std::exit(1);
+                }
+            for (const char* bad : kNoBreakAfter)
+                if (last == bad) {
+                    std::fprintf(stderr, "uigen: a line break after \"%s\" in \"%s\"\n", bad,
+                                 text.c_str());
+                    std::exit(1);
+                }
+            out += zwsp;
+            phraseStart = true;
+            ++i;
+            continue;
+        }
+        size_t n = 1;
+        const auto u = static_cast<unsigned char>(ch);
+        if (u >= 0xF0)
+            n = 4;
+        else if (u >= 0xE0)
+            n = 3;
+        else if (u >= 0xC0)
+            n = 2;
+        if (!phraseStart) out += wj;
+        phraseStart = false;
+        last = text.substr(i, n);
+        out += last;
+        i += n;
+    }
+    return out;
+}
+
+double paragraph(Canvas& c, const std::string& text, double x, double y, double width, double size,
+                 Rgba colour) {
+    return drawParagraph(c, phrased(text), x, y, width, size, colour);
+}
 
 void pageBase(Canvas& c, const std::string& title, const std::string& pageNo) {
     cairo_t* cr = c.cr;
@@ -88,8 +164,8 @@ void step(Canvas& c, double y, double h, int n,
     const double tx = bx + bw + 8, tw = PW - 14 - tx;
     // Centre the paragraph vertically against the box.
     Canvas probe(1, 1);
-    const double th = drawParagraph(probe, text, 0, 0, tw, 11, kText);
-    drawParagraph(c, text, tx, y + (h - th) / 2, tw, 11, kText);
+    const double th = paragraph(probe, text, 0, 0, tw, 11, kText);
+    paragraph(c, text, tx, y + (h - th) / 2, tw, 11, kText);
 }
 
 std::string em(const std::string& s) { return "<span foreground=\"#b0301f\">" + s + "</span>"; }
@@ -155,7 +231,8 @@ void page0() {
             drawMiniCard(c, x + 15, y + 2, 26, 6, "7", 2);
             checkMark(c, x + 30, y - 20, 8);
         },
-        "カードを2枚めくろう。" + em("同じ数字ならペア") + "で取れて、続けてもう一度めくれます。");
+        "カードを|2枚|めくろう。|" + em("同じ|数字なら|ペア") +
+            "で|取れて、|続けて|もう一度|めくれます。");
     divider(c, y0 + sh);
     step(
         c, y0 + sh, sh, 2,
@@ -164,7 +241,7 @@ void page0() {
             drawMiniCard(c, x + 15, y + 2, 26, 6, "Q", 3);
             crossMark(c, x + 30, y - 20, 8);
         },
-        "数字がちがえば" + em("ミス") + "。カードは裏に戻ります。場所をおぼえておこう！");
+        "数字が|ちがえば|" + em("ミス") + "。|カードは|裏に|戻ります。|場所を|おぼえて|おこう！");
     divider(c, y0 + 2 * sh);
     step(
         c, y0 + 2 * sh, sh, 3,
@@ -174,7 +251,7 @@ void page0() {
             miniPanel(
                 c, x, y + 14, 70, [&](double ix, double iy) { drawClock(c, ix, iy, 14); }, "1:30");
         },
-        "右上は" + em("ミスの回数") + "か" + em("残り時間") + "。制限内にペアを全部取れば" +
+        "右上は|" + em("ミスの|回数") + "か|" + em("残り時間") + "。|制限内に|ペアを|全部|取れば|" +
             em("クリア") + "！");
     divider(c, y0 + 3 * sh);
     step(
@@ -186,7 +263,8 @@ void page0() {
                              (i * 3) % 4, false);
             miniButton(c, x, y + 23, 64, 20, bstyle::red(), "すすむ", iconPlay);
         },
-        "最初に全部のカードが" + em("表で見える") + "ステージも。「すすむ」ですぐ始められます。");
+        "最初に|全部の|カードが|" + em("表で|見える") +
+            "|ステージも。|「すすむ」で|すぐ|始められます。");
     footer(c, "画面をタッチしてください ▶");
     c.savePng("howto/howto0.png");
 }
@@ -217,7 +295,8 @@ void page1() {
             drawFlag(c, x - 20, y + 12, 20);
             drawArrow(c, x - 6, y + 16, x + 20, y + 16, pal::cream, 1.6, -6);
         },
-        "あなたとCOMが" + em("交代で") + "めくります。旗のあるほうの番。ペアを取ったらもう一度！");
+        "あなたと|COMが|" + em("交代で") +
+            "|めくります。|旗の|あるほうの|番。|ペアを|取ったら|もう一度！");
     divider(c, y0 + sh);
     step(
         c, y0 + sh, sh, 2,
@@ -235,7 +314,7 @@ void page1() {
             ts.outlineW = 3;
             drawText(c, ">", x, y, ts);
         },
-        "カードを" + em("多く取ったほう") + "が、そのラウンドの勝ちです。");
+        "カードを|" + em("多く|取ったほう") + "が、|その|ラウンドの|勝ちです。");
     divider(c, y0 + 2 * sh);
     step(
         c, y0 + 2 * sh, sh, 3,
@@ -249,7 +328,7 @@ void page1() {
             ts.outlineW = 2.5;
             drawText(c, "2勝で勝利！", x, y + 20, ts);
         },
-        "勝負は" + em("3ラウンド") + "。先に" + em("2勝") + "したほうが勝利です。");
+        "勝負は|" + em("3ラウンド") + "。|先に|" + em("2勝") + "|したほうが|勝利です。");
     divider(c, y0 + 3 * sh);
     step(
         c, y0 + 3 * sh, sh, 4,
@@ -267,8 +346,8 @@ void page1() {
             cairo_fill(cr);
             drawMiniCard(c, x + 16, y - 10, 14, 8, "K", 3, false);
         },
-        "COMも見たカードを" + em("おぼえて") +
-            "います。強さは設定の「COMの強さ」で1〜5から選べます。");
+        "COMも|見た|カードを|" + em("おぼえて") +
+            "|います。|強さは|設定の|「COMの強さ」で|1〜5から|選べます。");
     footer(c, "画面をタッチしてください");
     c.savePng("howto/howto1.png");
 }
@@ -286,9 +365,10 @@ void page10() {
     const double xs[4] = {34, 60, 86, 112};
     for (int i = 0; i < 4; ++i) drawMiniCard(c, xs[i], 79, 23, i % 2 ? 4 : -3, ranks[i], suits[i]);
     checkMark(c, 124, 56, 7);
-    drawParagraph(
-        c, "裏向きのカードを2枚ずつめくり、" + em("同じ数字") + "の2枚をそろえるゲームです。", 138,
-        50, 108, 10.5, pal::white);
+    paragraph(c,
+              "裏向きの|カードを|2枚ずつ|めくり、|" + em("同じ|数字") +
+                  "の|2枚を|そろえる|ゲームです。",
+              138, 50, 108, 10.5, pal::white);
     TextStyle hint;
     hint.size = 9.5;
     hint.fill = hex(0x7a6440);
@@ -298,17 +378,18 @@ void page10() {
     auto mode = [&](double y, const ButtonStyle& st, const std::string& label, const IconFn& icon,
                     const std::string& text) {
         miniButton(c, 66, y + 16, 110, 24, st, label, icon);
-        drawParagraph(c, text, 18, y + 31, PW - 36, 10.5, kText);
+        paragraph(c, text, 18, y + 31, PW - 36, 10.5, kText);
     };
     mode(y0, bstyle::gold(), "ステージモード", iconStar,
-         "全30ステージに挑戦。ミスの回数や時間の" + em("制限内") + "にペアを全部取ればクリア。");
+         "全30ステージに|挑戦。|ミスの|回数や|時間の|" + em("制限内") +
+             "に|ペアを|全部|取れば|クリア。");
     divider(c, y0 + sh);
     mode(y0 + sh, bstyle::red(), "COMと対戦", iconRobot,
-         "COMと3ラウンド勝負。カードを多く取って、先に" + em("2勝") + "すれば勝利！");
+         "COMと|3ラウンド|勝負。|カードを|多く|取って、|先に|" + em("2勝") + "|すれば|勝利！");
     divider(c, y0 + 2 * sh);
     mode(y0 + 2 * sh, bstyle::blue(), "2人で対戦", iconTwoPeople,
-         "1台を2人で交代に。カードの枚数、マーク、向かい合って遊ぶ「" + em("対面") +
-             "」も選べます。");
+         "1台を|2人で|交代に。|カードの|枚数、|マーク、|向かい合って|遊ぶ|「" + em("対面") +
+             "」も|選べます。");
     footer(c, "画面をタッチして次へ ▶");
     c.savePng("howto/howto10.png");
 }
@@ -317,15 +398,15 @@ void page11() {
     Canvas c(PW, PH);
     pageBase(c, "設定とボタン", "2/2");
     miniButton(c, 60, 52, 86, 26, bstyle::cream(), "設定", iconGear);
-    drawParagraph(c, "タイトル画面の「設定」で変えられます。", 108, 40, PW - 122, 10.5, kText);
+    paragraph(c, "タイトル画面の|「設定」で|変えられます。", 108, 40, PW - 122, 10.5, kText);
     struct Item {
         std::string head, body;
     };
     const Item items[4] = {
-        {"COMの強さ", "1（よわい）〜5（つよい）の5段階。"},
-        {"対戦カード枚数", "COMとの対戦のカード数。16・20・30枚。"},
-        {"トランプ表示形式", "ノーマルか、数字が大きく見やすいシンプル。"},
-        {"対戦時めくる早さ", "ミスしたカードが裏に戻るまでの早さ。"},
+        {"COMの強さ", "1（よわい）〜|5（つよい）の|5段階。"},
+        {"対戦カード枚数", "COMとの|対戦の|カード数。|16・20・30枚。"},
+        {"トランプ表示形式", "ノーマルか、|数字が|大きく|見やすい|シンプル。"},
+        {"対戦時めくる早さ", "ミスした|カードが|裏に|戻るまでの|早さ。"},
     };
     double y = 78;
     for (const Item& it : items) {
@@ -338,7 +419,7 @@ void page11() {
         hs.fill = pal::table;
         hs.align = -1;
         drawText(c, "● " + it.head, 20, y + 10, hs);
-        drawParagraph(c, it.body, 30, y + 18, PW - 54, 10, kText);
+        paragraph(c, it.body, 30, y + 18, PW - 54, 10, kText);
         y += 48;
     }
     // Sound and help buttons.
@@ -347,15 +428,15 @@ void page11() {
                [](Canvas& k, double x, double yy, double s, const ButtonStyle& st) {
                    iconSpeaker(k, x, yy, s, st, true);
                });
-    drawParagraph(c, "音楽と効果音を切りかえ。", 94, y + 6, PW - 108, 10.5, kText);
+    paragraph(c, "音楽と|効果音を|切りかえ。", 94, y + 6, PW - 108, 10.5, kText);
     y += 34;
     drawRoundButtonAt(c, 50, y + 12, 12, bstyle::green(), iconQuestion);
     drawRoundButtonAt(c, 76, y + 12, 10, bstyle::gold(),
                       [](Canvas& k, double x, double yy, double s, const ButtonStyle& st) {
                           iconPause(k, x, yy, s * 0.95, st);
                       });
-    drawParagraph(c, "？でこの説明。ゲーム中は左下のボタンで一時停止できます。", 94, y + 2,
-                  PW - 108, 10.5, kText);
+    paragraph(c, "？で|この説明。|ゲーム中は|左下の|ボタンで|一時停止|できます。", 94, y + 2,
+              PW - 108, 10.5, kText);
     footer(c, "画面をタッチしてとじる");
     c.savePng("howto/howto11.png");
 }

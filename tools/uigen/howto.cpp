@@ -296,7 +296,7 @@ void page1() {
             drawArrow(c, x - 6, y + 16, x + 20, y + 16, pal::cream, 1.6, -6);
         },
         "あなたと|COMが|" + em("交代で") +
-            "|めくります。|旗の|あるほうの|番。|ペアを|取ったら|もう一度！");
+            "|めくります。|旗の|あるほうの番。|ペアを|取ったら|もう一度！");
     divider(c, y0 + sh);
     step(
         c, y0 + sh, sh, 2,
@@ -435,8 +435,8 @@ void page11() {
                       [](Canvas& k, double x, double yy, double s, const ButtonStyle& st) {
                           iconPause(k, x, yy, s * 0.95, st);
                       });
-    paragraph(c, "？で|この説明。|ゲーム中は|左下の|ボタンで|一時停止|できます。", 94, y + 2,
-              PW - 108, 10.5, kText);
+    paragraph(c, "？で|この説明。|ゲーム中は|左下の|ボタンで|一時停止。", 94, y + 2, PW - 108, 10.5,
+              kText);
     footer(c, "画面をタッチしてとじる");
     c.savePng("howto/howto11.png");
 }

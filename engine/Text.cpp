@@ -4,12 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <strings.h>
 #include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -17,45 +15,6 @@
 namespace eng {
 
 namespace {
-
-std::string fcString(FcPattern* p, const char* object, int index) {
-    FcChar8* s = nullptr;
-    if (FcPatternGetString(p, object, index, &s) != FcResultMatch || !s) return {};
-    return reinterpret_cast<const char*>(s);
-}
-
-// The best installed match for a fontconfig pattern; with a family wanted, only a font of that
-// family counts (fontconfig always answers something, usually a Latin-only face).
-std::string matchFile(const char* pattern, const std::string& wantFamily) {
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-    if (!pat) return {};
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res = FcResultNoMatch;
-    FcPattern* m = FcFontMatch(nullptr, pat, &res);
-    std::string file;
-    if (m) {
-        bool ok = wantFamily.empty();
-        for (int i = 0; !ok; ++i) {
-            const std::string fam = fcString(m, FC_FAMILY, i);
-            if (fam.empty()) break;
-            ok = strcasecmp(fam.c_str(), wantFamily.c_str()) == 0;
-        }
-        if (ok) file = fcString(m, FC_FILE, 0);
-        FcPatternDestroy(m);
-    }
-    FcPatternDestroy(pat);
-    return file;
-}
-
-// The family a font name asks for ("Name:style=Bold" -> "Name").
-std::string familyOf(const std::string& fontName) {
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(fontName.c_str()));
-    if (!pat) return fontName;
-    std::string fam = fcString(pat, FC_FAMILY, 0);
-    FcPatternDestroy(pat);
-    return fam.empty() ? fontName : fam;
-}
 
 bool ensureTtf() {
     if (TTF_WasInit()) return true;
@@ -94,37 +53,49 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
+std::vector<uint32_t>& missing() {
+    static auto& m = *new std::vector<uint32_t>();
+    return m;
+}
+
+// Notes the characters of text that the font lacks (a bundled font holds only what labels use).
+void checkGlyphs(TTF_Font* f, const std::string& text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.c_str());
+    for (size_t i = 0; s[i];) {
+        uint32_t cp = s[i];
+        int len = cp < 0x80         ? 1
+                  : (cp >> 5) == 6  ? 2
+                  : (cp >> 4) == 14 ? 3
+                  : (cp >> 3) == 30 ? 4
+                                    : 1;
+        if (len > 1) cp &= 0x3F >> (len - 1);
+        for (int k = 1; k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) {
+                len = k;
+                break;
+            }
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        i += len;
+        if (cp < 0x20) continue;  // line breaks and tabs draw nothing
+        if (TTF_GlyphIsProvided32(f, cp)) continue;
+        auto& m = missing();
+        if (std::find(m.begin(), m.end(), cp) != m.end()) continue;
+        m.push_back(cp);
+        log("text_missing_glyph:U+%04X", static_cast<unsigned>(cp));
+    }
+}
+
 // Text measured at this many pixels per point, so sizes do not depend on the window.
 constexpr float kMeasureScale = 2.0f;
 
 }  // namespace
 
-std::string resolveFontFile(const std::string& fontName) {
-    static auto& resolved = *new std::map<std::string, std::string>();
-    if (auto it = resolved.find(fontName); it != resolved.end()) return it->second;
-    static bool fcReady = [] {
-        if (FcInit() != FcTrue) return false;
-        // Hands fontconfig's caches back at exit (no pattern of ours outlives a call).
-        std::atexit([] { FcFini(); });
-        return true;
-    }();
-    std::string file;
-    if (fcReady) {
-        if (!fontName.empty()) file = matchFile(fontName.c_str(), familyOf(fontName));
-        // The game asks for a heavy Japanese gothic; the nearest free one is Noto Sans CJK JP Bold
-        // (face 0 of its collection), then any Japanese-capable font.
-        if (file.empty()) file = matchFile("Noto Sans CJK JP:weight=bold", "Noto Sans CJK JP");
-        if (file.empty()) file = matchFile(":lang=ja", "");
-    }
-    if (file.empty()) log("font_not_found:%s", fontName.c_str());
-    resolved.emplace(fontName, file);
-    return file;
-}
-
 Size measureText(const std::string& text, const std::string& fontName, float pointSize) {
     if (text.empty()) return {};
     TTF_Font* f = openFont(fontName, static_cast<int>(std::lround(pointSize * kMeasureScale)));
     if (!f) return {};
+    checkGlyphs(f, text);
     int wMax = 0;
     const auto lines = splitLines(text);
     for (const auto& l : lines) {
@@ -143,6 +114,7 @@ std::shared_ptr<Image> renderText(const std::string& text, const std::string& fo
     if (pixelsPerPoint <= 0) pixelsPerPoint = kMeasureScale;
     TTF_Font* f = openFont(fontName, static_cast<int>(std::lround(pointSize * pixelsPerPoint)));
     if (!f) return nullptr;
+    checkGlyphs(f, text);
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* s = text.find('\n') == std::string::npos
                          ? TTF_RenderUTF8_Blended(f, text.c_str(), white)
@@ -153,5 +125,7 @@ std::shared_ptr<Image> renderText(const std::string& text, const std::string& fo
     }
     return std::make_shared<Image>(s, "text:" + text);
 }
+
+std::vector<uint32_t> missingGlyphs() { return missing(); }
 
 }  // namespace eng

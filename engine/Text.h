@@ -1,9 +1,12 @@
-// Text rasterising for labels: a system font by name (fontconfig), falling back to a
-// Japanese-capable font, rendered with SDL_ttf into an Image.
+// Text rasterising for labels, rendered with SDL_ttf into an Image. The font file comes from the
+// platform: on the desktop a system font by name (fontconfig) falling back to a Japanese-capable
+// font; in the browser the font bundled with the assets.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Types.h"
 
@@ -19,5 +22,9 @@ Size measureText(const std::string& text, const std::string& fontName, float poi
 /// nullptr when no font could be opened.
 std::shared_ptr<Image> renderText(const std::string& text, const std::string& fontName,
                                   float pointSize, float pixelsPerPoint);
+
+/// Every character that a label asked for and its font does not have, in the order first met
+/// (each one also logged once as "text_missing_glyph:U+XXXX").
+std::vector<uint32_t> missingGlyphs();
 
 }  // namespace eng

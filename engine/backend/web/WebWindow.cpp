@@ -1,0 +1,364 @@
+// The browser window: SDL2's canvas filling the page at the device's pixel ratio, input as
+// touches, mouse and keys, a hidden page as the application in the background, and frames from
+// the browser's main-loop callback. While nothing moves the loop is paused: input wakes it, and so
+// does a timer when the next scheduler tick is due, so an idle page draws nothing.
+//
+// Hooks for the page (see tools/web/page/pre.js): tavroDump() returns the runner's dump line;
+// with the environment variable TAVRO_CLOCK=manual the game's time moves only through
+// tavro_advance (tests step simulated time, as the headless runner does).
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/Events.h"
+#include "engine/Log.h"
+#include "engine/Store.h"
+#include "engine/backend/Backend.h"
+#include "engine/backend/SdlRenderer.h"
+
+namespace eng {
+
+namespace {
+
+constexpr double kMaxFrameDt = 0.1;
+constexpr int kMouseTouchId = 0;
+constexpr const char* kCanvas = "#canvas";
+
+// The keys the game hears by name, as on the desktop; every other key is Other.
+KeyCode keyCodeOf(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK: return KeyCode::Back;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        case SDLK_RETURN:
+        case SDLK_RETURN2:
+        case SDLK_KP_ENTER: return KeyCode::Enter;
+        case SDLK_SPACE: return KeyCode::Space;
+        default: return KeyCode::Other;
+    }
+}
+
+class WebWindow;
+WebWindow* g_window = nullptr;
+
+class WebWindow : public WindowBackend {
+public:
+    explicit WebWindow(SDL_Window* w) : window_(w), renderer_(w) {
+        g_window = this;
+        const char* clock = std::getenv("TAVRO_CLOCK");
+        manualClock_ = clock && std::strcmp(clock, "manual") == 0;
+    }
+    ~WebWindow() override {
+        g_window = nullptr;
+        SDL_DelEventWatch(&WebWindow::onEvent, this);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool ok() const { return renderer_.ok(); }
+    Renderer& renderer() override { return renderer_; }
+    Size drawableSize() const override {
+        int w = 0, h = 0;
+        emscripten_get_canvas_element_size(kCanvas, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+    int runLoop(Application& app) override {
+        app_ = &app;
+        SDL_AddEventWatch(&WebWindow::onEvent, this);
+        emscripten_set_visibilitychange_callback(this, false, &WebWindow::onVisibility);
+        last_ = emscripten_get_now() / 1000.0;
+        // Hands the frames to the browser; this call does not return.
+        emscripten_set_main_loop_arg(&WebWindow::frameThunk, this, 0, 1);
+        return 0;
+    }
+    bool pump(Application& app) override {
+        app_ = &app;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+        return true;
+    }
+    void setIcon(const unsigned char*, size_t) override {}  // the page's manifest has the icons
+
+    /// Steps simulated time (manual clock), with the input that arrived first.
+    void advance(double seconds) {
+        if (!app_) return;
+        pump(*app_);
+        refitIfResized();
+        app_->advance(seconds);
+        Director::getInstance().drawScene(renderer_);
+        dirty_ = false;
+        syncStore();
+        wake();
+    }
+    void backKey() {
+        EventDispatcher::getInstance().keyPressed(KeyCode::Back);
+        EventDispatcher::getInstance().keyReleased(KeyCode::Back);
+        dirty_ = true;
+        wake();
+    }
+
+private:
+    static void frameThunk(void* self) { static_cast<WebWindow*>(self)->frame(); }
+    static int onEvent(void* self, SDL_Event*) {
+        // Called as the browser's event arrives: wake the loop to handle it.
+        static_cast<WebWindow*>(self)->wake();
+        return 1;
+    }
+    static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+        auto* w = static_cast<WebWindow*>(self);
+        if (e->hidden)
+            w->toBackground();
+        else
+            w->toForeground();
+        return EM_FALSE;
+    }
+    static void onTimer(void* self) { static_cast<WebWindow*>(self)->wake(); }
+
+    void frame();
+    void handle(const SDL_Event& e);
+    void refitIfResized();
+    void syncStore();
+    void wake() {
+        if (!paused_) return;
+        paused_ = false;
+        emscripten_resume_main_loop();
+    }
+    void toBackground() {
+        if (background_ || !app_) return;
+        background_ = true;
+        app_->applicationDidEnterBackground();
+        syncStore();
+    }
+    void toForeground() {
+        if (!background_ || !app_) return;
+        background_ = false;
+        app_->applicationWillEnterForeground();
+        dirty_ = true;
+        last_ = emscripten_get_now() / 1000.0;
+        wake();
+    }
+    Vec2 cssToPixels(float x, float y) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const Size px = drawableSize();
+        const float sx = ww > 0 ? px.width / static_cast<float>(ww) : 1.0f;
+        const float sy = wh > 0 ? px.height / static_cast<float>(wh) : 1.0f;
+        return {x * sx, y * sy};
+    }
+
+    SDL_Window* window_;
+    SdlRenderer renderer_;
+    Application* app_ = nullptr;
+    bool manualClock_ = false;
+    bool dirty_ = true;
+    bool paused_ = false;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    double last_ = 0;
+    double maxDt_ = kMaxFrameDt;
+    int syncedFlushes_ = 0;
+    Size size_{};
+    std::map<SDL_FingerID, int> fingers_;
+    int nextFinger_ = 1;
+};
+
+void WebWindow::refitIfResized() {
+    const Size px = drawableSize();
+    if (px.width == size_.width && px.height == size_.height) return;
+    size_ = px;
+    renderer_.resize(static_cast<int>(px.width), static_cast<int>(px.height));
+    Director::getInstance().setFrameSize(px.width, px.height);
+    dirty_ = true;
+}
+
+void WebWindow::syncStore() {
+    // The store's file lives in the browser's IndexedDB through IDBFS; a flush only reaches it
+    // once the file system is synced.
+    const int flushes = Store::getInstance().flushCount();
+    if (flushes == syncedFlushes_) return;
+    syncedFlushes_ = flushes;
+    EM_ASM({
+        if (Module.tavroSyncStore) Module.tavroSyncStore();
+    });
+}
+
+void WebWindow::handle(const SDL_Event& e) {
+    EventDispatcher& ev = EventDispatcher::getInstance();
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                dirty_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            // Touches come as finger events; the mouse stands in for a finger on the desktop.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            ev.touchBegan(kMouseTouchId, cssToPixels(static_cast<float>(e.button.x),
+                                                     static_cast<float>(e.button.y)));
+            dirty_ = true;
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            ev.touchMoved(kMouseTouchId, cssToPixels(static_cast<float>(e.motion.x),
+                                                     static_cast<float>(e.motion.y)));
+            dirty_ = true;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                !mouseDown_)
+                break;
+            mouseDown_ = false;
+            ev.touchEnded(kMouseTouchId, cssToPixels(static_cast<float>(e.button.x),
+                                                     static_cast<float>(e.button.y)));
+            dirty_ = true;
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Size px = drawableSize();
+            const Vec2 p{e.tfinger.x * px.width, e.tfinger.y * px.height};
+            if (e.type == SDL_FINGERDOWN) {
+                const int id = nextFinger_++;
+                if (nextFinger_ > 1000000) nextFinger_ = 1;
+                fingers_[e.tfinger.fingerId] = id;
+                ev.touchBegan(id, p);
+            } else {
+                auto it = fingers_.find(e.tfinger.fingerId);
+                if (it == fingers_.end()) break;
+                if (e.type == SDL_FINGERMOTION) {
+                    ev.touchMoved(it->second, p);
+                } else {
+                    const int id = it->second;
+                    fingers_.erase(it);
+                    ev.touchEnded(id, p);
+                }
+            }
+            dirty_ = true;
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            const KeyCode code = keyCodeOf(e.key.keysym.sym);
+            if (e.type == SDL_KEYDOWN)
+                ev.keyPressed(code);
+            else
+                ev.keyReleased(code);
+            dirty_ = true;
+            break;
+        }
+        default: break;
+    }
+}
+
+void WebWindow::frame() {
+    Director& d = Director::getInstance();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    refitIfResized();
+
+    const double now = emscripten_get_now() / 1000.0;
+    const double dt = std::clamp(now - last_, 0.0, maxDt_);
+    last_ = now;
+    maxDt_ = kMaxFrameDt;
+    const bool stepped = d.isAnimating() && !manualClock_;
+    if (stepped) d.step(dt);
+    const bool busy = d.isAnimating() && d.hasActiveWork() && !manualClock_;
+    if (busy || dirty_ || stepped) {
+        d.drawScene(renderer_);
+        dirty_ = false;
+    }
+    syncStore();
+    if (busy) return;
+
+    // Nothing moves: no more frames until input arrives or the next tick is due.
+    paused_ = true;
+    emscripten_pause_main_loop();
+    if (!manualClock_ && d.isAnimating()) {
+        const double until = d.secondsUntilNextTick();
+        if (until < 1e8) {
+            // The slept time is game time: a due tick must see all of it.
+            maxDt_ = std::max(kMaxFrameDt, until + 0.05);
+            emscripten_async_call(&WebWindow::onTimer, this,
+                                  static_cast<int>(std::ceil(std::max(until, 0.0) * 1000.0)));
+        }
+    }
+}
+
+}  // namespace
+
+void WindowBackend::defaultWindowSize(Size design, int& widthPt, int& heightPt) {
+    // The page decides: the canvas fills the browser's viewport.
+    double w = 0, h = 0;
+    emscripten_get_element_css_size(kCanvas, &w, &h);
+    if (w < 1 || h < 1) {
+        w = design.width;
+        h = design.height;
+    }
+    widthPt = static_cast<int>(std::lround(w));
+    heightPt = static_cast<int>(std::lround(h));
+}
+
+Size WindowBackend::designForFrameHeight(float heightPx) {
+    return heightPx > 960 ? Size{320, 568} : Size{320, 480};
+}
+
+std::unique_ptr<WindowBackend> WindowBackend::open(const char* title, int, int) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("window_error:%s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // Whatever size the launch asked for, the window takes the viewport's: the design area is
+    // then chosen from the frame as on a phone.
+    int w = 0, h = 0;
+    WindowBackend::defaultWindowSize({320, 568}, w, h);
+    SDL_Window* win = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w,
+                                       h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!win) {
+        log("window_error:%s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    auto window = std::make_unique<WebWindow>(win);
+    if (!window->ok()) return nullptr;
+    return window;
+}
+
+}  // namespace eng
+
+extern "C" {
+
+/// The runner's dump line (valid until the next call).
+EMSCRIPTEN_KEEPALIVE const char* tavro_dump() {
+    static std::string line;
+    eng::Application* app = eng::Application::getInstance();
+    line = app ? app->dump() : std::string();
+    return line.c_str();
+}
+
+/// Advances simulated time by seconds in 1/60 s frames (with TAVRO_CLOCK=manual).
+EMSCRIPTEN_KEEPALIVE void tavro_advance(double seconds) {
+    if (eng::g_window) eng::g_window->advance(seconds);
+}
+
+/// The phone's back key (the page maps the browser's back navigation to it).
+EMSCRIPTEN_KEEPALIVE void tavro_back_key() {
+    if (eng::g_window) eng::g_window->backKey();
+}
+}

@@ -1,0 +1,113 @@
+// What every browser test shares: a static server on 127.0.0.1 for build-web/ that the test starts
+// and stops, Debian's Chromium (headless, never a downloaded browser) in a phone's shape, and
+// helpers that drive the game as a player does: touches at design points, the back key, and
+// simulated time stepped through the page's tavroAdvance (?clock=manual), never sleeps.
+'use strict';
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const { chromium } = require('playwright-core');
+
+const ROOT = path.resolve(__dirname, '..', '..', '..');
+const WEB = process.env.TAVRO_WEB_OUT || path.join(ROOT, 'build-web');
+const CHROMIUM = process.env.TAVRO_CHROMIUM || '/usr/bin/chromium';
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json', '.txt': 'text/plain; charset=utf-8',
+};
+
+// A static server of build-web/ on a free port of 127.0.0.1, gzip-compressing when asked (as a
+// phone's web server would). It counts the bytes it sends per file.
+async function startServer(dir = WEB) {
+  const sent = {};
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    let rel = decodeURIComponent(url.pathname);
+    if (rel.endsWith('/')) rel += 'index.html';
+    const file = path.join(dir, path.normalize(rel));
+    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    let body = fs.readFileSync(file);
+    const headers = {
+      'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-cache',
+    };
+    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      body = zlib.gzipSync(body, { level: 9 });
+      headers['Content-Encoding'] = 'gzip';
+    }
+    headers['Content-Length'] = body.length;
+    sent[rel] = (sent[rel] || 0) + body.length;
+    res.writeHead(200, headers);
+    res.end(body);
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  const sockets = new Set();
+  server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    sent,
+    async stop() {
+      for (const s of sockets) s.destroy();
+      await new Promise((ok) => server.close(ok));
+    },
+  };
+}
+
+async function launchBrowser() {
+  return chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--use-gl=swiftshader',
+      '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+  });
+}
+
+// A phone: 360 x 640 CSS pixels at device pixel ratio 2, touch and mobile on.
+const PHONE = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, isMobile: true,
+  hasTouch: true, locale: 'ja-JP' };
+
+async function openGame(browser, server, { query = 'clock=manual&seed=1', context, phone = PHONE } = {}) {
+  const ctx = context || await browser.newContext(phone);
+  const page = await ctx.newPage();
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('pageerror:' + e.message));
+  await page.goto(server.url + (query ? '?' + query : ''));
+  await page.waitForFunction(() => typeof window.tavroDump === 'function' &&
+    window.tavroDump().length > 0, null, { timeout: 60000 });
+  return { ctx, page, log };
+}
+
+async function dump(page) { return JSON.parse(await page.evaluate(() => window.tavroDump())); }
+
+// Simulated time, as the runner's `wait S`.
+async function wait(page, seconds) { await page.evaluate((s) => window.tavroAdvance(s), seconds); }
+
+// Where a design point (origin bottom left) is on the page, from the canvas and the design area
+// fitted whole into it.
+async function designToPage(page, x, y) {
+  const d = await dump(page);
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  const s = Math.min(box.width / d.design.width, box.height / d.design.height);
+  const ox = box.left + (box.width - d.design.width * s) / 2;
+  const oy = box.top + (box.height - d.design.height * s) / 2;
+  return { x: ox + x * s, y: oy + (d.design.height - y) * s };
+}
+
+async function tap(page, x, y) {
+  const p = await designToPage(page, x, y);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+module.exports = { ROOT, WEB, PHONE, startServer, launchBrowser, openGame, dump, wait, tap,
+  designToPage };

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds Tavro for the browser into build-web/: index.html, tavro.js, tavro.wasm, tavro.data, the
+# web app manifest with its icons and a service worker that keeps every file for offline play.
+#
+#   tools/web/build.sh            then serve build-web/ (python3 -m http.server -d build-web)
+#
+# Steps: the assets are drawn by the native tools (a build of its own, or the one named by
+# TAVRO_WEB_NATIVE_BUILD that already drew them), the libraries come from tools/web/build-libs.sh
+# (cached in build-web-libs/ by version), the label font is cut down to the characters the game
+# uses, then em++ builds the game and the logic suites for node (build-web/cmake).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+out="${TAVRO_WEB_OUT:-$root/build-web}"
+jobs="${TAVRO_WEB_JOBS:-$(nproc)}"
+export TAVRO_WEB_JOBS="$jobs"
+unset EM_CACHE
+# Debian's emscripten finds acorn and its other node modules here when it optimises the output.
+export NODE_PATH=/usr/share/nodejs
+
+if [ "${TAVRO_WEB_SKIP_DEPS:-0}" != 1 ]; then "$root/tools/install-deps.sh" --web; fi
+
+# 1. The assets and the icon, drawn by the native tools.
+native="${TAVRO_WEB_NATIVE_BUILD:-$out/native}"
+if [ -z "${TAVRO_WEB_NATIVE_BUILD:-}" ]; then
+    cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DTAVRO_BUILD_TESTS=OFF \
+        -DTAVRO_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$native" -j"$jobs" --target assets app_icon
+
+# 2. The libraries.
+libs="$("$root/tools/web/build-libs.sh" "${TAVRO_WEB_CACHE:-$root/build-web-libs}" | tail -1)"
+
+# 3. The asset folder the page preloads: the drawn assets and the label font.
+stage="$out/stage/assets"
+rm -rf "$out/stage"
+mkdir -p "$stage/fonts"
+cp -r "$native/assets/." "$stage/"
+/usr/bin/python3 "$root/tools/web/font-subset.py" --root "$root" \
+    --font /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc \
+    --out "$stage/fonts/NotoSansCJKjp-Bold-subset.otf"
+# The font's licence travels with it (SIL OFL 1.1, from the font package's copyright file).
+awk '/^License: SIL-1.1/{on=1; next} on && /^[^ ]/{exit} on{sub(/^ /,""); if ($0==".") $0=""; print}' \
+    /usr/share/doc/fonts-noto-cjk/copyright > "$stage/fonts/LICENSE-OFL-1.1.txt"
+[ -s "$stage/fonts/LICENSE-OFL-1.1.txt" ] || { echo "build: no OFL text found" >&2; exit 1; }
+
+# 4. The game and the logic suites, with em++.
+cmake_dir="$out/cmake"
+emcmake cmake -S "$root" -B "$cmake_dir" -DCMAKE_BUILD_TYPE=Release -DTAVRO_BUILD_BENCH=OFF \
+    -DTAVRO_WEB_LIBS="$libs" -DTAVRO_WEB_ASSETS="$stage" -DTAVRO_WEB_ICON_DIR="$native/generated" >/dev/null
+cmake --build "$cmake_dir" -j"$jobs"
+
+# 5. The page.
+page="$root/tools/web/page"
+cp "$cmake_dir/tavro.js" "$cmake_dir/tavro.wasm" "$cmake_dir/tavro.data" "$out/"
+cp "$page/index.html" "$page/page.js" "$out/"
+cp "$stage/fonts/LICENSE-OFL-1.1.txt" "$out/font-license.txt"
+mkdir -p "$out/icons"
+for size in 192 512; do
+    "$native/tools/icon/icongen" "$out/icons/icon-$size.png" "$out/stage/icon-$size.h" "$size" >/dev/null
+done
+cp "$page/manifest.webmanifest" "$out/"
+# The service worker's cache is named after the files' contents, so a new build replaces it.
+files=(./ index.html page.js tavro.js tavro.wasm tavro.data manifest.webmanifest
+    icons/icon-192.png icons/icon-512.png font-license.txt)
+version="$(cd "$out" && cat "${files[@]:1}" | sha256sum | cut -c1-16)"
+list="$(printf '"%s",' "${files[@]}")"
+sed -e "s|@VERSION@|$version|" -e "s|@FILES@|${list%,}|" "$page/sw.js" > "$out/sw.js"
+echo "build: $out (index.html, tavro.js, tavro.wasm, tavro.data, sw.js; version $version)"

@@ -1,0 +1,59 @@
+// Runs before the game starts (emcc --pre-js): the command line, the store on IndexedDB, the
+// loading bar and the page's hooks (window.tavroDump, the back key).
+(function () {
+  var query = new URLSearchParams(location.search);
+  var args = ['--store', '/tavro/store.txt', '--assets', '/assets', '--log', '-'];
+  // ?seed=N makes a run replay exactly, as the runner's --seed does.
+  if (/^[0-9]+$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
+  Module['arguments'] = args;
+
+  var status = document.getElementById('status');
+  var fill = document.getElementById('progress');
+  var loading = document.getElementById('loading');
+  Module['setStatus'] = function (text) {
+    // emscripten reports "Downloading data... (loaded/total)".
+    var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+    if (m && fill) fill.style.width = (100 * Number(m[1]) / Math.max(1, Number(m[2]))) + '%';
+    if (!text && loading) loading.className = 'done';
+  };
+  Module['canvas'] = document.getElementById('canvas');
+  Module['print'] = function (line) { console.log(line); };
+  Module['printErr'] = function (line) { console.warn(line); };
+  Module['onAbort'] = function (what) {
+    if (loading) { loading.className = 'error'; status.textContent = 'Tavro could not start'; }
+  };
+
+  Module['preRun'] = Module['preRun'] || [];
+  Module['preRun'].push(function () {
+    if (query.get('clock') === 'manual') ENV['TAVRO_CLOCK'] = 'manual';
+    // Settings and progress live in IndexedDB: read them back before the game starts.
+    FS.mkdir('/tavro');
+    FS.mount(IDBFS, {}, '/tavro');
+    addRunDependency('tavro-store');
+    FS.syncfs(true, function (err) {
+      if (err) console.warn('store_sync_error:' + err);
+      removeRunDependency('tavro-store');
+    });
+  });
+
+  // Writes the store file through to IndexedDB; one sync at a time, the last request wins.
+  var syncing = false, again = false;
+  Module['tavroSyncStore'] = function () {
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) console.warn('store_sync_error:' + err);
+      if (again) { again = false; Module['tavroSyncStore'](); }
+      else window.dispatchEvent(new Event('tavro-store-synced'));
+    });
+  };
+
+  Module['onRuntimeInitialized'] = function () {
+    var dump = Module.cwrap('tavro_dump', 'string', []);
+    window.tavroDump = function () { return dump(); };
+    window.tavroAdvance = Module.cwrap('tavro_advance', null, ['number']);
+    window.tavroBackKey = Module.cwrap('tavro_back_key', null, []);
+    if (loading) loading.className = 'done';
+  };
+})();

@@ -84,7 +84,7 @@ macro(tavro_web_tests)
 endmacro()
 
 # The browser build's tavro_test (same form as tests/CMakeLists.txt): node runs the suite, on the
-# host's file system. Every suite but the font's own also checks that its labels found all their
+# host's file system. Every suite that draws (all but the models' and the font's own) also checks that its labels found all their
 # characters in the bundled font.
 function(tavro_test area)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -93,7 +93,7 @@ function(tavro_test area)
   target_link_libraries(test_${area} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_${area} PRIVATE
     TAVRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TAVRO_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  if(NOT area STREQUAL "web_font")
+  if(NOT area MATCHES "^(web_font|model)$")  # the models draw no labels
     target_sources(test_${area} PRIVATE ${CMAKE_SOURCE_DIR}/tests/web/node/glyph_check.cpp)
   endif()
   target_link_options(test_${area} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1

@@ -9,6 +9,17 @@
 #include "ui/GameObject.h"
 #include "ui/ParameterLayer.h"
 
+namespace {
+
+// The advertisement roll draws from a stream of its own, so asking for an advertisement moves no
+// later shuffle or COM choice of a seeded run.
+eng::RandomStream& adRoll() {
+    static eng::RandomStream stream(1);
+    return stream;
+}
+
+}  // namespace
+
 void MainScene::endGame(bool show) {
     if (show) {
         showPlayEnd();
@@ -62,7 +73,7 @@ void MainScene::showStageEnd() {
 
 void MainScene::offerRetry() {
     popUpActionButton(true, 0);
-    if (eng::random32() % 3 == 0) GameManager::getInstance()->loadInterstitialAd();
+    if (adRoll().next() % 3 == 0) GameManager::getInstance()->loadInterstitialAd();
 }
 
 void MainScene::showRoundEnd() {

@@ -62,6 +62,31 @@ TEST_F(RandomTest, SeededNumbersSpreadOverTheWholeRange) {
     for (int k = 0; k < 30; ++k) EXPECT_NEAR(buckets[k], n / 30, n / 100) << "bucket " << k;
 }
 
+TEST_F(RandomTest, AStreamOfItsOwnLeavesTheMainSequenceAlone) {
+    eng::seedRandom(42);
+    const auto plain = draws(100);
+    eng::seedRandom(42);
+    eng::RandomStream side(1);
+    std::vector<uint32_t> mixed;
+    std::vector<uint32_t> sideDraws;
+    for (int i = 0; i < 100; ++i) {
+        mixed.push_back(eng::random32());
+        if (i % 7 == 0) sideDraws.push_back(side.next());
+    }
+    EXPECT_EQ(mixed, plain);
+    // The stream replays with the run's seed, and differs from the main sequence and other ids.
+    eng::seedRandom(42);
+    std::vector<uint32_t> again;
+    for (size_t i = 0; i < sideDraws.size(); ++i) again.push_back(side.next());
+    EXPECT_EQ(again, sideDraws);
+    eng::seedRandom(42);
+    eng::RandomStream other(2);
+    std::vector<uint32_t> otherDraws;
+    for (size_t i = 0; i < sideDraws.size(); ++i) otherDraws.push_back(other.next());
+    EXPECT_NE(otherDraws, sideDraws);
+    EXPECT_NE(std::vector<uint32_t>(plain.begin(), plain.begin() + sideDraws.size()), sideDraws);
+}
+
 TEST_F(RandomTest, TheSystemSourceIsUsedUnlessSeeded) {
     eng::seedRandom(5);
     eng::useSystemRandom();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Writes a screenshot of every overlay screen (pause, how-to, start options, stage select,
-# settings, messages, round outcomes, results, review dialog, status panels, face-to-face) for
-# both screen heights, drawn over the table.
+# Writes the screenshots for a person to look at: every overlay screen (pause, how-to, start
+# options, stage select, settings, messages, round outcomes, results, review dialog, status panels,
+# face-to-face) for both screen heights, drawn over the table, and the game scene in play (a stage,
+# a COM match, face to face, the preview, a lost stage, the pause menu, a match result). These
+# picture suites are not part of the test run.
 #   tools/screens.sh <build-dir> <out-dir>
 set -euo pipefail
 if [ $# -ne 2 ]; then
@@ -10,9 +12,10 @@ if [ $# -ne 2 ]; then
 fi
 build="$1"
 out="$2"
-cmake --build "$build" --target assets test_ui -j"$(nproc)"
+cmake --build "$build" --target assets test_ui test_match -j"$(nproc)"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TAVRO_SHOT_DIR="$out" \
-  "$build/test_ui" --gtest_filter='Screens.*'
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+TAVRO_SHOT_DIR="$out" "$build/test_ui" --gtest_filter='Screens.*'
+TAVRO_MATCH_SHOTS="$out" "$build/test_match" --gtest_filter='Shots.*'
 echo "screenshots in $out"

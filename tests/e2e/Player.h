@@ -46,9 +46,11 @@ public:
     json dump() { return last = session.dump(); }
 
     /// Waits in steps until the dump satisfies pred or the time is up; returns the last dump,
-    /// with "audio" and "log" holding everything requested and logged over the whole wait.
+    /// with "audio" and "log" holding everything requested and logged over the whole wait. A wait
+    /// that runs out of time fails the test, saying what it waited for and where the game was.
     template <class Pred>
-    json waitUntil(Pred pred, double maxSeconds, double step = 0.1) {
+    json waitUntil(Pred pred, double maxSeconds, const std::string& what = "the awaited state",
+                   double step = 0.1) {
         json d = dump();
         json audio = d.value("audio", json::array());
         json log = d.value("log", json::array());
@@ -57,6 +59,12 @@ public:
             d = dump();
             for (const auto& a : d.value("audio", json::array())) { audio.push_back(a); }
             for (const auto& l : d.value("log", json::array())) { log.push_back(l); }
+        }
+        if (!pred(d)) {
+            ADD_FAILURE() << "timed out after " << maxSeconds << " s waiting for " << what
+                          << "; scene " << d.value("scene", "?") << ", phase "
+                          << d.value("phase", -1) << ", input "
+                          << (d.value("inputEnabled", false) ? "enabled" : "disabled");
         }
         d["audio"] = audio;
         d["log"] = log;
@@ -68,14 +76,14 @@ public:
             [&](const json& d) {
                 return d.value("scene", "") == name && !d.value("inTransition", true);
             },
-            maxSeconds);
+            maxSeconds, "the " + name + " scene");
     }
     json waitForPhase(int phase, double maxSeconds = 5.0) {
         return waitUntil(
             [&](const json& d) {
                 return d.value("phase", -1) == phase && d.value("inputEnabled", false);
             },
-            maxSeconds);
+            maxSeconds, "phase " + std::to_string(phase) + " with input enabled");
     }
 
     /// The centre of a title button, from the dump.

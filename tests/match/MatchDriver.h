@@ -58,6 +58,16 @@ struct Setup {
     bool start = true;                  ///< create and run the scene at once
 };
 
+/// A parameterised case's name for a game type.
+inline std::string gameTypeName(const testing::TestParamInfo<int>& info) {
+    switch (info.param) {
+        case 0: return "StageMode";
+        case 1: return "VersusCom";
+        case 2: return "FaceToFace";
+        default: return "GameType" + std::to_string(info.param);
+    }
+}
+
 /// A Setup with the tutorials already seen, so play starts at once.
 inline Setup seen(int gameType) {
     Setup s;
@@ -126,16 +136,22 @@ public:
 
     void advance(double seconds) { engine.advance(seconds); }
     void frames(int n) { engine.frames(n); }
-    /// Steps frame by frame until pred holds or maxSeconds have passed; true when it held.
-    bool waitFor(const std::function<bool()>& pred, double maxSeconds = 10.0) {
+    /// Steps frame by frame until pred holds or maxSeconds have passed; true when it held. A wait
+    /// that runs out of time fails the test, saying what it waited for and where the match was.
+    bool waitFor(const std::function<bool()>& pred, double maxSeconds = 10.0,
+                 const std::string& what = "the awaited state") {
         for (int i = 0; i < static_cast<int>(maxSeconds * 60) + 1; ++i) {
             if (pred()) return true;
             engine.frames(1);
         }
-        return pred();
+        if (pred()) return true;
+        ADD_FAILURE() << "timed out after " << maxSeconds << " s waiting for " << what << "; "
+                      << where();
+        return false;
     }
     bool waitForPhase(int8_t phase, double maxSeconds = 10.0) {
-        return waitFor([&] { return main() && main()->state().phase == phase; }, maxSeconds);
+        return waitFor([&] { return main() && main()->state().phase == phase; }, maxSeconds,
+                       "phase " + std::to_string(phase));
     }
     /// Waits until a person may turn cards.
     bool waitForPlayerInput(double maxSeconds = 10.0) {
@@ -143,7 +159,34 @@ public:
             [&] {
                 return main() && main()->state().phase == MainScene::PlayerTurn && main()->inputEnabled;
             },
-            maxSeconds);
+            maxSeconds, "a person's turn with input enabled");
+    }
+    /// Runs step while keepGoing holds, for at most maxSeconds of simulated time. A loop that runs
+    /// out of time, or whose step fails fatally, stops and fails the test, saying what it played
+    /// towards.
+    bool repeatWhile(const std::function<bool()>& keepGoing, const std::function<void()>& step,
+                     const std::string& what, double maxSeconds = 600.0) {
+        const double end = eng::Director::getInstance().getTotalTime() + maxSeconds;
+        while (keepGoing()) {
+            if (testing::Test::HasFatalFailure()) return false;
+            if (eng::Director::getInstance().getTotalTime() > end) {
+                ADD_FAILURE() << "still not " << what << " after " << maxSeconds << " s; "
+                              << where();
+                return false;
+            }
+            const double before = eng::Director::getInstance().getTotalTime();
+            step();
+            // A step that lets no time pass would repeat for ever.
+            if (eng::Director::getInstance().getTotalTime() == before) engine.frames(1);
+        }
+        return true;
+    }
+    /// Where the match is, for a failure message.
+    std::string where() const {
+        if (!main()) return "the game scene is not running";
+        return "phase " + std::to_string(main()->state().phase) + ", input " +
+               (main()->inputEnabled ? "enabled" : "disabled") + ", player " +
+               std::to_string(main()->state().currentPlayer);
     }
 
     // --- the board ---
@@ -207,15 +250,18 @@ public:
     /// Against the COM: the person takes every pair on their turns and moves on from every
     /// finish, until the match result is on display.
     void playUntilMatchResult() {
-        while (main() && m().state().phase != MainScene::MatchResult) {
-            if (m().state().phase == MainScene::PlayerTurn && m().inputEnabled && m().state().chosenCount == 0) {
-                takePair();
-            } else if (m().state().phase == MainScene::Finish && m().inputEnabled) {
-                tap({160, 300});
-            } else {
-                frames(1);
-            }
-        }
+        repeatWhile([&] { return main() && m().state().phase != MainScene::MatchResult; },
+                    [&] {
+                        if (m().state().phase == MainScene::PlayerTurn && m().inputEnabled &&
+                            m().state().chosenCount == 0) {
+                            takePair();
+                        } else if (m().state().phase == MainScene::Finish && m().inputEnabled) {
+                            tap({160, 300});
+                        } else {
+                            frames(1);
+                        }
+                    },
+                    "at the match result");
     }
     /// Turns up two cards that do not pair and waits until the turn has passed.
     void missTurn() {
@@ -231,7 +277,7 @@ public:
             [&] {
                 return main() && (stage ? main()->state().chosenCount == 0 : main()->state().turnCount != turns);
             },
-            3.0);
+            3.0, "the missed turn to pass");
     }
 
     /// Stage mode with the stage select up: taps stage n's icon and waits for its deal to begin.
@@ -249,7 +295,8 @@ public:
     /// Opens stage n and waits until its play (or its preview) has begun.
     bool openStage(int n) {
         if (n > 1 && !chooseStage(n)) return false;
-        return waitFor([&] { return m().state().phase != MainScene::Deal || m().buttonBarUp; }, 3.0);
+        return waitFor([&] { return m().state().phase != MainScene::Deal || m().buttonBarUp; }, 3.0,
+                       "stage " + std::to_string(n) + " to begin");
     }
 
     // --- buttons ---

@@ -103,7 +103,7 @@ TEST_P(PauseMenu, ThirdButtonRetriesTheStageOrSwitchesTheSound) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(GameTypes, PauseMenu, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(GameTypes, PauseMenu, ::testing::Values(0, 1, 2), matchtest::gameTypeName);
 
 TEST(PauseMenu, HelpButtonSitsInTheCornerAndActsOnlyOnAPersonsTurn) {
     MatchDriver d(seen(0));
@@ -143,6 +143,7 @@ struct BackKeyCase {
     bool opensPause;
     bool closesPause;
 };
+void PrintTo(const BackKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class BackKey : public ::testing::TestWithParam<BackKeyCase> {};
 
@@ -182,7 +183,9 @@ void toStageThirtyReview(MatchDriver& d) {
     ASSERT_TRUE(d.openStage(30));
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
     toPlay(d);
-    while (!d.pairPositions().empty() && d.m().state().phase == MainScene::PlayerTurn) d.takePair();
+    d.repeatWhile(
+        [&] { return !d.pairPositions().empty() && d.m().state().phase == MainScene::PlayerTurn; },
+        [&] { d.takePair(); }, "done with the board");
     d.advance(0.5);
     d.tap({160, 300});
 }
@@ -223,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
         BackKeyCase{"Finish", 0,
                     [](MatchDriver& d) {
                         toPlay(d);
-                        while (!d.pairPositions().empty()) d.takePair();
+                        d.repeatWhile([&] { return !d.pairPositions().empty(); },
+                                      [&] { d.takePair(); }, "done with the board");
                     },
                     MainScene::Finish, false, false},
         BackKeyCase{"MatchResult", 1, playMatchThrough, MainScene::MatchResult, false, false},

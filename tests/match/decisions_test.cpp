@@ -113,7 +113,7 @@ TEST_P(HeldTurn, ThePendingChangeOfTurnWaitsForTheMenuToClose) {
     EXPECT_EQ(d.m().state().turnCount, gameType == 0 ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(GameTypes, HeldTurn, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(GameTypes, HeldTurn, ::testing::Values(0, 1, 2), matchtest::gameTypeName);
 
 TEST(HeldTurn, AJudgingDueWhileTheMenuIsOpenRunsWhenItCloses) {
     MatchDriver d(seen(1));
@@ -141,6 +141,7 @@ struct TimeOutCase {
     double secondTapBeforeTick;  // seconds before the last tick the second card is touched
     bool cardsStayUp;            // false: they had already begun to go back
 };
+void PrintTo(const TimeOutCase& c, std::ostream* os) { *os << c.name; }
 
 class TimeOutMidTurn : public ::testing::TestWithParam<TimeOutCase> {};
 

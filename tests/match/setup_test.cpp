@@ -80,6 +80,7 @@ struct FirstScreen {
     int stage;
     int lines;
 };
+void PrintTo(const FirstScreen& c, std::ostream* os) { *os << c.name; }
 
 class FirstScreens : public ::testing::TestWithParam<FirstScreen> {};
 
@@ -115,6 +116,7 @@ struct StageCase {
     int limit;
     float preview;
 };
+void PrintTo(const StageCase& c, std::ostream* os) { *os << "stage " << c.stage; }
 
 class Stages : public ::testing::TestWithParam<StageCase> {};
 

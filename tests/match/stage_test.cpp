@@ -25,9 +25,11 @@ int faceVisibleCount(const MatchDriver& d) {
 
 // Every pair taken in turn, the way a player who knows the board would.
 void playPerfect(MatchDriver& d) {
-    while (d.main() && d.m().state().phase == MainScene::PlayerTurn && !d.pairPositions().empty()) {
-        d.takePair();
-    }
+    d.repeatWhile(
+        [&] {
+            return d.main() && d.m().state().phase == MainScene::PlayerTurn && !d.pairPositions().empty();
+        },
+        [&] { d.takePair(); }, "done with the board");
 }
 
 TEST(StageMode, StageOneClearedWithPerfectPlayStoresTheRecordAndLeadsToStageTwo) {
@@ -245,7 +247,11 @@ TEST_P(PreviewSkip, TurnsTheCardsBackAndStartsPlayAfterThreeTenthsOfASecond) {
     EXPECT_FALSE(d.tapMenuItem(MainScene::kTagPassButton));
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, PreviewSkip, ::testing::Values(0.0, 0.15, 1.0, 4.0));
+INSTANTIATE_TEST_SUITE_P(Moments, PreviewSkip, ::testing::Values(0.0, 0.15, 1.0, 4.0),
+                         [](const auto& info) {
+                             return "After" + std::to_string(static_cast<int>(info.param * 100)) +
+                                    "Hundredths";
+                         });
 
 TEST(StageMode, SkipPressedAgainWhileTheButtonGoesDownAfterThePreviewEndedDoesNothing) {
     MatchDriver d(MatchDriver::stage(9));

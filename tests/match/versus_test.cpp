@@ -9,46 +9,55 @@ using matchtest::seen;
 
 // The person takes every pair while it is their turn.
 void personPlaysPerfectly(MatchDriver& d) {
-    while (d.main() && d.m().state().phase != MainScene::Finish) {
-        if (d.m().state().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().state().chosenCount == 0) {
-            d.takePair();
-        } else {
-            d.frames(1);
-        }
-    }
+    d.repeatWhile([&] { return d.main() && d.m().state().phase != MainScene::Finish; },
+                  [&] {
+                      if (d.m().state().phase == MainScene::PlayerTurn && d.m().inputEnabled &&
+                          d.m().state().chosenCount == 0) {
+                          d.takePair();
+                      } else {
+                          d.frames(1);
+                      }
+                  },
+                  "at the round's finish");
 }
 
 // The person misses whenever they can, and takes the last pair when it is all that is left.
 void personAlwaysMisses(MatchDriver& d) {
-    while (d.main() && d.m().state().phase != MainScene::Finish) {
-        if (d.m().state().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().state().chosenCount == 0) {
-            if (d.pairPositions().size() >= 2) {
-                d.missTurn();
-            } else {
-                d.takePair();
-            }
-        } else {
-            d.frames(1);
-        }
-    }
+    d.repeatWhile([&] { return d.main() && d.m().state().phase != MainScene::Finish; },
+                  [&] {
+                      if (d.m().state().phase == MainScene::PlayerTurn && d.m().inputEnabled &&
+                          d.m().state().chosenCount == 0) {
+                          if (d.pairPositions().size() >= 2) {
+                              d.missTurn();
+                          } else {
+                              d.takePair();
+                          }
+                      } else {
+                          d.frames(1);
+                      }
+                  },
+                  "at the round's finish");
 }
 
 // Two people: seat i takes quota[i] pairs of the board in all; a mover with no quota left misses.
 void playRoundWithQuota(MatchDriver& d, int quota0, int quota1) {
     int quota[2] = {quota0, quota1};
-    while (d.main() && d.m().state().phase != MainScene::Finish) {
-        if (d.m().state().phase == MainScene::PlayerTurn && d.m().inputEnabled && d.m().state().chosenCount == 0) {
-            const int mover = d.m().state().currentPlayer;
-            if (quota[mover] > 0) {
-                --quota[mover];
-                d.takePair();
-            } else {
-                d.missTurn();
-            }
-        } else {
-            d.frames(1);
-        }
-    }
+    d.repeatWhile([&] { return d.main() && d.m().state().phase != MainScene::Finish; },
+                  [&] {
+                      if (d.m().state().phase == MainScene::PlayerTurn && d.m().inputEnabled &&
+                          d.m().state().chosenCount == 0) {
+                          const int mover = d.m().state().currentPlayer;
+                          if (quota[mover] > 0) {
+                              --quota[mover];
+                              d.takePair();
+                          } else {
+                              d.missTurn();
+                          }
+                      } else {
+                          d.frames(1);
+                      }
+                  },
+                  "at the round's finish");
 }
 
 // Moves on from a round's finish display to the next deal's play (or the match result).
@@ -192,6 +201,7 @@ struct DuelCase {
     int results[3];
     int matchResult;  // 1 seat 0, 0 seat 1, -1 drawn
 };
+void PrintTo(const DuelCase& c, std::ostream* os) { *os << c.name; }
 
 class Duel : public ::testing::TestWithParam<DuelCase> {};
 
@@ -360,6 +370,7 @@ struct MissDelay {
     int flipSpeed;
     double up;
 };
+void PrintTo(const MissDelay& c, std::ostream* os) { *os << c.name; }
 
 class MissDelays : public ::testing::TestWithParam<MissDelay> {};
 

@@ -39,6 +39,9 @@ struct Size {
     int cards, lines;
     std::vector<int> perLine;
 };
+void PrintTo(const Size& c, std::ostream* os) {
+    *os << c.cards << " cards in " << c.lines << " lines";
+}
 
 class BoardSizes : public ::testing::TestWithParam<Size> {};
 

@@ -113,6 +113,7 @@ TEST(GoldenReplay, AnotherSeedDealsAnotherBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, GoldenReplay,
-                         ::testing::Values("versus_com", "stage_mode", "duel_face_to_face"));
+                         ::testing::Values("versus_com", "stage_mode", "duel_face_to_face"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <SDL.h>
 #include <pugixml.hpp>
 
 #include "engine/Director.h"
@@ -163,6 +164,29 @@ void Label::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     r.drawImage(*rendered_, src, quad, Color4B{color_.r, color_.g, color_.b, opacity});
 }
 
+// --- LayerColor ---
+
+std::shared_ptr<LayerColor> LayerColor::create(Color3B color, uint8_t opacity) {
+    auto l = eng::create<LayerColor>();
+    if (!l) return nullptr;
+    l->setColor(color);
+    l->setOpacity(opacity);
+    return l;
+}
+
+void LayerColor::draw(Renderer& r, const Affine& world, uint8_t opacity) {
+    if (opacity == 0 || contentSize_.width <= 0 || contentSize_.height <= 0) return;
+    if (!pixel_) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!s) return;
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+        pixel_ = std::make_shared<Image>(s, "colour");
+    }
+    Vec2 quad[4];
+    quadFor(world, contentSize_, quad);
+    r.drawImage(*pixel_, Rect(0, 0, 1, 1), quad, Color4B{color_.r, color_.g, color_.b, opacity});
+}
+
 // --- MenuItemImage ---
 
 std::shared_ptr<MenuItemImage> MenuItemImage::create(const std::string& normal,
@@ -200,6 +224,10 @@ void MenuItemImage::setNormalImage(const std::string& file) {
     normal_->setPosition(contentSize_.width / 2, contentSize_.height / 2);
     normal_->setColor(color_);
     appliedColor_ = color_;
+    if (pressed_ && !selected_) {
+        unpressedColor_ = color_;
+        normal_->setColor(pressedTint(color_));
+    }
     normal_->setVisible(!selected);
     addChild(normal_, 0);
     if (selected_) selected_->setPosition(contentSize_.width / 2, contentSize_.height / 2);
@@ -212,23 +240,49 @@ void MenuItemImage::activate() {
     cb(this);
 }
 
+Color3B MenuItemImage::pressedTint(Color3B c) {
+    // Five eighths: plainly darker, and a greyed button still reads as grey.
+    auto dark = [](uint8_t v) { return static_cast<uint8_t>(v * 5 / 8); };
+    return Color3B(dark(c.r), dark(c.g), dark(c.b));
+}
+
 void MenuItemImage::setSelected(bool s) {
-    if (!selected_) return;  // no pressed picture: the normal one stays
-    selected_->setVisible(s);
-    if (normal_) normal_->setVisible(!s);
+    if (s == pressed_) return;
+    pressed_ = s;
+    if (selected_) {
+        selected_->setVisible(s);
+        selected_->setColor(s ? pressedTint(color_) : Color3B::white());
+        if (normal_) normal_->setVisible(!s);
+    } else if (normal_) {
+        // No pressed picture: the normal one darkens, and gets its own tint back afterwards.
+        if (s) {
+            unpressedColor_ = normal_->getColor();
+            normal_->setColor(pressedTint(unpressedColor_));
+        } else {
+            normal_->setColor(unpressedColor_);
+        }
+    }
 }
 
 void MenuItemImage::setColor(Color3B c) {
     Node::setColor(c);
-    appliedColor_ = c;
-    if (normal_) normal_->setColor(c);
+    handOnTint();
+}
+
+void MenuItemImage::handOnTint() {
+    appliedColor_ = color_;
+    if (pressed_ && selected_) selected_->setColor(pressedTint(color_));
+    if (pressed_ && !selected_) {
+        unpressedColor_ = color_;
+        if (normal_) normal_->setColor(pressedTint(color_));
+    } else if (normal_) {
+        normal_->setColor(color_);
+    }
 }
 
 void MenuItemImage::draw(Renderer&, const Affine&, uint8_t) {
     // Only a change of the button's own tint: a tint put on the normal image directly stays.
-    if (color_ == appliedColor_) return;
-    appliedColor_ = color_;
-    if (normal_) normal_->setColor(color_);
+    if (color_ != appliedColor_) handOnTint();
 }
 
 // --- Menu ---

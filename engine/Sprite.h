@@ -1,4 +1,4 @@
-// Sprites, system-font labels and menus of image buttons.
+// Sprites, system-font labels, rectangles of one colour and menus of image buttons.
 #pragma once
 
 #include <functional>
@@ -78,7 +78,20 @@ private:
     float renderedScale_ = 0.0f;
 };
 
-/// An image button of a menu; the callback runs when a touch begins on it and ends on it.
+/// A rectangle of one colour over its content size (the visible size at first), drawn with the
+/// node's tint and opacity: a veil that dims what lies below it.
+class LayerColor : public Layer {
+public:
+    static std::shared_ptr<LayerColor> create(Color3B color, uint8_t opacity);
+    void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
+    std::string typeName() const override { return "LayerColor"; }
+
+private:
+    std::shared_ptr<Image> pixel_;  // one white pixel, stretched and tinted
+};
+
+/// An image button of a menu; the callback runs when a touch begins on it and ends on it. While
+/// a touch holds it, it shows its pressed image, darkened.
 class MenuItemImage : public Node {
 public:
     using Callback = std::function<void(MenuItemImage*)>;
@@ -94,8 +107,11 @@ public:
     bool isEnabled() const { return enabled_; }
     /// Runs the callback.
     void activate();
-    /// Shows the pressed or the normal image.
+    /// Shows the pressed image, darkened (true), or the normal one again (false).
     void setSelected(bool s);
+    bool isSelected() const { return pressed_; }
+    /// How a tint looks while the button is held.
+    static Color3B pressedTint(Color3B c);
     /// Tint of the button's normal image (greying of options).
     void setColor(Color3B c);
     void setCallback(Callback cb) { cb_ = std::move(cb); }
@@ -104,10 +120,14 @@ public:
     std::string typeName() const override { return "MenuItem"; }
 
 private:
+    // Hands the button's tint on to its images (darkened while pressed).
+    void handOnTint();
     std::shared_ptr<Sprite> normal_, selected_;
     Callback cb_;
     bool enabled_ = true;
-    Color3B appliedColor_;  // the button tint last handed to the normal image
+    bool pressed_ = false;
+    Color3B appliedColor_;    // the button tint last handed to the normal image
+    Color3B unpressedColor_;  // the normal image's own tint, while it is shown darkened
 };
 
 /// A layer of buttons that takes its own touches: a touch on an enabled item claims the touch

@@ -436,3 +436,71 @@ TEST_F(MenuTest, ButtonsTakeTheirNormalImagesSizeAndTintIt) {
     tap(128, 100);  // the wider picture is the wider button
     EXPECT_EQ(heard, std::vector<std::string>{"item"});
 }
+
+TEST_F(MenuTest, APressedButtonDarkensUntilTheTouchEnds) {
+    auto noPressed = MenuItemImage::create("bt/btn.png", "",
+                                           [this](MenuItemImage*) { heard.push_back("plain"); });
+    noPressed->setPosition(200, 100);
+    menu->addItem(noPressed);
+    const Color3B grey(100, 100, 100);
+    struct Case {
+        const char* what;
+        MenuItemImage* button;
+        Color3B tint;
+        float x;
+    };
+    const Case cases[] = {
+        {"with a pressed image", item.get(), Color3B::white(), 100},
+        {"greyed, with a pressed image", item.get(), grey, 100},
+        {"without a pressed image", noPressed.get(), Color3B::white(), 200},
+        {"greyed, without a pressed image", noPressed.get(), grey, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.button->setColor(c.tint);
+        Sprite* shown =
+            c.button == item.get() ? item->getSelectedImage() : noPressed->getNormalImage();
+        const Color3B dark(c.tint.r * 5 / 8, c.tint.g * 5 / 8, c.tint.b * 5 / 8);
+        EXPECT_EQ(MenuItemImage::pressedTint(c.tint), dark);
+        touchBegan(c.x, 100);
+        EXPECT_TRUE(c.button->isSelected());
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(shown->getColor(), dark);
+        frames(30);  // held: it stays dark
+        EXPECT_EQ(shown->getColor(), dark);
+        touchMoved(c.x + 60, 100);  // the finger leaves it: its own colours again
+        EXPECT_FALSE(c.button->isSelected());
+        EXPECT_EQ(c.button->getNormalImage()->getColor(), c.tint);
+        touchMoved(c.x, 100);
+        EXPECT_EQ(shown->getColor(), dark);
+        touchEnded(c.x, 100);
+        EXPECT_FALSE(c.button->isSelected());
+        EXPECT_TRUE(c.button->getNormalImage()->isVisible());
+        EXPECT_EQ(c.button->getNormalImage()->getColor(), c.tint);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"item", "item", "plain", "plain"}));
+    // A tint that changes while the button is held shows darkened at once and stays after.
+    touchBegan(100, 100);
+    item->setColor(Color3B::white());
+    EXPECT_EQ(item->getSelectedImage()->getColor(), MenuItemImage::pressedTint(Color3B::white()));
+    touchEnded(100, 100);
+    EXPECT_EQ(item->getNormalImage()->getColor(), Color3B::white());
+}
+
+TEST_F(SpriteTest, AColourLayerDrawsItsRectangleInItsTintAndOpacity) {
+    auto s = runScene();
+    auto veil = LayerColor::create(Color3B(0, 0, 0), 110);
+    ASSERT_NE(veil, nullptr);
+    EXPECT_EQ(veil->getContentSize(), dir.getVisibleSize());
+    s->addChild(veil);
+    coretest::RecordingRenderer r;
+    dir.drawScene(r);
+    ASSERT_EQ(r.calls.size(), 1u);
+    EXPECT_EQ(r.calls[0].color, (Color4B{0, 0, 0, 110}));
+    // The whole view: corners at the view's corners (a 640 x 1136 view, y down).
+    EXPECT_EQ(r.calls[0].quad[0], Vec2(0, 1136));
+    EXPECT_EQ(r.calls[0].quad[2], Vec2(640, 0));
+    veil->setOpacity(0);
+    dir.drawScene(r);
+    EXPECT_TRUE(r.calls.empty());
+}

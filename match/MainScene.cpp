@@ -130,6 +130,8 @@ void MainScene::initGameData(char lead) {
     inputEnabled = false;
     dealtLines = 0;
     howToOpen = 0;
+    // Still shown after a retry from the pause menu, it cannot act until play starts.
+    setHelpButtonActive(false);
     // Whatever the last deal still had pending belongs to it, not to this one.
     ++playSerial;
     heldJudging = false;

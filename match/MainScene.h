@@ -91,6 +91,9 @@ public:
     float actionBarTravel() const;
     void setHelpButton();
     void setHelpButtonVisible(bool visible);
+    /// The help button answers (true) or is greyed and does nothing (false); shown, it is active
+    /// exactly in a person's turn.
+    void setHelpButtonActive(bool active);
     void pushHelpButton();
     void showHelp(bool unused);
     void runHelp(eng::Touch& touch);

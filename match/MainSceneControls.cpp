@@ -123,6 +123,17 @@ void MainScene::setHelpButton() {
 
 void MainScene::setHelpButtonVisible(bool visible) {
     if (auto* menu = getChildByTag(kTagHelpButton)) menu->setVisible(visible);
+    if (visible) setHelpButtonActive(state().phase == PlayerTurn);
+}
+
+void MainScene::setHelpButtonActive(bool active) {
+    auto* menu = getChildByTag<eng::Menu>(kTagHelpButton);
+    if (!menu) return;
+    // Greyed like the options not chosen, so a button that cannot act does not look as if it could.
+    menu->setEnabled(active);
+    for (const auto& c : menu->getChildren())
+        if (auto* item = dynamic_cast<eng::MenuItemImage*>(c.get()))
+            item->setColor(active ? eng::Color3B::white() : eng::Color3B(100, 100, 100));
 }
 
 void MainScene::pushHelpButton() {
@@ -134,6 +145,7 @@ void MainScene::showHelp(bool) {
     howToOpen = 0;
     match_.setPhase(Pause);
     buttonsArmed = false;
+    setHelpButtonActive(false);
     if (optionLayer) optionLayer->renderPauseFrame(isSoundOn, state().isStageMode);
 }
 
@@ -145,6 +157,7 @@ void MainScene::resumePlay() {
         inputEnabled = true;
         buttonsArmed = true;
         match_.setPhase(PlayerTurn);
+        setHelpButtonActive(true);
         if (heldJudging) {
             heldJudging = false;
             checkCardMatching(false);
@@ -205,6 +218,15 @@ void MainScene::onKeyReleased(eng::KeyCode key) {
     if (key != eng::KeyCode::Back) return;
     if (state().phase == PlayerTurn) {
         showHelp(false);
+        return;
+    }
+    if (state().phase == OptionScreen) {
+        // The stage select and the start options have no button of their own to leave by: the
+        // back key returns to the title, as the pause menu's title button does. Not once the
+        // start has been chosen.
+        if (!inputEnabled) return;
+        inputEnabled = false;
+        GameManager::getInstance()->backToTitleScene();
         return;
     }
     if (state().phase != Pause || !optionLayer) return;

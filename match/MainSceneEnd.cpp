@@ -141,7 +141,11 @@ void MainScene::leaveLastStage() {
     }
     inputEnabled = true;
     match_.setPhase(ReviewDialog);
-    if (gameObject) gameObject->popUpReviewDialog(true);
+    if (gameObject) {
+        // Above the panels, so that its veil dims the whole table.
+        reorderChild(gameObject, 2);
+        gameObject->popUpReviewDialog(true);
+    }
 }
 
 void MainScene::dealNextRound() { resetGame(true, false); }

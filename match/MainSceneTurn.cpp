@@ -271,6 +271,7 @@ bool MainScene::onTouchBegan(eng::Touch& touch) {
             break;
         case Tutorial: putAwayTurtorial(0); break;
         case ReviewDialog:
+            if (gameObject && gameObject->isReviewDialogArriving()) break;
             if (!gameObject || gameObject->runReviewDialog(touch) != 1)
                 GameManager::getInstance()->backToTitleScene();
             break;

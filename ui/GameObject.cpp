@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/GameManager.h"
+#include "ui/Veil.h"
 
 namespace {
 
@@ -258,25 +259,38 @@ bool GameObject::popUpReviewDialog(bool show) {
         const eng::Size vs = eng::Director::getInstance().getVisibleSize();
         auto dialog = eng::Sprite::create("frm/review_dialog.png");
         if (!dialog) return true;
+        if (auto v = veil::create()) addChild(v, 0, kTagReviewVeil);
         dialog->setPosition(vs.width / 2, vs.height / 2);
         dialog->setScale(0);
         addChild(dialog, 0, kTagReviewDialog);
-        dialog->runAction(eng::easeOut(eng::scaleTo(0.25, 1.0f), kEaseRate));
+        // Its buttons answer once it has grown to full size.
+        arrivingDialog = dialog;
+        dialog->runAction(eng::sequence(eng::easeOut(eng::scaleTo(0.25, 1.0f), kEaseRate),
+                                        eng::callFunc([this] { arrivingDialog.reset(); })));
         return true;
     }
     eng::Node* dialog = openDialog();
     if (!dialog) return true;
+    if (auto* v = getChildByTag(kTagReviewVeil)) {
+        v->setTag(-1);  // on its way out
+        veil::lift(v, 0.25);
+    }
     closingDialog = dialog->self();
     dialog->runAction(
         eng::sequence(eng::easeIn(eng::scaleTo(0.25, 0.0f), kEaseRate), eng::removeSelf()));
     return true;
 }
 
+bool GameObject::isReviewDialogArriving() const {
+    eng::Node* dialog = openDialog();
+    return dialog && arrivingDialog.lock().get() == dialog;
+}
+
 int GameObject::runReviewDialog(eng::Touch& touch) {
     const eng::Vec2 p = touch.getLocation();
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     eng::Node* dialog = openDialog();
-    if (!dialog) return 0;
+    if (!dialog || isReviewDialogArriving()) return 0;
     if (!dialog->getBoundingBox().containsPoint(convertToNodeSpace(p))) {
         eng::log("out_of_dialog_area");
         return 0;

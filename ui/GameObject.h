@@ -25,6 +25,7 @@ public:
         kTagMessage = 6,  ///< message frame (never on screen with a result picture)
         kTagFinishLeft = 20,
         kTagFinishRight = 21,
+        kTagReviewVeil = 28,  ///< dims the table behind the review dialog
         kTagReviewDialog = 29,
     };
 
@@ -48,8 +49,11 @@ public:
     void putAwayResult(bool unused);
     /// Opens (true) or closes (false) the review dialog.
     bool popUpReviewDialog(bool show);
-    /// A touch on the open dialog: 0 not on a button, 1 review page asked for, 2 later.
+    /// A touch on the open dialog: 0 not on a button (or still growing in), 1 review page asked
+    /// for, 2 later.
     int runReviewDialog(eng::Touch& touch);
+    /// True while the dialog is still growing in: it answers no touches yet.
+    bool isReviewDialogArriving() const;
 
     virtual char getResultType() const { return resultType; }
     virtual void setResultType(char v) { resultType = v; }
@@ -71,4 +75,6 @@ protected:
     // The dialog once its close has started: it shrinks for a moment but answers no more touches,
     // so a second tap cannot open the review page twice.
     std::weak_ptr<eng::Node> closingDialog;
+    // The dialog while it grows in.
+    std::weak_ptr<eng::Node> arrivingDialog;
 };

@@ -9,6 +9,7 @@
 #include "engine/Sprite.h"
 #include "engine/Store.h"
 #include "manager/GameManager.h"
+#include "ui/Veil.h"
 
 namespace {
 
@@ -101,11 +102,11 @@ void OptionLayer::renderPauseFrame(bool soundOn, bool stageMode) {
         place(frame.get(), file, {fs.width / 2, (4 - i) * fs.height / 5 + a}, i == 3 ? 0.7f : 0.8f,
               10 + i);
     }
-    frame->runAction(eng::easeOut(eng::moveBy(0.5, {0, -vs.height}), kEaseRate));
+    slideIn(frame.get(), true);
 }
 
 int OptionLayer::checkPushButtonPause(eng::Vec2 point, bool stageMode) {
-    eng::Node* frame = shownFrame(kTagPauseFrame);
+    eng::Node* frame = readyFrame(kTagPauseFrame);
     if (!frame) return -1;
     const eng::Vec2 p = frame->convertToNodeSpace(point);
     for (int i = 0; i < 4; ++i) {
@@ -133,7 +134,7 @@ void OptionLayer::renderHowtoFrame(int page, bool withClose) {
     if (!frame) return;
     frame->setPosition(vs.width / 2, 3 * vs.height / 2);
     addChild(frame, 0, kTagHowtoFrame);
-    frame->runAction(eng::moveBy(0.5, {0, -vs.height}));
+    slideIn(frame.get(), false);
     if (withClose) place(frame.get(), "bt/close.png", {frameWidth - 8, frameHeight - 8}, 0.6f, 2);
     renderPage(page);
 }
@@ -149,6 +150,8 @@ void OptionLayer::renderPage(int page) {
 }
 
 bool OptionLayer::pageUp() {
+    // A touch while the frame still slides in turns no page: the player has not seen this one.
+    if (shownFrame(kTagHowtoFrame) && !isFrameReady(kTagHowtoFrame)) return false;
     // Each sequence is two pages long and starts at page 0 or page 10.
     if (!(howtoPage <= 0 || howtoPage == 10)) return true;
     if (eng::Node* frame = shownFrame(kTagHowtoFrame))
@@ -160,7 +163,7 @@ bool OptionLayer::pageUp() {
 }
 
 int OptionLayer::checkPushButtonHowto(eng::Vec2 point) {
-    eng::Node* frame = shownFrame(kTagHowtoFrame);
+    eng::Node* frame = readyFrame(kTagHowtoFrame);
     if (!frame) return -1;
     return hits(frame, 2, frame->convertToNodeSpace(point)) ? 1 : -1;
 }
@@ -225,7 +228,7 @@ void OptionLayer::renderStageSelect(int clearStage) {
 }
 
 int OptionLayer::checkStartOptionButton(bool stageSelect, eng::Vec2 point) {
-    eng::Node* frame = shownFrame(kTagOptionFrame);
+    eng::Node* frame = readyFrame(kTagOptionFrame);
     if (!frame) return 0;
     const eng::Vec2 p = frame->convertToNodeSpace(point);
     const int cleared = eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage,
@@ -276,8 +279,55 @@ void OptionLayer::putAwayFrame(char tag) {
     std::erase_if(leaving, [](const std::weak_ptr<eng::Node>& l) { return l.expired(); });
     leaving.push_back(frame->self());
     if (auto* menu = frame->getChildByTag<eng::Menu>(kTagSettingMenu)) menu->setEnabled(false);
+    frame->stopAllActions();  // one still sliding in turns back from where it is
     frame->runAction(eng::sequence(
         eng::easeIn(eng::moveBy(0.5, {0, visibleSize().height}), kEaseRate), eng::removeSelf()));
+    updateVeil();
+}
+
+bool OptionLayer::isFrameReady(int tag) const { return readyFrame(tag) != nullptr; }
+
+eng::Node* OptionLayer::readyFrame(int tag) const {
+    eng::Node* frame = shownFrame(tag);
+    if (!frame) return nullptr;
+    for (const auto& a : arriving)
+        if (a.lock().get() == frame) return nullptr;
+    return frame;
+}
+
+void OptionLayer::slideIn(eng::Node* frame, bool eased) {
+    std::erase_if(arriving, [](const std::weak_ptr<eng::Node>& a) { return a.expired(); });
+    arriving.push_back(frame->self());
+    eng::IntervalPtr move = eng::moveBy(0.5, {0, -visibleSize().height});
+    if (eased) move = eng::easeOut(move, kEaseRate);
+    std::weak_ptr<eng::Node> weak = frame->self();
+    frame->runAction(eng::sequence(
+        move, eng::callFunc([this, weak] {
+            auto f = weak.lock();
+            std::erase_if(arriving, [&](const std::weak_ptr<eng::Node>& a) {
+                return a.expired() || a.lock() == f;
+            });
+            if (auto* menu = f ? f->getChildByTag<eng::Menu>(kTagSettingMenu) : nullptr)
+                menu->setEnabled(true);
+        })));
+    updateVeil();
+}
+
+void OptionLayer::updateVeil() {
+    const bool wanted =
+        shownFrame(kTagPauseFrame) || shownFrame(kTagHowtoFrame) || shownFrame(kTagSettingFrame);
+    auto* shown = getChildByTag<eng::LayerColor>(kTagVeil);
+    if (!shown) {
+        if (!wanted) return;
+        auto made = eng::LayerColor::create(eng::Color3B::black(), 0);
+        if (!made) return;
+        addChild(made, -1, kTagVeil);
+        shown = made.get();
+    }
+    // It comes with the screen and goes with it: faster in than the slide, as slow out. It stays
+    // (see-through) for the next screen.
+    shown->stopAllActions();
+    shown->runAction(eng::fadeTo(wanted ? 0.25 : 0.5, wanted ? veil::kOpacity : 0));
 }
 
 // --- settings menu ---
@@ -293,10 +343,12 @@ void OptionLayer::renderSettingFrame(int) {
     // Plain pictures: the owner tests touches against them through checkPushButton.
     place(frame.get(), "bt/close.png", {fs.width - 8, fs.height - 8}, 0.6f, 1);
     place(frame.get(), "bt/button_h3.png", {frameWidth / 2, 28}, 0.6f, 2);
-    frame->runAction(eng::moveBy(0.5, {0, -vs.height}));
     renderIndex(frame.get());
     renderMenu(frame.get());
     renderNonActiveButton(true, 0, false);
+    // The buttons take touches once the frame is at rest.
+    if (auto* menu = frame->getChildByTag<eng::Menu>(kTagSettingMenu)) menu->setEnabled(false);
+    slideIn(frame.get(), false);
 }
 
 void OptionLayer::renderIndex(eng::Sprite* frame) {
@@ -391,7 +443,7 @@ void OptionLayer::renderNonActiveButton(bool refreshAll, int8_t id, bool) {
 }
 
 int OptionLayer::checkPushButton(eng::Vec2 point) {
-    eng::Node* frame = shownFrame(kTagSettingFrame);
+    eng::Node* frame = readyFrame(kTagSettingFrame);
     if (!frame) return -1;
     const eng::Vec2 p = frame->convertToNodeSpace(point);
     return hits(frame, 1, p) || hits(frame, 2, p) ? 1 : -1;

@@ -1,7 +1,9 @@
 // The framed option screens that slide over the table or the title: the pause menu, the how-to
 // pages, the start options of a two-player match, the stage select and the settings menu. The
 // layer reads no touches itself (except the settings buttons, a menu of their own): the owner
-// hands it scene points and it answers which button was hit.
+// hands it scene points and it answers which button was hit. A screen that slides in answers
+// only once it has come to rest, and while the pause menu, the how-to pages or the settings are
+// on show a veil dims what lies behind them.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,8 @@ public:
     };
     /// The settings menu inside its frame.
     static constexpr int kTagSettingMenu = 10;
+    /// The veil behind the pause menu, the how-to pages and the settings.
+    static constexpr int kTagVeil = 9;
 
     bool init() override;
 
@@ -54,6 +58,9 @@ public:
     void changeOptionSuit(char player, char suit);
     /// Slides the screen with the tag up and away.
     void putAwayFrame(char tag);
+    /// True when the screen with the tag is on show and has come to rest: only then do its
+    /// buttons answer (a touch during the slide would hit a button on its way past).
+    bool isFrameReady(int tag) const;
 
     // --- settings menu ---
     void renderSettingFrame(int unused);
@@ -83,6 +90,13 @@ public:
 protected:
     /// The frame with the tag that is on show (not sliding away after putAwayFrame), or nullptr.
     eng::Node* shownFrame(int tag) const;
+    /// The frame with the tag once it is on show and at rest, or nullptr.
+    eng::Node* readyFrame(int tag) const;
+    /// Slides a new frame down by the visible height onto the screen; it is ready when there.
+    void slideIn(eng::Node* frame, bool eased);
+    /// Fades the veil in while the pause menu, the how-to pages or the settings are on show, and
+    /// out with the last of them.
+    void updateVeil();
 
     int howtoPage = 0;
     float frameWidth = 288;
@@ -91,4 +105,6 @@ protected:
     int settingRowOffset = 24;
     // Frames sliding away after putAwayFrame; they keep their tag until they remove themselves.
     std::vector<std::weak_ptr<eng::Node>> leaving;
+    // Frames still sliding in.
+    std::vector<std::weak_ptr<eng::Node>> arriving;
 };

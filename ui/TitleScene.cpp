@@ -11,6 +11,7 @@
 #include "manager/GameManager.h"
 #include "ui/OptionLayer.h"
 #include "ui/TitleFocus.h"
+#include "ui/Veil.h"
 
 namespace {
 
@@ -184,16 +185,26 @@ void TitleScene::popUpReviewDialog(bool show) {
         overlayState = kOverlayReview;
         setButtonActive(false);
         if (auto dialog = eng::Sprite::create("frm/review_dialog.png")) {
+            if (auto v = veil::create()) { addChild(v, 0, kTagReviewVeil); }
             dialog->setPosition(visible.width / 2, visible.height / 2);
             dialog->setScale(0.0f);
             addChild(dialog, 0, kTagReviewDialog);
-            dialog->runAction(eng::easeOut(eng::scaleTo(kDialogDuration, 1.0f), kEaseRate));
+            // Its buttons answer once it has grown to full size.
+            dialogArriving = true;
+            dialog->runAction(
+                eng::sequence(eng::easeOut(eng::scaleTo(kDialogDuration, 1.0f), kEaseRate),
+                              eng::callFunc([this] { dialogArriving = false; })));
         }
         return;
     }
     touchActive = true;
     setButtonActive(true);
     overlayState = kOverlayNone;
+    dialogArriving = false;
+    if (auto v = getChildByTag(kTagReviewVeil)) {
+        v->setTag(-1);  // on its way out
+        veil::lift(v, kDialogDuration);
+    }
     if (auto dialog = getChildByTag(kTagReviewDialog)) {
         dialog->runAction(eng::sequence(eng::easeIn(eng::scaleTo(kDialogDuration, 0.0f), kEaseRate),
                                         eng::removeSelf()));
@@ -202,7 +213,7 @@ void TitleScene::popUpReviewDialog(bool show) {
 
 int TitleScene::runReviewDialog(eng::Touch& touch) {
     eng::Node* dialog = getChildByTag(kTagReviewDialog);
-    if (!dialog) { return 0; }
+    if (!dialog || dialogArriving) { return 0; }
     const eng::Size visible = eng::Director::getInstance().getVisibleSize();
     const eng::Vec2 p = touch.getLocation();
     if (!dialog->getBoundingBox().containsPoint(p)) {

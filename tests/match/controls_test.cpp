@@ -134,7 +134,8 @@ TEST(PauseMenu, TheClockStandsStillWhileTheMenuIsOpen) {
     EXPECT_LE(d.m().state().timeLeft, 55);
 }
 
-// The back key in each phase: only a person's turn and the pause menu react.
+// The back key in each phase: a person's turn and the pause menu react, and the option screens
+// before a deal return to the title.
 struct BackKeyCase {
     const char* name;
     int gameType;
@@ -142,15 +143,17 @@ struct BackKeyCase {
     int8_t phase;
     bool opensPause;
     bool closesPause;
+    bool toTitle = false;
 };
 void PrintTo(const BackKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class BackKey : public ::testing::TestWithParam<BackKeyCase> {};
 
-TEST_P(BackKey, ActsOnlyInAPersonsTurnAndInThePauseMenu) {
+TEST_P(BackKey, ActsInAPersonsTurnThePauseMenuAndTheOptionScreens) {
     const BackKeyCase& c = GetParam();
     auto s = seen(c.gameType);
     if (c.name == std::string("Tutorial")) s.ints[StoreKey::TutorialFlag] = 0;
+    if (c.name == std::string("StageSelect")) s.ints[StoreKey::ClearStage] = 3;
     if (c.name == std::string("PreviewClose") || c.name == std::string("DealPreview"))
         s.ints[StoreKey::ClearStage] = 8;
     if (c.name == std::string("ReviewDialog")) s.ints[StoreKey::ClearStage] = 29;
@@ -161,7 +164,10 @@ TEST_P(BackKey, ActsOnlyInAPersonsTurnAndInThePauseMenu) {
     eng::LogCapture log;
     d.keyBack();
     EXPECT_EQ(log.count("key_release_check"), 1);
-    if (c.opensPause) {
+    if (c.toTitle) {
+        d.advance(0.6);
+        EXPECT_EQ(d.sceneName(), "title");
+    } else if (c.opensPause) {
         EXPECT_EQ(d.m().state().phase, MainScene::Pause);
         EXPECT_NE(d.m().optionLayer->getChildByTag(2), nullptr);
     } else if (c.closesPause) {
@@ -231,7 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     MainScene::Finish, false, false},
         BackKeyCase{"MatchResult", 1, playMatchThrough, MainScene::MatchResult, false, false},
-        BackKeyCase{"OptionScreen", 2, [](MatchDriver&) {}, MainScene::OptionScreen, false, false},
+        BackKeyCase{"StartOptions", 2, [](MatchDriver&) {}, MainScene::OptionScreen, false, false,
+                    true},
+        BackKeyCase{"StageSelect", 0, [](MatchDriver&) {}, MainScene::OptionScreen, false, false,
+                    true},
         BackKeyCase{"Pause", 0,
                     [](MatchDriver& d) {
                         toPlay(d);
@@ -252,6 +261,23 @@ INSTANTIATE_TEST_SUITE_P(
                     false, false},
         BackKeyCase{"ReviewDialog", 0, toStageThirtyReview, MainScene::ReviewDialog, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BackKey, OnAnOptionScreenOnceTheStartIsChosenItChangesNothing) {
+    for (int gameType : {0, 2}) {
+        SCOPED_TRACE(gameType);
+        auto s = seen(gameType);
+        if (gameType == 0) s.ints[StoreKey::ClearStage] = 3;
+        MatchDriver d(s);
+        ASSERT_EQ(d.m().state().phase, MainScene::OptionScreen);
+        // Stage 2, or the start button: the screen goes and the deal follows.
+        ASSERT_TRUE(d.tapFrameChild(5, gameType == 0 ? 11 : 15));
+        d.keyBack();
+        d.advance(0.3);
+        EXPECT_EQ(d.sceneName(), "main");
+        EXPECT_EQ(d.m().state().phase, MainScene::Deal);
+        if (gameType == 0) EXPECT_EQ(d.m().state().stageNumber, 2);
+    }
+}
 
 TEST(BackKey, OtherKeysAreLoggedAndIgnored) {
     MatchDriver d(seen(0));

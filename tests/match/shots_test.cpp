@@ -1,7 +1,9 @@
 // Pictures of the game scene in play, for a person to look at: set TAVRO_MATCH_SHOTS to a folder
 // and the run writes match_stage.png, match_com.png, match_face_to_face.png and pictures of the
 // preview with its skip button, a lost stage with its buttons and the pause menu there; the
-// crowded moments (results, face to face, the preview and a lost stage) on the short screen too.
+// crowded moments (results, face to face, the preview and a lost stage) on the short screen too;
+// on both design areas the veiled pause menu, the veiled review request and a button held down,
+// and the help button greyed during the deal after a retry.
 #include <cstdlib>
 
 #include "match/MatchDriver.h"
@@ -103,6 +105,70 @@ TEST(Shots, ThePauseMenu) {
     d.keyBack();
     d.advance(0.6);
     EXPECT_TRUE(d.engine.shot(shotDir() + "/match_pause.png"));
+}
+
+TEST(Shots, VeilsPressedAndGreyedButtonsOnBothScreens) {
+    if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
+    for (float frame : {1136.0f, 960.0f}) {
+        const std::string area = frame > 960 ? "tall" : "short";
+        {
+            auto s = seen(1);
+            s.frameHeight = frame;
+            MatchDriver d(s);
+            ASSERT_TRUE(d.waitForPlayerInput(2.0));
+            d.takePair();
+            d.keyBack();
+            d.advance(0.6);
+            EXPECT_TRUE(d.engine.shot(shotDir() + "/match_pause_veil_" + area + ".png"));
+        }
+        {
+            auto s = MatchDriver::stage(30);
+            s.frameHeight = frame;
+            MatchDriver d(s);
+            ASSERT_TRUE(d.openStage(30));
+            ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+            ASSERT_TRUE(d.waitForPlayerInput(3.0));
+            while (!d.pairPositions().empty() && d.m().state().phase == MainScene::PlayerTurn)
+                d.takePair();
+            d.advance(0.5);
+            d.tap({160, 300});
+            d.advance(0.4);
+            EXPECT_TRUE(d.engine.shot(shotDir() + "/match_review_veil_" + area + ".png"));
+        }
+        {
+            auto s = MatchDriver::stage(25);
+            s.frameHeight = frame;
+            MatchDriver d(s);
+            ASSERT_TRUE(d.openStage(25));
+            ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+            ASSERT_TRUE(d.waitForPlayerInput(1.0));
+            d.missTurn();
+            d.advance(0.4);
+            auto [a, b] = d.missPositions();
+            d.tapCard(a);
+            d.tapCard(b);
+            d.advance(1.6);
+            // The retry button held down (left of the bar), beside the back button at rest.
+            eng::Node* bar = d.m().getChildByTag(MainScene::kTagActionButton);
+            ASSERT_NE(bar, nullptr);
+            const eng::Vec2 at = bar->convertToWorldSpace(bar->getChildByTag(1)->getPosition());
+            d.engine.touchBegan(at.x, at.y);
+            d.advance(0.1);
+            EXPECT_TRUE(d.engine.shot(shotDir() + "/match_pressed_" + area + ".png"));
+            d.engine.touchEnded(at.x + 200, at.y);
+        }
+        {
+            auto s = seen(0);
+            s.frameHeight = frame;
+            MatchDriver d(s);
+            ASSERT_TRUE(d.waitForPlayerInput(2.0));
+            d.keyBack();
+            d.advance(0.6);
+            ASSERT_TRUE(d.tapFrameChild(2, 12));  // retry
+            d.advance(1.0);
+            EXPECT_TRUE(d.engine.shot(shotDir() + "/match_retry_deal_" + area + ".png"));
+        }
+    }
 }
 
 TEST(Shots, AMatchResult) {

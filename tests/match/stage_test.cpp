@@ -305,7 +305,8 @@ TEST(StageMode, AllThirtyStagesPlayedThroughInOneSittingEndWithTheReview) {
     for (int stage = 1; stage <= 30; ++stage) {
         SCOPED_TRACE(stage);
         ASSERT_TRUE(d.waitFor(
-            [&] { return d.m().state().phase == MainScene::PlayerTurn || d.m().buttonBarUp; }, 3.0));
+            [&] { return d.m().state().phase == MainScene::PlayerTurn || d.m().buttonBarUp; },
+            3.0));
         ASSERT_EQ(d.m().state().stageNumber, stage);
         if (d.m().state().phase != MainScene::PlayerTurn) {
             ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));

@@ -1,12 +1,15 @@
 // The option screens: the pause menu, the how-to pages, the start options, the stage select and
 // the settings menu, touched where a player's finger would land.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/core_fixture.h"
 #include "ui/GameObject.h"
 #include "ui/OptionLayer.h"
+#include "ui/Veil.h"
 #include "ui_fixture.h"
 
 using uitest::sourceOf;
@@ -447,16 +450,20 @@ TEST_F(OptionLayerTest, AScreenSlidingAwayGivesWayToTheOneOpenedAgain) {
     engine->advance(0.25);
     ASSERT_EQ(frame(2), old);  // still there, still tagged, on its way out
     EXPECT_NEAR(old->getPositionY(), h / 2 + h / 8, uitest::kTol);  // ease-in of rate 3, half time
-    // The new menu, half way in, is the one that answers.
+    // The new menu, half way in, answers nothing yet, and the leaving one nothing any more.
     eng::Node* fresh = nullptr;
     for (const auto& c : layer->getChildren())
         if (c->getTag() == 2 && c.get() != old) fresh = c.get();
     ASSERT_NE(fresh, nullptr);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(layer->checkPushButtonPause(sceneCentre(fresh->getChildByTag(10 + i)), false), i);
+        EXPECT_EQ(layer->checkPushButtonPause(sceneCentre(fresh->getChildByTag(10 + i)), false),
+                  -1);
     EXPECT_EQ(layer->checkPushButtonPause(sceneCentre(old->getChildByTag(13)), false), -1);
     engine->advance(0.25);
     EXPECT_EQ(frame(2), fresh);
+    // At rest, it is the one that answers.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(layer->checkPushButtonPause(sceneCentre(fresh->getChildByTag(10 + i)), false), i);
 
     // The settings buttons of a leaving settings menu take no more touches.
     layer->renderSettingFrame(0);
@@ -679,3 +686,110 @@ TEST_F(OptionLayerTest, SettingsCloseControlsAnswerOneAndElsewhereMinusOne) {
 }
 
 }  // namespace
+
+// --- screens at rest, and the veil behind them ---
+
+// A screen that slides in, and how it is asked about a touch on one of its controls.
+struct ArrivalCase {
+    const char* name;
+    int tag;
+    std::function<void(OptionLayer*)> render;
+    int controlTag;                                      // a control of the frame
+    std::function<int(OptionLayer*, eng::Vec2)> answer;  // its code for a touch there
+    int none;                                            // the code for no control
+};
+
+TEST_F(OptionLayerTest, ScreensThatSlideInAnswerOnlyOnceTheyAreAtRest) {
+    const ArrivalCase cases[] = {
+        {"pause", OptionLayer::kTagPauseFrame,
+         [](OptionLayer* l) { l->renderPauseFrame(true, true); }, 13,
+         [](OptionLayer* l, eng::Vec2 p) { return l->checkPushButtonPause(p, true); }, -1},
+        {"how-to", OptionLayer::kTagHowtoFrame,
+         [](OptionLayer* l) { l->renderHowtoFrame(10, true); }, 2,
+         [](OptionLayer* l, eng::Vec2 p) { return l->checkPushButtonHowto(p); }, -1},
+        {"settings", OptionLayer::kTagSettingFrame,
+         [](OptionLayer* l) { l->renderSettingFrame(0); }, 2,
+         [](OptionLayer* l, eng::Vec2 p) { return l->checkPushButton(p); }, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(1);
+        make();
+        c.render(layer);
+        const int atRest = c.tag == OptionLayer::kTagPauseFrame ? 3 : 1;
+        // Wherever the control is on its way down, a touch on it does nothing.
+        for (int step = 0; step < 5; ++step) {
+            EXPECT_FALSE(layer->isFrameReady(c.tag)) << step;
+            EXPECT_EQ(c.answer(layer, sceneCentre(button(c.tag, c.controlTag))), c.none) << step;
+            engine->advance(0.1);
+        }
+        engine->frames(1);
+        EXPECT_TRUE(layer->isFrameReady(c.tag));
+        EXPECT_EQ(c.answer(layer, sceneCentre(button(c.tag, c.controlTag))), atRest);
+    }
+}
+
+TEST_F(OptionLayerTest, HowToPagesTurnNoPageWhileTheFrameSlidesIn) {
+    make();
+    layer->renderHowtoFrame(10, true);
+    engine->advance(0.2);
+    EXPECT_FALSE(layer->pageUp());  // the first page stays: the player has not seen it yet
+    engine->advance(0.4);
+    EXPECT_EQ(layer->getHowtoPage(), 10);
+    ASSERT_NE(button(1, 20), nullptr);
+    EXPECT_FALSE(layer->pageUp());
+    EXPECT_EQ(layer->getHowtoPage(), 11);
+}
+
+TEST_F(OptionLayerTest, SettingsButtonsTakeTouchesOnlyOnceTheFrameIsAtRest) {
+    make();
+    layer->renderSettingFrame(0);
+    engine->advance(0.3);
+    engine->tap(sceneCentre(settingItem(24)));
+    EXPECT_FALSE(eng::Store::getInstance().hasKey(StoreKey::ComStrength));
+    engine->advance(0.25);
+    engine->tap(sceneCentre(settingItem(24)));
+    EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::ComStrength, -1), 4);
+}
+
+TEST_F(OptionLayerTest, AVeilDimsTheTableWhileAModalScreenIsOnShow) {
+    make();
+    auto veil = [&] { return layer->getChildByTag(OptionLayer::kTagVeil); };
+    // The option screens before a deal are the screen itself: no veil over their prompt.
+    layer->renderStageSelect(3);
+    engine->advance(0.3);
+    EXPECT_EQ(veil(), nullptr);
+    layer->putAwayFrame(5);
+    engine->advance(0.6);
+
+    layer->renderPauseFrame(true, false);
+    ASSERT_NE(veil(), nullptr);
+    EXPECT_LT(veil()->getLocalZOrder(), 0);  // below every frame
+    EXPECT_EQ(veil()->getContentSize(), eng::Size(w, h));
+    engine->advance(0.3);
+    EXPECT_EQ(veil()->getOpacity(), veil::kOpacity);
+    // The how-to pages over the pause menu: the same veil, no darker.
+    layer->renderHowtoFrame(0, true);
+    engine->advance(0.6);
+    EXPECT_EQ(veil()->getOpacity(), veil::kOpacity);
+    int veils = 0;
+    for (const auto& c : layer->getChildren()) veils += c->getTag() == OptionLayer::kTagVeil;
+    EXPECT_EQ(veils, 1);
+    // It goes with the last of them.
+    layer->putAwayFrame(1);
+    engine->advance(0.6);
+    EXPECT_EQ(veil()->getOpacity(), veil::kOpacity);
+    layer->putAwayFrame(2);
+    engine->advance(0.25);
+    EXPECT_GT(veil()->getOpacity(), 0);
+    engine->advance(0.3);
+    EXPECT_EQ(veil()->getOpacity(), 0);
+
+    // Drawn: a black rectangle over the whole view at the veil's opacity, under the frame.
+    layer->renderSettingFrame(0);
+    engine->advance(0.6);
+    coretest::RecordingRenderer r;
+    eng::Director::getInstance().drawScene(r);
+    ASSERT_FALSE(r.calls.empty());
+    EXPECT_EQ(r.calls[0].color, (eng::Color4B{0, 0, 0, veil::kOpacity}));
+}

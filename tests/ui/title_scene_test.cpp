@@ -14,6 +14,7 @@
 #include "manager/GameManager.h"
 #include "ui/OptionLayer.h"
 #include "ui/TitleScene.h"
+#include "ui/Veil.h"
 #include "ui/title_fixture.h"
 
 namespace {
@@ -248,3 +249,57 @@ TEST_F(TitleSceneTest, GameTypeButtonsAskForAMatchOfTheirType) {
 }
 
 }  // namespace
+
+TEST_F(TitleSceneTest, ADoubleClickOnTheHowToButtonKeepsTheFirstPage) {
+    for (double gap : {0.05, 0.2, 0.45}) {
+        SCOPED_TRACE(gap);
+        start(1136, 1);
+        tapButton(5);
+        engine_->advance(gap);
+        engine_->tap(button(5)->getPosition());  // the second click of a double click
+        engine_->advance(0.6);
+        auto* howTo = title_->getChildByTag<OptionLayer>(TitleScene::kTagHowToLayer);
+        ASSERT_NE(howTo, nullptr);
+        EXPECT_EQ(howTo->getHowtoPage(), 10);
+        EXPECT_FALSE(title_->isClosingOverlay());
+        // Arrived, a touch turns the page as before.
+        engine_->tap(visible().width / 2, visible().height / 2);
+        EXPECT_EQ(howTo->getHowtoPage(), 11);
+    }
+}
+
+TEST_F(TitleSceneTest, TheSettingsCloseWhileSlidingInDoesNothing) {
+    tapButton(3);
+    engine_->advance(0.3);
+    auto* layer = title_->getChildByTag<OptionLayer>(TitleScene::kTagSettingLayer);
+    ASSERT_NE(layer, nullptr);
+    eng::Node* frame = layer->getChildByTag(OptionLayer::kTagSettingFrame);
+    eng::Node* close = frame->getChildByTag(2);
+    engine_->tap(frame->convertToWorldSpace(close->getPosition()));
+    EXPECT_FALSE(title_->isClosingOverlay());
+    engine_->advance(0.25);
+    engine_->tap(frame->convertToWorldSpace(close->getPosition()));
+    EXPECT_TRUE(title_->isClosingOverlay());
+}
+
+TEST_F(TitleSceneTest, TheReviewInvitationAnswersOnceGrownAndDimsTheTitle) {
+    start(1136, 1, "StartUpCount=30");
+    if (!title_->getChildByTag(TitleScene::kTagReviewDialog)) {
+        GTEST_SKIP() << "review dialog art missing";
+    }
+    eng::Node* veilNode = title_->getChildByTag(TitleScene::kTagReviewVeil);
+    ASSERT_NE(veilNode, nullptr);
+    const float w = visible().width, h = visible().height;
+    engine_->advance(0.1);
+    eng::LogCapture log;
+    engine_->tap(w / 2 + 1, h / 2 - 1);  // "later", while the dialog still grows
+    EXPECT_FALSE(log.has("dialog_button_after"));
+    EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlayReview);
+    engine_->advance(0.2);
+    EXPECT_EQ(veilNode->getOpacity(), veil::kOpacity);
+    engine_->tap(w / 2 + 1, h / 2 - 1);
+    EXPECT_TRUE(log.has("dialog_button_after"));
+    engine_->advance(0.3);
+    EXPECT_EQ(title_->getChildByTag(TitleScene::kTagReviewVeil), nullptr);
+    EXPECT_EQ(title_->getChildByTag(TitleScene::kTagReviewDialog), nullptr);
+}

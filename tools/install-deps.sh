@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs: the base list below plus every list in
-# tools/deps/*.txt (one package per line, '#' comments). Safe to run again; needs root or sudo.
-# With --web it also installs tools/deps/web.txt (the browser build and its tests), adds a deb-src
-# entry for the library sources when the machine has none, and installs the npm packages.
+# Installs the Debian packages named in the lists in tools/deps/ (one package per line, '#'
+# comments). Without an argument, the lists play-*.txt: what building and running the game need
+# (tools/play.sh). With --test, every list but web.txt: that and what the tests, the benchmarks and
+# their tools need besides. With --web, every list (tools/test.sh): also the browser build and its
+# tests, a deb-src entry for the library sources when the machine has none, and the npm packages.
+# Safe to run again; needs root or sudo.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+pattern="play-*.txt"
 web=0
-[ "${1:-}" = "--web" ] && web=1
+case "${1:-}" in
+  "") ;;
+  --test) pattern="*.txt" ;;
+  --web) pattern="*.txt"; web=1 ;;
+  *) echo "usage: $0 [--test|--web]" >&2; exit 2 ;;
+esac
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
@@ -27,11 +35,9 @@ add_deb_src() {
     fi
     echo "install-deps: added a deb-src entry"
 }
-pkgs=(build-essential cmake pkg-config git
-      libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-      libpugixml-dev libfontconfig-dev fonts-noto-cjk fonts-ipafont-gothic
-      googletest libgtest-dev libgmock-dev libbenchmark-dev)
-for f in "$here"/deps/*.txt; do
+
+pkgs=()
+for f in "$here"/deps/$pattern; do
   [ -e "$f" ] || continue
   [ "$web" = 1 ] || [ "$(basename "$f")" != web.txt ] || continue
   while read -r line; do
@@ -40,7 +46,7 @@ for f in "$here"/deps/*.txt; do
   done < "$f"
 done
 missing=()
-for p in "${pkgs[@]}"; do
+for p in $(printf '%s\n' "${pkgs[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 updated=0

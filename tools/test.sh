@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TAVRO_TEST_BUILD:-$root/build-test}"
 web="${TAVRO_SKIP_WEB:-0}"
-if [ "$web" = 1 ]; then "$root/tools/install-deps.sh"; else "$root/tools/install-deps.sh" --web; fi
+if [ "$web" = 1 ]; then "$root/tools/install-deps.sh" --test; else "$root/tools/install-deps.sh" --web; fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRO_SANITIZE=ON -DTAVRO_WERROR=ON
 cmake --build "$build" -j"$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

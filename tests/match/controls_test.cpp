@@ -275,7 +275,7 @@ TEST(BackKey, OnAnOptionScreenOnceTheStartIsChosenItChangesNothing) {
         d.advance(0.3);
         EXPECT_EQ(d.sceneName(), "main");
         EXPECT_EQ(d.m().state().phase, MainScene::Deal);
-        if (gameType == 0) EXPECT_EQ(d.m().state().stageNumber, 2);
+        if (gameType == 0) { EXPECT_EQ(d.m().state().stageNumber, 2); }
     }
 }
 

@@ -248,8 +248,6 @@ TEST_F(TitleSceneTest, GameTypeButtonsAskForAMatchOfTheirType) {
     }
 }
 
-}  // namespace
-
 TEST_F(TitleSceneTest, ADoubleClickOnTheHowToButtonKeepsTheFirstPage) {
     for (double gap : {0.05, 0.2, 0.45}) {
         SCOPED_TRACE(gap);
@@ -303,3 +301,5 @@ TEST_F(TitleSceneTest, TheReviewInvitationAnswersOnceGrownAndDimsTheTitle) {
     EXPECT_EQ(title_->getChildByTag(TitleScene::kTagReviewVeil), nullptr);
     EXPECT_EQ(title_->getChildByTag(TitleScene::kTagReviewDialog), nullptr);
 }
+
+}  // namespace

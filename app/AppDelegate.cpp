@@ -73,6 +73,19 @@ eng::Platform platformForLaunch(eng::Platform reported) {
     }
 }
 
+LaunchChoice chooseLaunchSettings(eng::Platform reported, float frameHeightPx,
+                                  bool frameHeightChosen) {
+    const bool desktop = reported == eng::Platform::Linux || reported == eng::Platform::Windows ||
+                         reported == eng::Platform::Mac;
+    if (desktop && !frameHeightChosen) {
+        LaunchChoice c = choosePlatformSettings(eng::Platform::Android, frameHeightPx);
+        c.design = {320, 568};
+        c.bgType = 1;
+        return c;
+    }
+    return choosePlatformSettings(platformForLaunch(reported), frameHeightPx);
+}
+
 bool isJapaneseLanguage(eng::Language reported) {
     if (reported != eng::Language::Other) { return reported == eng::Language::Japanese; }
     // Nobody told the engine the system's language: the user's preferred locale decides.
@@ -98,10 +111,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60.0);
 
-    const eng::Platform platform = platformForLaunch(director.getTargetPlatform());
     const eng::Size frame = director.getFrameSize();
-
-    const LaunchChoice choice = choosePlatformSettings(platform, frame.height);
+    const LaunchChoice choice =
+        chooseLaunchSettings(director.getTargetPlatform(), frame.height, frameHeightChosen_);
     if (choice.logsFrameHeight) { eng::log("framesize_height_%f", frame.height); }
     if (choice.setsView) {
         director.setContentScaleFactor(choice.contentScale);

@@ -24,6 +24,13 @@ LaunchChoice choosePlatformSettings(eng::Platform platform, float frameHeightPx)
 /// effects that the table's last row would pick, so the desktops take the Android rows.
 eng::Platform platformForLaunch(eng::Platform reported);
 
+/// The launch rule: a desktop window whose frame height nobody chose gets the tall design area at
+/// any size (the table scaled down to fit), as a laptop display of 768 to 1024 pixels would
+/// otherwise give it the crowded short one; a frame height that was chosen (--frame-height, a
+/// headless run) and every other platform follow the platform table.
+LaunchChoice chooseLaunchSettings(eng::Platform reported, float frameHeightPx,
+                                  bool frameHeightChosen);
+
 /// Whether the system language is Japanese: as the engine reports it, or, when the engine knows
 /// no language (Other), by the user's preferred locale.
 bool isJapaneseLanguage(eng::Language reported);
@@ -32,6 +39,10 @@ class AppDelegate : public eng::Application {
 public:
     AppDelegate() = default;
     ~AppDelegate() override = default;
+
+    /// Whether the view's frame height is one that was asked for (true, the default: a headless
+    /// run, --frame-height, a test) or just the size the desktop window got (false).
+    void setFrameHeightChosen(bool chosen) { frameHeightChosen_ = chosen; }
 
     /// Colour 8/8/8/8, depth 24, stencil 8.
     void initGLContextAttrs() override;
@@ -44,4 +55,7 @@ public:
     /// Adds the game's fields to a runner dump: listeners, recent audio requests, the stored keys,
     /// the game manager's facts, the title's menu, and the match state when a match runs.
     void dumpState(eng::JsonWriter& w) override;
+
+private:
+    bool frameHeightChosen_ = true;
 };

@@ -13,8 +13,8 @@ namespace {
 constexpr const char* kDumpHelp = R"(
 Dump fields (one JSON object per `dump`):
   time, scene          simulated seconds; "title" or "main"
-  design               {"width","height"} of the design area (320 x 568, or 320 x 480 for
-                       frames of 960 px and less)
+  design               {"width","height"} of the design area (320 x 568; 320 x 480 for a
+                       frame height of 960 px and less given by --frame-height)
   inTransition         true while a scene slides in; animating: false after `background`
   listeners            {"touch","keyboard","custom"}: event listeners registered now
   audio                music and effect requests since the previous dump (headless only)
@@ -79,5 +79,7 @@ int main(int argc, char** argv) {
     }
     preferInstalledAssets(options);
     AppDelegate app;
+    // A window opened at the display's size has no frame height anybody chose.
+    app.setFrameHeightChosen(options.headless || options.frameHeight > 0);
     return app.run(options, argv[0]);
 }

@@ -172,7 +172,8 @@ std::string usageText() {
            "             [--frame-height PX] [--assets DIR] [--help] [--version]\n"
            "\n"
            "  --headless         no window and no audio device; time is simulated\n"
-           "  --script FILE|-    run the commands in FILE (- = standard input), then exit\n"
+           "  --script FILE|-    run the commands in FILE (- = standard input), then exit; in a\n"
+           "                     window they act on the window and wait in real time\n"
            "  --store FILE       the key/value store file (default: the user's data folder)\n"
            "  --seed N           seed the random source (a run then replays exactly)\n"
            "  --log FILE|-       write the debug log to FILE (- = standard output)\n"
@@ -181,7 +182,7 @@ std::string usageText() {
            "  --help, --version  print this text or the version\n"
            "\n"
            "script commands, one per line ('#' starts a comment):\n"
-           "  wait S       advance time by S seconds in 1/60 s frames\n"
+           "  wait S       advance time by S seconds in 1/60 s frames (in a window: real seconds)\n"
            "  tap X Y      touch down and up at design point (X, Y), origin bottom left\n"
            "  key back     the back key pressed and released; also key left, right, up,\n"
            "               down (move the focus ring), enter and space (press what it is on)\n"
@@ -268,7 +269,11 @@ bool Application::runScriptLine(const std::string& rawLine, std::string& error) 
             error = "wait needs seconds from 0 to 86400, not '" + args[0] + "'";
             return false;
         }
-        advance(s);
+        // In a window the script plays against the real window: its time is real time.
+        if (window_)
+            window_->runFor(*this, s);
+        else
+            advance(s);
     } else if (cmd == "tap") {
         double x = 0, y = 0;
         if (!want(2, "tap X Y")) return false;
@@ -371,9 +376,8 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
             const Size design = WindowBackend::designForFrameHeight(static_cast<float>(h));
             w = static_cast<int>(std::lround(h * design.width / design.height));
         } else {
+            // Launched without a frame height, the game shows the tall design area at any size.
             WindowBackend::defaultWindowSize({320, 568}, w, h);
-            const Size design = WindowBackend::designForFrameHeight(static_cast<float>(h));
-            if (design.height != 568) WindowBackend::defaultWindowSize(design, w, h);
         }
         window = WindowBackend::open("Tavro", w, h);
         if (!window) {

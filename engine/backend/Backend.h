@@ -39,6 +39,9 @@ public:
     virtual Size drawableSize() const = 0;
     /// Runs the frame loop until the window closes; returns the exit status.
     virtual int runLoop(Application& app) = 0;
+    /// Runs the frame loop for that many seconds of real time (a scripted `wait` in a window);
+    /// false once the window was closed.
+    virtual bool runFor(Application& app, double seconds) = 0;
     /// Handles pending input and window events without waiting (scripted runs in a window);
     /// false once the window was closed.
     virtual bool pump(Application& app) = 0;

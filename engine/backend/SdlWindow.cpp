@@ -54,7 +54,11 @@ public:
         SDL_GetWindowSizeInPixels(window_, &w, &h);
         return {static_cast<float>(w), static_cast<float>(h)};
     }
-    int runLoop(Application& app) override;
+    int runLoop(Application& app) override { return loop(app, -1.0); }
+    bool runFor(Application& app, double seconds) override {
+        loop(app, seconds);
+        return !quit_;
+    }
     bool pump(Application& app) override {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(app, e);
@@ -69,6 +73,8 @@ public:
     }
 
 private:
+    // The frame loop, for that many seconds of real time (negative: until the window closes).
+    int loop(Application& app, double seconds);
     void handle(Application& app, const SDL_Event& e);
     void refit();
     Vec2 windowToPixels(float x, float y) const;
@@ -198,17 +204,24 @@ void SdlWindow::handle(Application& app, const SDL_Event& e) {
     }
 }
 
-int SdlWindow::runLoop(Application& app) {
+int SdlWindow::loop(Application& app, double seconds) {
     Director& d = Director::getInstance();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    while (!quit_) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    Uint64 last = start;
+    auto left = [&] {
+        return seconds < 0
+                   ? 1e9
+                   : seconds - static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+    };
+    while (!quit_ && left() > 0) {
         const bool busy = d.isAnimating() && d.hasActiveWork();
         double maxDt = kMaxFrameDt;
         SDL_Event e;
         if (!busy && !dirty_) {
-            // Idle: nothing moves. Sleep until input arrives or the next tick is due.
-            const double until = d.isAnimating() ? d.secondsUntilNextTick() : 1e9;
+            // Idle: nothing moves. Sleep until input arrives, the next tick is due or the time
+            // asked for is up.
+            const double until = std::min(d.isAnimating() ? d.secondsUntilNextTick() : 1e9, left());
             bool got = false;
             if (until >= 1e8) {
                 got = SDL_WaitEvent(&e) != 0;

@@ -1,0 +1,204 @@
+// A real window: the program launched under a virtual display of 1280 x 1024 pixels (Xvfb, the
+// height of many laptop screens) with a script that runs against the window, its waits in real
+// time, and dumps what the window launched with. Skipped where Xvfb is not installed.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "e2e/Runner.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The program of that name on PATH, or "".
+std::string onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = dirs.find(':', start);
+        const std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
+        const std::string file = (dir.empty() ? "." : dir) + "/" + name;
+        if (::access(file.c_str(), X_OK) == 0) { return file; }
+        if (end == std::string::npos) { break; }
+        start = end + 1;
+    }
+    return "";
+}
+
+// An Xvfb server on a free display number, for as long as the object lives.
+class VirtualDisplay {
+public:
+    VirtualDisplay(const std::string& xvfb, const std::string& screen) {
+        int fds[2];
+        if (::pipe(fds) != 0) { return; }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            if (quiet >= 0) {
+                ::dup2(quiet, 1);
+                ::dup2(quiet, 2);
+            }
+            const std::string fd = std::to_string(fds[1]);
+            ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                    "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        // The server writes its display number once it takes clients.
+        pollfd p{fds[0], POLLIN, 0};
+        std::string number;
+        if (pid_ > 0 && ::poll(&p, 1, 60000) > 0) {
+            char buf[32];
+            const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
+            if (n > 0) { number.assign(buf, static_cast<size_t>(n)); }
+        }
+        ::close(fds[0]);
+        while (!number.empty() && std::isspace(static_cast<unsigned char>(number.back()))) {
+            number.pop_back();
+        }
+        if (!number.empty()) { display_ = ":" + number; }
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// Width and height from a PNG file's header, or (0, 0).
+std::pair<int, int> pngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[24] = {};
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) { return {0, 0}; }
+    auto be = [&](int at) {
+        return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3];
+    };
+    return {be(16), be(20)};
+}
+
+struct WindowRun {
+    int status = -1;
+    std::vector<json> dumps;
+    std::string stderrText;
+};
+
+// Runs the program in a window on the display with the script's lines; its dumps come back.
+WindowRun runInWindow(const std::string& display, const e2e::TempDir& dir,
+                      const std::vector<std::string>& lines,
+                      const std::vector<std::string>& extra = {}) {
+    const std::string script = dir.file("window.script");
+    {
+        std::ofstream out(script);
+        for (const auto& l : lines) { out << l << "\n"; }
+    }
+    const std::string outFile = dir.file("window.out"), errFile = dir.file("window.err");
+    std::vector<std::string> args = {e2e::tavroBinary(), "--script", script, "--store",
+                                     dir.file("store.txt")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) { ::dup2(out, 1); }
+        if (err >= 0) { ::dup2(err, 2); }
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::vector<char*> argv;
+        for (auto& a : args) { argv.push_back(a.data()); }
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    WindowRun run;
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+        run.status = WEXITSTATUS(status);
+    }
+    for (const auto& l : e2e::readLines(outFile)) {
+        if (!l.empty() && l[0] == '{') { run.dumps.push_back(json::parse(l, nullptr, false)); }
+    }
+    for (const auto& l : e2e::readLines(errFile)) { run.stderrText += l + "\n"; }
+    return run;
+}
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string xvfb = onPath("Xvfb");
+        if (xvfb.empty()) {
+            GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh --test)";
+        }
+        display_ = std::make_unique<VirtualDisplay>(xvfb, "1280x1024x24");
+        ASSERT_FALSE(display_->display().empty()) << "Xvfb did not start";
+    }
+    std::unique_ptr<VirtualDisplay> display_;
+    e2e::TempDir dir_;
+};
+
+TEST_F(RealWindow, OnA1024PixelDisplayTheWindowIsTallAndLaunchesTheTallDesignArea) {
+    // The settings button of the tall title, touched in the window.
+    const std::string shot = dir_.file("window.png");
+    const WindowRun run =
+        runInWindow(display_->display(), dir_,
+                    {"wait 0.3", "dump", "shot " + shot, "tap 90 106.5", "wait 0.8", "dump"});
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    ASSERT_EQ(run.dumps.size(), 2u) << run.stderrText;
+    const json& first = run.dumps[0];
+    EXPECT_EQ(first.at("scene"), "title");
+    EXPECT_EQ(first.at("design").at("width"), 320);
+    EXPECT_EQ(first.at("design").at("height"), 568);
+    EXPECT_EQ(first.at("manager").at("bgType"), 1);
+    // A window of the tall proportions that fits the display (about 90 % of its height): the
+    // picture of its frame is as large as the window draws.
+    const auto [fw, fh] = pngSize(shot);
+    ASSERT_GT(fw, 0);
+    EXPECT_NEAR(static_cast<double>(fh) / fw, 568.0 / 320.0, 0.01);
+    EXPECT_LE(fh, 1024.0);
+    EXPECT_LE(fh, 960.0);  // a height that the phones' rule would give the short area
+    // The waits pass in real time, frame by frame as the window draws them.
+    EXPECT_GT(first.at("time").get<double>(), 0.0);
+    const json& second = run.dumps[1];
+    EXPECT_EQ(second.at("title").at("overlayState"), 1);
+    EXPECT_GT(second.at("time").get<double>(), first.at("time").get<double>());
+}
+
+TEST_F(RealWindow, FrameHeightStillChoosesTheDesignArea) {
+    const struct {
+        int frameHeight;
+        int designHeight;
+        int bgType;
+    } cases[] = {{960, 480, 2}, {1136, 568, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frameHeight);
+        const WindowRun run = runInWindow(display_->display(), dir_, {"wait 0.2", "dump"},
+                                          {"--frame-height", std::to_string(c.frameHeight)});
+        ASSERT_EQ(run.status, 0) << run.stderrText;
+        ASSERT_EQ(run.dumps.size(), 1u) << run.stderrText;
+        EXPECT_EQ(run.dumps[0].at("design").at("height"), c.designHeight);
+        EXPECT_EQ(run.dumps[0].at("manager").at("bgType"), c.bgType);
+    }
+}
+
+}  // namespace

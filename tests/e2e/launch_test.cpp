@@ -93,6 +93,45 @@ TEST(PlatformTable, DesktopsTakeTheAndroidRows) {
     }
 }
 
+TEST(LaunchRule, ADesktopWindowNobodySizedGetsTheTallAreaAtAnyHeight) {
+    using P = eng::Platform;
+    const struct {
+        P platform;
+        float heightPx;
+        bool chosen;
+        float designHeight;
+        int bgType;
+        bool isiOS;
+    } cases[] = {
+        // The window at the display's size: tall, whatever the laptop's screen.
+        {P::Linux, 691, false, 568, 1, false},  // a 768-pixel display
+        {P::Linux, 922, false, 568, 1, false},  // a 1024-pixel display
+        {P::Linux, 960, false, 568, 1, false},
+        {P::Windows, 400, false, 568, 1, false},
+        {P::Mac, 2000, false, 568, 1, false},
+        // A chosen frame height (--frame-height, a headless run) keeps the 960-pixel rule.
+        {P::Linux, 960, true, 480, 2, false},
+        {P::Linux, 961, true, 568, 1, false},
+        {P::Linux, 800, true, 480, 2, false},
+        // Phones keep their rows whatever the flag says.
+        {P::Android, 800, false, 480, 2, false},
+        {P::Android, 1920, false, 568, 1, false},
+        {P::IPhone, 960, false, 480, 2, true},
+        {P::IPad, 480, false, 568, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(platformName(c.platform)) + " " + std::to_string(c.heightPx) +
+                     (c.chosen ? " chosen" : ""));
+        const LaunchChoice l = chooseLaunchSettings(c.platform, c.heightPx, c.chosen);
+        EXPECT_TRUE(l.setsView);
+        EXPECT_FLOAT_EQ(l.contentScale, 2.0f);
+        EXPECT_FLOAT_EQ(l.design.width, 320.0f);
+        EXPECT_FLOAT_EQ(l.design.height, c.designHeight);
+        EXPECT_EQ(l.bgType, c.bgType);
+        EXPECT_EQ(l.isiOS, c.isiOS);
+    }
+}
+
 // A headless engine with a fresh store in a temp folder and a fresh game manager.
 class LaunchTest : public ::testing::Test {
 protected:
@@ -155,6 +194,16 @@ TEST_F(LaunchTest, DesktopLaunchPicksTheDesignAreaFromTheFrameHeight) {
         EXPECT_FLOAT_EQ(eng::Director::getInstance().getContentScaleFactor(), 2.0f);
         TearDown();
     }
+}
+
+TEST_F(LaunchTest, AWindowAtTheDisplaysSizeLaunchesTheTallArea) {
+    start(922, eng::Platform::Linux);
+    app_.setFrameHeightChosen(false);
+    eng::LogCapture log;
+    ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    EXPECT_FLOAT_EQ(eng::Director::getInstance().getDesignResolutionSize().height, 568.0f);
+    EXPECT_EQ(GameManager::getInstance()->getBgType(), 1);
+    EXPECT_TRUE(log.has("Title_bgType:1"));
 }
 
 TEST_F(LaunchTest, IPhoneLogsItsFrameHeightAndTakesTheAacSet) {

@@ -104,9 +104,9 @@ struct WindowRun {
 };
 
 // Runs the program in a window on the display with the script's lines; its dumps come back.
-WindowRun runInWindow(const std::string& display, const e2e::TempDir& dir,
-                      const std::vector<std::string>& lines,
-                      const std::vector<std::string>& extra = {}) {
+WindowRun runOnceInWindow(const std::string& display, const e2e::TempDir& dir,
+                          const std::vector<std::string>& lines,
+                          const std::vector<std::string>& extra) {
     const std::string script = dir.file("window.script");
     {
         std::ofstream out(script);
@@ -143,6 +143,19 @@ WindowRun runInWindow(const std::string& display, const e2e::TempDir& dir,
         if (!l.empty() && l[0] == '{') { run.dumps.push_back(json::parse(l, nullptr, false)); }
     }
     for (const auto& l : e2e::readLines(errFile)) { run.stderrText += l + "\n"; }
+    return run;
+}
+
+// As runOnceInWindow; a fresh Xvfb now and then refuses the very first client on a loaded
+// machine, so a run that could not open its window at all is tried again, twice at most.
+WindowRun runInWindow(const std::string& display, const e2e::TempDir& dir,
+                      const std::vector<std::string>& lines,
+                      const std::vector<std::string>& extra = {}) {
+    WindowRun run;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        run = runOnceInWindow(display, dir, lines, extra);
+        if (run.stderrText.find("cannot open a window") == std::string::npos) break;
+    }
     return run;
 }
 

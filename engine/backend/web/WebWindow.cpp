@@ -89,6 +89,12 @@ public:
         while (SDL_PollEvent(&e)) handle(e);
         return true;
     }
+    /// A page cannot block for real seconds: a scripted wait steps the clock instead.
+    bool runFor(Application& app, double seconds) override {
+        app_ = &app;
+        advance(seconds);
+        return true;
+    }
     void setIcon(const unsigned char*, size_t) override {}  // the page's manifest has the icons
 
     /// Steps simulated time (manual clock), with the input that arrived first.

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/AppDelegate.h"
+#include "engine/backend/Backend.h"
 
 namespace {
 
@@ -79,7 +80,9 @@ int main(int argc, char** argv) {
     }
     preferInstalledAssets(options);
     AppDelegate app;
-    // A window opened at the display's size has no frame height anybody chose.
-    app.setFrameHeightChosen(options.headless || options.frameHeight > 0);
+    // A window opened at the display's size has no frame height anybody chose; a browser page's
+    // size is the phone's own, so it takes the launch rule as a phone's screen does.
+    app.setFrameHeightChosen(options.headless || options.frameHeight > 0 ||
+                             eng::WindowBackend::sizedByDevice());
     return app.run(options, argv[0]);
 }

@@ -29,6 +29,9 @@ public:
     /// Opens a portrait, resizable, high-DPI window of the given size in screen coordinates;
     /// nullptr (with a log line) when there is no display.
     static std::unique_ptr<WindowBackend> open(const char* title, int widthPt, int heightPt);
+    /// True where the window is the whole view the device gives (a browser page), so its size is
+    /// the device's, as a phone's screen is; false for a desktop window that the game sizes.
+    static bool sizedByDevice();
     /// The window's size for a design area: up to 2x, within about 90 % of the usable display height.
     static void defaultWindowSize(Size design, int& widthPt, int& heightPt);
     /// The design area a view of this frame height shows (tall above 960 px, short otherwise),

@@ -277,6 +277,8 @@ Size WindowBackend::designForFrameHeight(float heightPx) {
     return heightPx > 960 ? Size{320, 568} : Size{320, 480};
 }
 
+bool WindowBackend::sizedByDevice() { return false; }
+
 std::unique_ptr<WindowBackend> WindowBackend::open(const char* title, int widthPt, int heightPt) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("window_error:%s", SDL_GetError());

@@ -87,7 +87,12 @@ endmacro()
 # host's file system. Every suite that draws (all but the models' and the font's own) also checks that its labels found all their
 # characters in the bundled font.
 function(tavro_test area)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PICTURES" "SOURCES;LIBS" ${ARGN})
+  # The picture suites are for a person to look at, as in the native build: not run here.
+  set(filter "${TAVRO_WEB_GTEST_FILTER}")
+  if(ARG_PICTURES)
+    string(APPEND filter ":${ARG_PICTURES}.*")
+  endif()
   add_executable(test_${area} ${ARG_SOURCES})
   target_include_directories(test_${area} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(test_${area} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
@@ -98,7 +103,7 @@ function(tavro_test area)
   endif()
   target_link_options(test_${area} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
     -sENVIRONMENT=node -sTOTAL_STACK=8MB)
-  gtest_discover_tests(test_${area} TEST_FILTER "-${TAVRO_WEB_GTEST_FILTER}"
+  gtest_discover_tests(test_${area} TEST_FILTER "-${filter}"
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
     DISCOVERY_TIMEOUT 120)
 endfunction()

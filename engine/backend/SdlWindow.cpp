@@ -13,6 +13,7 @@
 #include "engine/Events.h"
 #include "engine/Log.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/SdlPointer.h"
 #include "engine/backend/SdlRenderer.h"
 
 namespace eng {
@@ -20,7 +21,6 @@ namespace eng {
 namespace {
 
 constexpr double kMaxFrameDt = 0.1;
-constexpr int kMouseTouchId = 0;
 
 // The keys the game hears by name; every other key is Other.
 KeyCode keyCodeOf(SDL_Keycode k) {
@@ -95,9 +95,7 @@ private:
     bool quit_ = false;
     bool dirty_ = true;
     bool background_ = false;
-    bool mouseDown_ = false;
-    std::map<SDL_FingerID, int> fingers_;
-    int nextFinger_ = 1;
+    SdlPointer pointer_;
 };
 
 void SdlWindow::refit() {
@@ -135,53 +133,15 @@ void SdlWindow::handle(Application& app, const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            // Touch screens also send synthetic mouse events; the finger events carry those touches.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            mouseDown_ = true;
-            ev.touchBegan(kMouseTouchId, windowToPixels(static_cast<float>(e.button.x),
-                                                        static_cast<float>(e.button.y)));
-            dirty_ = true;
-            break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            ev.touchMoved(kMouseTouchId, windowToPixels(static_cast<float>(e.motion.x),
-                                                        static_cast<float>(e.motion.y)));
-            dirty_ = true;
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-                !mouseDown_)
-                break;
-            mouseDown_ = false;
-            ev.touchEnded(kMouseTouchId, windowToPixels(static_cast<float>(e.button.x),
-                                                        static_cast<float>(e.button.y)));
-            dirty_ = true;
-            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // Finger positions are normalised to the window.
-            const Size px = drawableSize();
-            const Vec2 p{e.tfinger.x * px.width, e.tfinger.y * px.height};
-            if (e.type == SDL_FINGERDOWN) {
-                const int id = nextFinger_++;
-                if (nextFinger_ > 1000000) nextFinger_ = 1;
-                fingers_[e.tfinger.fingerId] = id;
-                ev.touchBegan(id, p);
-            } else {
-                auto it = fingers_.find(e.tfinger.fingerId);
-                if (it == fingers_.end()) break;
-                if (e.type == SDL_FINGERMOTION) {
-                    ev.touchMoved(it->second, p);
-                } else {
-                    const int id = it->second;
-                    fingers_.erase(it);
-                    ev.touchEnded(id, p);
-                }
-            }
-            dirty_ = true;
+        case SDL_FINGERUP:
+            if (pointer_.handle(e, ev, drawableSize(),
+                                [this](float x, float y) { return windowToPixels(x, y); }))
+                dirty_ = true;
             break;
-        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) break;

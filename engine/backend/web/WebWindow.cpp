@@ -23,6 +23,7 @@
 #include "engine/Log.h"
 #include "engine/Store.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/SdlPointer.h"
 #include "engine/backend/SdlRenderer.h"
 
 namespace eng {
@@ -30,7 +31,6 @@ namespace eng {
 namespace {
 
 constexpr double kMaxFrameDt = 0.1;
-constexpr int kMouseTouchId = 0;
 constexpr const char* kCanvas = "#canvas";
 
 // The keys the game hears by name, as on the desktop; every other key is Other.
@@ -171,13 +171,11 @@ private:
     bool dirty_ = true;
     bool paused_ = false;
     bool background_ = false;
-    bool mouseDown_ = false;
+    SdlPointer pointer_;
     double last_ = 0;
     double maxDt_ = kMaxFrameDt;
     int syncedFlushes_ = 0;
     Size size_{};
-    std::map<SDL_FingerID, int> fingers_;
-    int nextFinger_ = 1;
 };
 
 void WebWindow::refitIfResized() {
@@ -210,52 +208,15 @@ void WebWindow::handle(const SDL_Event& e) {
                 dirty_ = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
-            // Touches come as finger events; the mouse stands in for a finger on the desktop.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            mouseDown_ = true;
-            ev.touchBegan(kMouseTouchId, cssToPixels(static_cast<float>(e.button.x),
-                                                     static_cast<float>(e.button.y)));
-            dirty_ = true;
-            break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            ev.touchMoved(kMouseTouchId, cssToPixels(static_cast<float>(e.motion.x),
-                                                     static_cast<float>(e.motion.y)));
-            dirty_ = true;
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-                !mouseDown_)
-                break;
-            mouseDown_ = false;
-            ev.touchEnded(kMouseTouchId, cssToPixels(static_cast<float>(e.button.x),
-                                                     static_cast<float>(e.button.y)));
-            dirty_ = true;
-            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const Size px = drawableSize();
-            const Vec2 p{e.tfinger.x * px.width, e.tfinger.y * px.height};
-            if (e.type == SDL_FINGERDOWN) {
-                const int id = nextFinger_++;
-                if (nextFinger_ > 1000000) nextFinger_ = 1;
-                fingers_[e.tfinger.fingerId] = id;
-                ev.touchBegan(id, p);
-            } else {
-                auto it = fingers_.find(e.tfinger.fingerId);
-                if (it == fingers_.end()) break;
-                if (e.type == SDL_FINGERMOTION) {
-                    ev.touchMoved(it->second, p);
-                } else {
-                    const int id = it->second;
-                    fingers_.erase(it);
-                    ev.touchEnded(id, p);
-                }
-            }
-            dirty_ = true;
+        case SDL_FINGERUP:
+            if (pointer_.handle(e, ev, drawableSize(),
+                                [this](float x, float y) { return cssToPixels(x, y); }))
+                dirty_ = true;
             break;
-        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) break;

@@ -2,10 +2,19 @@
 
 #include "engine/Director.h"
 #include "engine/Events.h"
+#include "engine/Sprite.h"
+#include "engine/Store.h"
+#include "manager/GameManager.h"
 #include "match/MainScene.h"
 #include "ui/TitleScene.h"
 
 void SceneNavigator::showMatch() {
+    // The cards of the chosen face style are decoded while the game scene slides in.
+    eng::SpriteFrameCache::getInstance().decodeAhead(
+        eng::Store::getInstance().getBoolForKey(StoreKey::SimpleCardType,
+                                                StoreKey::SimpleCardTypeDefault)
+            ? "SimpleType-0001-default.plist"
+            : "Quorvel-0001-default.plist");
     eng::EventDispatcher::getInstance().removeAllEventListeners();
     eng::Director::getInstance().replaceScene(MainScene::createScene(),
                                               eng::Transition::SlideInFromRight, 0.5);

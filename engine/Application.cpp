@@ -230,6 +230,7 @@ void Application::tap(float x, float y) {
 
 bool Application::shot(const std::string& path) {
     if (!renderer_) return false;
+    Assets::finishDecoding();
     Director::getInstance().drawScene(*renderer_);
     return renderer_->savePng(path);
 }
@@ -421,6 +422,7 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
             }
             if (window) {
                 if (!window->pump(*this)) break;
+                Assets::collectDecoded();
                 d.drawScene(*renderer_);
             }
         }

@@ -1,10 +1,13 @@
 #include "engine/Director.h"
 
+#include "engine/Image.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/Action.h"
 #include "engine/Events.h"
+#include "engine/Image.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 
@@ -115,6 +118,7 @@ void Director::finishTransition() {
     if (old->isRunning()) old->onExit();
     old->cleanup();
     old.reset();  // released: the old scene and everything only it held go now
+    Assets::releaseUnused();
     if (!now) return;
     now->setPosition(0, 0);
     EventDispatcher::getInstance().setInputEnabled(true);

@@ -1,5 +1,7 @@
 #include "engine/Image.h"
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -8,18 +10,198 @@
 
 #include "engine/Log.h"
 
+// A browser build without threads decodes on the main thread when a picture is first drawn.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define ENG_DECODE_THREADS 0
+#else
+#define ENG_DECODE_THREADS 1
+#include <atomic>
+#include <thread>
+#endif
+
 namespace eng {
 
-Image::Image(SDL_Surface* surface, std::string path) : surface_(surface), path_(std::move(path)) {}
+namespace {
+
+std::function<void(Image&)>& onDecoded() {
+    static std::function<void(Image&)> fn;
+    return fn;
+}
+
+// Decodes a picture file into the frame's own pixel format, so that neither the upload nor a
+// copy ever converts pixel by pixel. opaque tells whether the file had no alpha channel.
+SDL_Surface* decodeFile(const std::string& file, bool& opaque) {
+    SDL_Surface* s = IMG_Load(file.c_str());
+    if (!s) return nullptr;
+    opaque = s->format->Amask == 0;
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!conv) return s;
+    SDL_FreeSurface(s);
+    return conv;
+}
+
+}  // namespace
+
+struct Image::Pending {
+#if ENG_DECODE_THREADS
+    std::thread worker;
+    std::atomic<bool> done{false};
+#endif
+    SDL_Surface* result = nullptr;
+    bool opaque = false;
+};
+
+Image::Image(SDL_Surface* surface, std::string path) : surface_(surface), path_(std::move(path)) {
+    if (surface_) {
+        width_ = surface_->w;
+        height_ = surface_->h;
+        opaque_ = surface_->format->Amask == 0 ? 1 : 0;
+    }
+}
+
+Image::Image(std::string path, int widthPx, int heightPx)
+    : path_(std::move(path)), width_(widthPx), height_(heightPx) {
+    file_ = Assets::path(path_);
+}
 
 Image::~Image() {
+    if (pending_) finish();
     if (texture && freeTexture) freeTexture(*this);
     texture = nullptr;
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-int Image::widthPx() const { return surface_ ? surface_->w : 0; }
-int Image::heightPx() const { return surface_ ? surface_->h : 0; }
+void Image::finish() const {
+    if (!pending_) return;
+#if ENG_DECODE_THREADS
+    if (pending_->worker.joinable()) pending_->worker.join();
+#endif
+    if (surface_) {
+        if (pending_->result) SDL_FreeSurface(pending_->result);
+    } else {
+        surface_ = pending_->result;
+        opaque_ = pending_->opaque ? 1 : 0;
+        if (!surface_) failed_ = true;
+    }
+    pending_.reset();
+}
+
+SDL_Surface* Image::surface() const {
+    if (surface_ || failed_) return surface_;
+    if (pending_) {
+        finish();
+    } else if (!file_.empty()) {
+        bool opaque = false;
+        surface_ = decodeFile(file_, opaque);
+        opaque_ = opaque ? 1 : 0;
+        if (!surface_) failed_ = true;
+    }
+    if (failed_) log("image_load_error:%s", path_.c_str());
+    return surface_;
+}
+
+bool Image::isDecoded() const { return surface_ != nullptr; }
+
+bool Image::isDecoding() const { return pending_ != nullptr; }
+
+bool Image::isOpaque() const {
+    if (opaque_ < 0) surface();
+    return opaque_ == 1;
+}
+
+void Image::decodeAhead() {
+#if ENG_DECODE_THREADS
+    // Only a window's renderer collects pictures decoded off the main thread.
+    if (!onDecoded()) return;
+    if (surface_ || pending_ || file_.empty() || failed_) return;
+    pending_ = std::make_unique<Pending>();
+    Pending* p = pending_.get();
+    const std::string file = file_;
+    p->worker = std::thread([p, file] {
+        p->result = decodeFile(file, p->opaque);
+        p->done.store(true, std::memory_order_release);
+    });
+#endif
+}
+
+bool Image::collect() {
+    if (!pending_) return false;
+#if ENG_DECODE_THREADS
+    if (!pending_->done.load(std::memory_order_acquire)) return false;
+#endif
+    finish();
+    return surface_ != nullptr;
+}
+
+bool Image::releasePixels() {
+    if (file_.empty() || pending_ || !surface_) return false;
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    return true;
+}
+
+size_t Image::pixelBytes() const {
+    return surface_ ? static_cast<size_t>(surface_->pitch) * static_cast<size_t>(surface_->h) : 0;
+}
+
+// --- sizes from file headers ---
+
+namespace {
+
+uint32_t be32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+bool jpegSize(std::FILE* f, int& w, int& h) {
+    // Walk the markers to the first start-of-frame, which holds the size.
+    unsigned char b[8];
+    for (;;) {
+        int c = std::fgetc(f);
+        if (c == EOF) return false;
+        if (c != 0xFF) continue;
+        do { c = std::fgetc(f); } while (c == 0xFF);
+        if (c == EOF) return false;
+        if (c == 0xD8 || c == 0x01 || (c >= 0xD0 && c <= 0xD7)) continue;  // no length
+        if (std::fread(b, 1, 2, f) != 2) return false;
+        const int len = (b[0] << 8) | b[1];
+        if (len < 2) return false;
+        const bool sof = c >= 0xC0 && c <= 0xCF && c != 0xC4 && c != 0xC8 && c != 0xCC;
+        if (sof) {
+            if (std::fread(b, 1, 5, f) != 5) return false;
+            h = (b[1] << 8) | b[2];
+            w = (b[3] << 8) | b[4];
+            return w > 0 && h > 0;
+        }
+        if (std::fseek(f, len - 2, SEEK_CUR) != 0) return false;
+    }
+}
+
+}  // namespace
+
+bool readImageSize(const std::string& file, int& widthPx, int& heightPx) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    unsigned char head[24];
+    bool ok = false;
+    const size_t n = std::fread(head, 1, sizeof head, f);
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (n == sizeof head && std::memcmp(head, png, 8) == 0 &&
+        std::memcmp(head + 12, "IHDR", 4) == 0) {
+        const uint32_t w = be32(head + 16), h = be32(head + 20);
+        if (w > 0 && h > 0 && w < (1u << 16) && h < (1u << 16)) {
+            widthPx = static_cast<int>(w);
+            heightPx = static_cast<int>(h);
+            ok = true;
+        }
+    } else if (n >= 2 && head[0] == 0xFF && head[1] == 0xD8) {
+        ok = std::fseek(f, 2, SEEK_SET) == 0 && jpegSize(f, widthPx, heightPx);
+    }
+    std::fclose(f);
+    return ok;
+}
+
+// --- the asset folder and the cache ---
 
 namespace {
 std::string& rootDir() {
@@ -52,19 +234,79 @@ bool Assets::exists(const std::string& name) {
     return std::filesystem::is_regular_file(path(name), ec);
 }
 
-std::shared_ptr<Image> Assets::image(const std::string& name) {
+std::shared_ptr<Image> Assets::deferredImage(const std::string& name) {
     auto& c = cache();
     if (auto it = c.find(name); it != c.end()) return it->second;
-    SDL_Surface* s = exists(name) ? IMG_Load(path(name).c_str()) : nullptr;
-    if (!s) {
+    int w = 0, h = 0;
+    if (!exists(name)) {
         log("image_load_error:%s", name.c_str());
         return nullptr;
     }
-    auto img = std::make_shared<Image>(s, name);
+    std::shared_ptr<Image> img;
+    if (readImageSize(path(name), w, h)) {
+        img = std::make_shared<Image>(name, w, h);
+    } else {
+        // Not a format whose size the header tells: decode it now.
+        SDL_Surface* s = IMG_Load(path(name).c_str());
+        if (!s) {
+            log("image_load_error:%s", name.c_str());
+            return nullptr;
+        }
+        img = std::make_shared<Image>(s, name);
+    }
     c.emplace(name, img);
     return img;
 }
 
+std::shared_ptr<Image> Assets::image(const std::string& name) {
+    auto& c = cache();
+    if (auto it = c.find(name); it != c.end()) return it->second;
+    auto img = deferredImage(name);
+    if (!img) return nullptr;
+    if (onDecoded() && !img->isDecoded()) {
+        if (!img->surface()) {
+            c.erase(name);
+            return nullptr;
+        }
+        onDecoded()(*img);
+    }
+    return img;
+}
+
+void Assets::setOnDecoded(std::function<void(Image&)> fn) { onDecoded() = std::move(fn); }
+
+void Assets::collectDecoded() {
+    for (auto& [name, img] : cache()) {
+        if (img->isDecoding() && img->collect() && onDecoded()) onDecoded()(*img);
+    }
+}
+
+void Assets::finishDecoding() {
+    for (auto& [name, img] : cache()) {
+        if (!img->isDecoding()) continue;
+        img->surface();  // waits for the worker
+        if (onDecoded() && img->isDecoded()) onDecoded()(*img);
+    }
+}
+
+void Assets::releaseUnused() {
+    auto& c = cache();
+    for (auto it = c.begin(); it != c.end();) {
+        if (it->second.use_count() == 1 && !it->second->isDecoding())
+            it = c.erase(it);
+        else
+            ++it;
+    }
+}
+
 void Assets::clearCache() { cache().clear(); }
+
+size_t Assets::cachedCount() { return cache().size(); }
+
+size_t Assets::cachedPixelBytes() {
+    size_t n = 0;
+    for (const auto& [name, img] : cache()) n += img->pixelBytes();
+    return n;
+}
 
 }  // namespace eng

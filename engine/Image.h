@@ -1,7 +1,11 @@
-// Decoded images and the asset folder. Images are decoded once (SDL_image) and kept in a cache;
-// the renderer turns them into textures when they are first drawn.
+// Decoded images and the asset folder. A picture file is decoded when it is first needed: a
+// sprite-sheet frame knows its image's size from the file's header, and its pixels are decoded
+// when it is first drawn, or ahead of time off the main thread. The window's renderer makes a
+// texture as soon as the pixels are there, so no frame pays for the conversion.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,26 +15,55 @@ struct SDL_Surface;
 
 namespace eng {
 
-/// A decoded image in memory.
+/// An image: decoded pixels, or a picture file whose pixels are decoded on first use.
 class Image {
 public:
+    /// Pixels already decoded (text, pictures made in memory).
     explicit Image(SDL_Surface* surface, std::string path);
+    /// An asset file of a known size, decoded when its pixels are first asked for.
+    Image(std::string path, int widthPx, int heightPx);
     ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
-    int widthPx() const;
-    int heightPx() const;
-    SDL_Surface* surface() const { return surface_; }
+    int widthPx() const { return width_; }
+    int heightPx() const { return height_; }
+    /// The pixels, decoded now if they are not yet (waiting for a decode already under way);
+    /// nullptr when the file cannot be decoded.
+    SDL_Surface* surface() const;
+    /// True once the pixels are in memory.
+    bool isDecoded() const;
+    /// True while the pixels are being decoded off the main thread.
+    bool isDecoding() const;
+    /// True when the picture has no alpha channel (drawn opaque, it needs no blending).
+    bool isOpaque() const;
     const std::string& path() const { return path_; }
-    /// Renderer-owned texture handle, created lazily by the backend.
+    /// Starts decoding off the main thread; without threads, or when already decoded, nothing
+    /// happens (the pixels are then decoded when first asked for).
+    void decodeAhead();
+    /// Finishes a decode made off the main thread once it is done; true when it finished now.
+    bool collect();
+    /// Frees the decoded pixels of an asset file (they can be decoded again); false for pixels
+    /// that exist only in memory.
+    bool releasePixels();
+    /// Bytes of decoded pixels held now.
+    size_t pixelBytes() const;
+
+    /// Renderer-owned texture handle, made by the backend.
     void* texture = nullptr;
     void* textureOwner = nullptr;
     /// Called when the image dies, so the backend can free its texture.
     void (*freeTexture)(Image&) = nullptr;
 
 private:
-    SDL_Surface* surface_;
+    struct Pending;
+    void finish() const;
+    mutable SDL_Surface* surface_ = nullptr;
+    mutable bool failed_ = false;
+    mutable int opaque_ = -1;  // -1 not known yet
     std::string path_;
+    std::string file_;  // full path of a file that can be decoded again; empty for memory pixels
+    int width_ = 0, height_ = 0;
+    mutable std::unique_ptr<Pending> pending_;
 };
 
 /// The asset folder and the image cache.
@@ -43,11 +76,29 @@ public:
     static std::string path(const std::string& name);
     /// True when the asset file exists.
     static bool exists(const std::string& name);
-    /// The decoded image of an asset (cached); nullptr + log line "image_load_error:%s" when missing.
+    /// The image of an asset (cached); decoded now when a renderer takes images as they load,
+    /// otherwise when first drawn. nullptr + log line "image_load_error:%s" when missing.
     static std::shared_ptr<Image> image(const std::string& name);
+    /// The image of an asset with only its size read: decoded when first drawn or ahead of time.
+    static std::shared_ptr<Image> deferredImage(const std::string& name);
+    /// Called with each image as soon as its pixels are decoded on the main thread (the window's
+    /// renderer uploads its texture then); empty = none.
+    static void setOnDecoded(std::function<void(Image&)> fn);
+    /// Hands images decoded off the main thread to the renderer; the window calls it every frame.
+    static void collectDecoded();
+    /// Waits for every decode under way and hands the images over (a shot shows everything).
+    static void finishDecoding();
+    /// Drops cached images that nothing but the cache holds (a scene went).
+    static void releaseUnused();
     /// Drops every cached image.
     static void clearCache();
+    /// Number of cached images and their decoded bytes (for tests and benchmarks).
+    static size_t cachedCount();
+    static size_t cachedPixelBytes();
 };
+
+/// Width and height of a PNG or JPEG file from its header; false when it is neither or broken.
+bool readImageSize(const std::string& file, int& widthPx, int& heightPx);
 
 /// Content scale: pixels per design point of the authored images (2).
 inline constexpr float kContentScale = 2.0f;

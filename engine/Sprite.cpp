@@ -433,7 +433,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     const std::string dir = std::filesystem::path(plist).parent_path().string();
     const std::string texName =
         dir.empty() ? texNode.child_value() : dir + "/" + texNode.child_value();
-    auto img = Assets::image(texName);
+    // Only the size is read here: the pixels are decoded when a frame is first drawn.
+    auto img = Assets::deferredImage(texName);
     if (!img) return fail("texture");
     const float tw = static_cast<float>(img->widthPx()), th = static_cast<float>(img->heightPx());
 
@@ -456,7 +457,17 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     }
     if (loaded.empty()) return fail("no frames");
     for (auto& [name, frame] : loaded) frames_[name] = frame;
+    sheets_[plist] = img;
     return true;
+}
+
+std::shared_ptr<Image> SpriteFrameCache::sheetImage(const std::string& plist) const {
+    auto it = sheets_.find(plist);
+    return it == sheets_.end() ? nullptr : it->second;
+}
+
+void SpriteFrameCache::decodeAhead(const std::string& plist) {
+    if (auto img = sheetImage(plist)) img->decodeAhead();
 }
 
 const SpriteFrame* SpriteFrameCache::getSpriteFrame(const std::string& name) const {
@@ -464,6 +475,9 @@ const SpriteFrame* SpriteFrameCache::getSpriteFrame(const std::string& name) con
     return it == frames_.end() ? nullptr : &it->second;
 }
 
-void SpriteFrameCache::removeAll() { frames_.clear(); }
+void SpriteFrameCache::removeAll() {
+    frames_.clear();
+    sheets_.clear();
+}
 
 }  // namespace eng

@@ -160,7 +160,12 @@ public:
     static SpriteFrameCache& getInstance();
     /// Loads the frames of a sheet (plist path relative to the asset folder); the texture is the
     /// sheet's textureFileName beside it. A malformed or missing sheet logs a line and adds nothing.
+    /// Only the texture's size is read: its pixels are decoded when a frame is first drawn.
     bool addSpriteFramesWithFile(const std::string& plist);
+    /// The texture of a loaded sheet, or nullptr.
+    std::shared_ptr<Image> sheetImage(const std::string& plist) const;
+    /// Starts decoding a loaded sheet's texture off the main thread (a window's renderer only).
+    void decodeAhead(const std::string& plist);
     /// The frame with the name, or nullptr.
     const SpriteFrame* getSpriteFrame(const std::string& name) const;
     void removeAll();
@@ -168,6 +173,7 @@ public:
 
 private:
     std::map<std::string, SpriteFrame> frames_;
+    std::map<std::string, std::shared_ptr<Image>> sheets_;
 };
 
 }  // namespace eng

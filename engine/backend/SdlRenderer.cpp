@@ -64,6 +64,7 @@ void SdlRenderer::makeTarget() {
 void SdlRenderer::dropAllTextures() {
     for (auto& [key, sc] : scaled_) SDL_DestroyTexture(sc.texture);
     scaled_.clear();
+    scaledBytes_ = 0;
     scaledSeen_.clear();
     for (Image* img : textures_) {
         SDL_DestroyTexture(static_cast<SDL_Texture*>(img->texture));
@@ -79,6 +80,7 @@ void SdlRenderer::dropScaled(Image* image) {
     for (auto it = scaled_.lower_bound(lo);
          it != scaled_.end() && std::get<0>(it->first) == image;) {
         SDL_DestroyTexture(it->second.texture);
+        scaledBytes_ -= it->second.bytes;
         it = scaled_.erase(it);
     }
     for (auto it = scaledSeen_.lower_bound(lo);
@@ -87,7 +89,7 @@ void SdlRenderer::dropScaled(Image* image) {
 }
 
 SDL_Texture* SdlRenderer::scaledFor(Image& image, const SDL_Rect& src, int w, int h) {
-    if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || !image.surface()) return nullptr;
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
     const ScaledKey key{&image, src.x, src.y, src.w, src.h, w, h};
     if (auto it = scaled_.find(key); it != scaled_.end()) {
         it->second.lastFrame = frame_;
@@ -104,20 +106,60 @@ SDL_Texture* SdlRenderer::scaledFor(Image& image, const SDL_Rect& src, int w, in
         SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* t = nullptr;
-    if (region && out) {
-        SDL_SetSurfaceBlendMode(image.surface(), SDL_BLENDMODE_NONE);
-        SDL_Rect from = src;
-        if (SDL_BlitSurface(image.surface(), &from, region, nullptr) == 0 &&
+    // The region's pixels: from the decoded picture, or read back from the texture that holds
+    // them once the picture's own copy is freed.
+    SDL_Surface* from = image.isDecoded() ? image.surface() : nullptr;
+    SDL_Texture* tex = static_cast<SDL_Texture*>(image.texture);
+    void* locked = nullptr;
+    int pitch = 0;
+    SDL_Rect at = src;
+    if (!from && tex && image.textureOwner == this &&
+        SDL_LockTexture(tex, nullptr, &locked, &pitch) == 0) {
+        from = SDL_CreateRGBSurfaceWithFormatFrom(locked, image.widthPx(), image.heightPx(), 32,
+                                                  pitch, SDL_PIXELFORMAT_ARGB8888);
+    } else {
+        locked = nullptr;
+        if (!from) from = image.surface();
+    }
+    if (region && out && from) {
+        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+        if (SDL_BlitSurface(from, &at, region, nullptr) == 0 &&
             SDL_SoftStretchLinear(region, nullptr, out, nullptr) == 0) {
             t = SDL_CreateTextureFromSurface(renderer_, out);
             if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         }
     }
+    if (locked) {
+        if (from) SDL_FreeSurface(from);
+        SDL_UnlockTexture(tex);
+    }
     if (region) SDL_FreeSurface(region);
     if (out) SDL_FreeSurface(out);
     if (!t) return nullptr;
-    scaled_[key] = Scaled{t, frame_};
+    scaledBytes_ += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    scaled_[key] = Scaled{t, frame_, static_cast<size_t>(w) * static_cast<size_t>(h) * 4};
+    trimScaled(key);
     return t;
+}
+
+void SdlRenderer::trimScaled(const ScaledKey& keep) {
+    // Least recently drawn first, never the copy just made.
+    while (scaledBytes_ > scaledBudget_ && scaled_.size() > 1) {
+        auto oldest = scaled_.end();
+        for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
+            if (it->first != keep &&
+                (oldest == scaled_.end() || it->second.lastFrame < oldest->second.lastFrame))
+                oldest = it;
+        if (oldest == scaled_.end()) break;
+        SDL_DestroyTexture(oldest->second.texture);
+        scaledBytes_ -= oldest->second.bytes;
+        scaled_.erase(oldest);
+    }
+}
+
+void SdlRenderer::setScaledBudget(size_t bytes) {
+    scaledBudget_ = bytes;
+    if (!scaled_.empty()) trimScaled(scaled_.begin()->first);
 }
 
 void SdlRenderer::freeTexture(Image& image) {
@@ -136,18 +178,25 @@ SDL_Texture* SdlRenderer::textureFor(Image& image) {
     if (image.texture && image.textureOwner == this)
         return static_cast<SDL_Texture*>(image.texture);
     if (image.texture && image.freeTexture) image.freeTexture(image);  // made by another renderer
-    if (!image.surface()) return nullptr;
+    SDL_Surface* s = image.surface();
+    if (!s) return nullptr;
     SDL_Texture* t = nullptr;
-    if (software_ && image.surface()->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        // In the frame's own pixel format every later copy is a plain (blended) copy, with no
-        // conversion pixel by pixel.
-        if (SDL_Surface* conv =
-                SDL_ConvertSurfaceFormat(image.surface(), SDL_PIXELFORMAT_ARGB8888, 0)) {
+    if (software_ && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        // The frame's own format, so every copy is a plain one. A streaming texture of the
+        // software renderer is a surface whose pixels stay readable, for the pre-scaled copies.
+        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              s->w, s->h);
+        if (t && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
+            SDL_DestroyTexture(t);
+            t = nullptr;
+        }
+    } else if (software_) {
+        if (SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
             t = SDL_CreateTextureFromSurface(renderer_, conv);
             SDL_FreeSurface(conv);
         }
     }
-    if (!t) t = SDL_CreateTextureFromSurface(renderer_, image.surface());
+    if (!t) t = SDL_CreateTextureFromSurface(renderer_, s);
     if (!t) {
         log("texture_error:%s:%s", image.path().c_str(), SDL_GetError());
         return nullptr;
@@ -160,6 +209,12 @@ SDL_Texture* SdlRenderer::textureFor(Image& image) {
     return t;
 }
 
+void SdlRenderer::upload(Image& image) {
+    if (!renderer_ || !textureFor(image)) return;
+    // The texture holds the pixels now; a picture file can give them again if ever needed.
+    image.releasePixels();
+}
+
 void SdlRenderer::beginFrame() {
     if (!renderer_) return;
     ++frame_;
@@ -168,6 +223,7 @@ void SdlRenderer::beginFrame() {
         for (auto it = scaled_.begin(); it != scaled_.end();) {
             if (it->second.lastFrame + 60 < frame_) {
                 SDL_DestroyTexture(it->second.texture);
+                scaledBytes_ -= it->second.bytes;
                 it = scaled_.erase(it);
             } else {
                 ++it;
@@ -189,6 +245,9 @@ bool near(float a, float b) { return std::fabs(a - b) < 0.01f; }
 
 void SdlRenderer::drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4B color) {
     if (!renderer_ || color.a == 0) return;
+    // A picture still being decoded off the main thread is left out of this frame rather than
+    // waited for.
+    if (image.isDecoding() && !image.collect()) return;
     SDL_Texture* t = textureFor(image);
     if (!t) return;
     const float iw = static_cast<float>(image.widthPx()), ih = static_cast<float>(image.heightPx());
@@ -207,7 +266,7 @@ void SdlRenderer::drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4
         SDL_SetTextureColorMod(t, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(t, color.a);
         // A picture without an alpha channel drawn fully opaque needs no blending.
-        const bool opaque = image.surface()->format->Amask == 0 && color.a == 255;
+        const bool opaque = image.isOpaque() && color.a == 255;
         SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         const SDL_Rect src{static_cast<int>(std::lround(srcPx.origin.x)),
                            static_cast<int>(std::lround(srcPx.origin.y)),

@@ -2,6 +2,7 @@
 // on an offscreen surface for headless runs and benchmarks.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <tuple>
@@ -34,6 +35,14 @@ public:
     void resize(int widthPx, int heightPx) override;
     /// Shows the last frame again without drawing the scene (window exposed).
     void represent();
+    /// Makes the texture of a picture that was just decoded, and frees the picture's own copy of
+    /// the pixels (the texture holds them).
+    void upload(Image& image);
+    /// The most bytes the pre-scaled copies may take; beyond it the least recently drawn go.
+    void setScaledBudget(size_t bytes);
+    size_t scaledBytes() const { return scaledBytes_; }
+    size_t scaledCount() const { return scaled_.size(); }
+    bool isSoftware() const { return software_; }
 
 private:
     static void freeTexture(Image& image);
@@ -59,7 +68,11 @@ private:
     struct Scaled {
         SDL_Texture* texture = nullptr;
         unsigned lastFrame = 0;
+        size_t bytes = 0;
     };
+    void trimScaled(const ScaledKey& keep);
+    size_t scaledBytes_ = 0;
+    size_t scaledBudget_ = 16u << 20;
     std::map<ScaledKey, Scaled> scaled_;
     std::map<ScaledKey, unsigned> scaledSeen_;
     unsigned frame_ = 0;

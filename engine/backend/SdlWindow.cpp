@@ -11,6 +11,7 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/SdlPointer.h"
@@ -42,8 +43,13 @@ KeyCode keyCodeOf(SDL_Keycode k) {
 
 class SdlWindow : public WindowBackend {
 public:
-    SdlWindow(SDL_Window* w) : window_(w), renderer_(w) {}
+    SdlWindow(SDL_Window* w) : window_(w), renderer_(w) {
+        // Pictures get their textures as they are decoded, not on the first frame that draws
+        // them.
+        if (renderer_.ok()) Assets::setOnDecoded([this](Image& img) { renderer_.upload(img); });
+    }
     ~SdlWindow() override {
+        Assets::setOnDecoded({});
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -196,6 +202,7 @@ int SdlWindow::loop(Application& app, double seconds) {
         }
         while (SDL_PollEvent(&e)) handle(app, e);
         if (quit_) break;
+        Assets::collectDecoded();
 
         const Uint64 now = SDL_GetPerformanceCounter();
         double dt = static_cast<double>(now - last) / freq;

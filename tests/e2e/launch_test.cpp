@@ -13,6 +13,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Headless.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
@@ -250,19 +251,63 @@ TEST(SystemLanguage, TheLocaleDecidesWhenTheEngineKnowsNone) {
     savedAll ? ::setenv("LC_ALL", all.c_str(), 1) : ::unsetenv("LC_ALL");
 }
 
-TEST_F(LaunchTest, LoadsBothCardSheetsAndStartsTheTitleMusicOnce) {
+TEST_F(LaunchTest, KnowsBothCardSheetsDecodesNeitherAndStartsTheTitleMusicOnce) {
     start(1136, eng::Platform::Linux);
     ASSERT_TRUE(app_.applicationDidFinishLaunching());
     if (!std::filesystem::exists(std::filesystem::path(TAVRO_ASSET_DIR) /
                                  "Quorvel-0001-default.plist")) {
         GTEST_SKIP() << "card sheets not generated (build the assets target)";
     }
-    EXPECT_GT(eng::SpriteFrameCache::getInstance().size(), 0u);
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::getInstance();
+    for (const char* sheet : {"Quorvel-0001-default.plist", "SimpleType-0001-default.plist"}) {
+        SCOPED_TRACE(sheet);
+        auto img = frames.sheetImage(sheet);
+        ASSERT_NE(img, nullptr);
+        // Its frames and their sizes are known, its pixels are not decoded.
+        EXPECT_GT(img->widthPx(), 0);
+        EXPECT_FALSE(img->isDecoded());
+    }
+    EXPECT_GT(frames.size(), 0u);
+    // Drawing the title decodes neither sheet.
+    ASSERT_TRUE(engine_->shot((dir_ / "title.png").string()));
+    EXPECT_FALSE(frames.sheetImage("Quorvel-0001-default.plist")->isDecoded());
+    EXPECT_FALSE(frames.sheetImage("SimpleType-0001-default.plist")->isDecoded());
     int plays = 0;
     for (const auto& c : engine_->audio().calls) {
         if (c == "music_play ogg/title.ogg loop=0") { ++plays; }
     }
     EXPECT_EQ(plays, 1);
+}
+
+TEST_F(LaunchTest, AMatchDecodesOnlyTheFaceStyleTheSettingsChooseWhenItsCardsAreDrawn) {
+    const struct {
+        bool simple;
+        const char* used;
+        const char* other;
+    } cases[] = {
+        {false, "Quorvel-0001-default.plist", "SimpleType-0001-default.plist"},
+        {true, "SimpleType-0001-default.plist", "Quorvel-0001-default.plist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.used);
+        start(1136, eng::Platform::Linux);
+        eng::Assets::clearCache();  // as a fresh process: nothing decoded by the case before
+        eng::Store::getInstance().setIntegerForKey(StoreKey::TutorialFlag, 3);
+        eng::Store::getInstance().setBoolForKey(StoreKey::SimpleCardType, c.simple);
+        ASSERT_TRUE(app_.applicationDidFinishLaunching());
+        eng::SpriteFrameCache& frames = eng::SpriteFrameCache::getInstance();
+        auto used = frames.sheetImage(c.used), other = frames.sheetImage(c.other);
+        if (!used || !other) { GTEST_SKIP() << "card sheets not generated"; }
+        GameManager::getInstance()->moveToMainScene(1);
+        // Through the slide-in and the whole deal: the cards lie on the table, nothing drawn.
+        engine_->advance(3.0);
+        ASSERT_EQ(eng::Director::getInstance().getRunningScene()->getSceneName(), "main");
+        EXPECT_FALSE(used->isDecoded());
+        ASSERT_TRUE(engine_->shot((dir_ / "match.png").string()));
+        EXPECT_TRUE(used->isDecoded());
+        EXPECT_FALSE(other->isDecoded());
+        TearDown();
+    }
 }
 
 TEST_F(LaunchTest, AsksForTheDrawingContextItNeeds) {

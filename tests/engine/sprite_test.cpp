@@ -503,4 +503,104 @@ TEST_F(SpriteTest, AColourLayerDrawsItsRectangleInItsTintAndOpacity) {
     veil->setOpacity(0);
     dir.drawScene(r);
     EXPECT_TRUE(r.calls.empty());
+
+// --- pictures decoded on first use ---
+
+TEST_F(SpriteTest, ASheetsFramesAreKnownBeforeItsPixelsAreDecodedOnFirstDraw) {
+    write("cards.plist", sheet(frameEntry("z01.png", "{{0,0},{200,300}}") +
+                               frameEntry("s01.png", "{{200,0},{200,300}}")));
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("cards.plist"));
+    auto img = SpriteFrameCache::getInstance().sheetImage("cards.plist");
+    ASSERT_NE(img, nullptr);
+    EXPECT_FALSE(img->isDecoded());
+    EXPECT_EQ(img->widthPx(), 400);
+    EXPECT_EQ(img->heightPx(), 300);
+    EXPECT_EQ(Assets::cachedPixelBytes(), 0u);
+
+    auto scene = runScene();
+    auto s = Sprite::createWithSpriteFrameName("s01.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(100, 150));
+    s->setPosition(160, 284);
+    scene->addChild(s);
+    EXPECT_FALSE(img->isDecoded());  // made and placed, not drawn
+    // Without a window nothing is decoded ahead either.
+    SpriteFrameCache::getInstance().decodeAhead("cards.plist");
+    EXPECT_FALSE(img->isDecoding());
+    EXPECT_FALSE(img->isDecoded());
+    const std::string path = (dir_ / "shot.png").string();
+    ASSERT_TRUE(engine->shot(path));
+    EXPECT_TRUE(img->isDecoded());
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    ASSERT_NE(raw, nullptr);
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    // Scene (160, 284) is view pixel (320, 568), inside the frame.
+    const uint8_t* p = static_cast<const uint8_t*>(shot->pixels) + 568 * shot->pitch + 320 * 4;
+    EXPECT_EQ(Color3B(p[0], p[1], p[2]), Color3B(200, 100, 50));
+    SDL_FreeSurface(shot);
+    EXPECT_TRUE(logs.lines().empty());
+}
+
+TEST_F(SpriteTest, AWindowsRendererGetsEachPictureAsItIsDecodedAlsoFromTheWorker) {
+    std::vector<std::string> uploaded;
+    Assets::setOnDecoded([&](Image& img) { uploaded.push_back(img.path()); });
+    // A picture asked for by a sprite is decoded and handed over at once.
+    auto btn = Assets::image("bt/btn.png");
+    ASSERT_NE(btn, nullptr);
+    EXPECT_TRUE(btn->isDecoded());
+    EXPECT_EQ(uploaded, std::vector<std::string>{"bt/btn.png"});
+    // A sheet decoded ahead is handed over when the frame loop collects it.
+    write("cards.plist", sheet(frameEntry("z01.png", "{{0,0},{200,300}}")));
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("cards.plist"));
+    auto img = SpriteFrameCache::getInstance().sheetImage("cards.plist");
+    EXPECT_FALSE(img->isDecoded());
+    SpriteFrameCache::getInstance().decodeAhead("cards.plist");
+    // Asking for the pixels waits for the decode under way; the same pixels as a decode here.
+    SDL_Surface* px = img->surface();
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px->format->format, SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_EQ(static_cast<const Uint32*>(px->pixels)[0], 0xFFC86432u);
+    EXPECT_FALSE(img->isDecoding());
+    // Decoded: the renderer can take it; a file's pixels can be freed and decoded again.
+    EXPECT_TRUE(img->releasePixels());
+    EXPECT_FALSE(img->isDecoded());
+    EXPECT_NE(img->surface(), nullptr);
+    Assets::setOnDecoded({});
+}
+
+TEST_F(SpriteTest, PicturesOnlyTheCacheHoldsGoWhenASceneGoes) {
+    auto scene = runScene();
+    scene->addChild(Sprite::create("bt/btn.png"));
+    auto kept = Sprite::create("bt/wide.png");
+    EXPECT_EQ(Assets::cachedCount(), 2u);
+    auto next = eng::create<Scene>();
+    Director::getInstance().replaceScene(next, Transition::SlideInFromRight, 0.5);
+    scene.reset();
+    engine->advance(0.6);
+    // The old scene's button went with it; a picture still in use stays.
+    EXPECT_EQ(Assets::cachedCount(), 1u);
+    EXPECT_EQ(Assets::image("bt/wide.png"), kept->getSpriteFrame().image);
+}
+
+TEST(ImageSize, HeadersOfPngAndJpegFilesGiveTheSizeAndAnythingElseNone) {
+    const fs::path dir = fs::temp_directory_path() / ("tavro_size_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_EQ(IMG_SavePNG(s, (dir / "a.png").string().c_str()), 0);
+    ASSERT_EQ(IMG_SaveJPG(s, (dir / "a.jpg").string().c_str(), 80), 0);
+    SDL_FreeSurface(s);
+    std::ofstream(dir / "junk.png") << "not a picture at all, long enough";
+    std::ofstream(dir / "short.png") << "\x89PNG";
+    int w = 0, h = 0;
+    EXPECT_TRUE(readImageSize((dir / "a.png").string(), w, h));
+    EXPECT_EQ(w, 37);
+    EXPECT_EQ(h, 23);
+    w = h = 0;
+    EXPECT_TRUE(readImageSize((dir / "a.jpg").string(), w, h));
+    EXPECT_EQ(w, 37);
+    EXPECT_EQ(h, 23);
+    for (const char* bad : {"junk.png", "short.png", "absent.png"})
+        EXPECT_FALSE(readImageSize((dir / bad).string(), w, h)) << bad;
+    fs::remove_all(dir);
 }

@@ -3,6 +3,7 @@
 #include "table_fixture.h"
 
 #include "engine/Action.h"
+#include "engine/Image.h"
 
 using namespace tabletest;
 
@@ -150,6 +151,33 @@ TEST_F(CardTest, CardWithoutItsSheetStillKeepsTheTurnTiming) {
     engine->advance(0.05);
     EXPECT_EQ(flips.count, 1);
     EXPECT_TRUE(card->isFaceShown());
+}
+
+TEST_F(CardTest, ACardWhoseSheetIsDecodedMidTurnKeepsItsSizeAndTurnTiming) {
+    auto sheet = eng::SpriteFrameCache::getInstance().sheetImage(kNormalSheet);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_FALSE(sheet->isDecoded());
+    Card* card = makeCard(5);
+    eng::Sprite* face = side(card, Card::kTagFace);
+    ASSERT_NE(face, nullptr);
+    const eng::Size size = face->getContentSize();
+    EXPECT_GT(size.width, 0);
+    FlipCounter flips;
+    card->flipWithCall(0.15f);
+    engine->advance(0.2);
+    EXPECT_FALSE(sheet->isDecoded());
+    // The first drawing decodes the sheet half-way through the turn.
+    ASSERT_TRUE(engine->shot((std::filesystem::temp_directory_path() /
+                              ("tavro_card_" + std::to_string(::getpid()) + ".png"))
+                                 .string()));
+    EXPECT_TRUE(sheet->isDecoded());
+    EXPECT_EQ(face->getContentSize(), size);
+    engine->advance(0.05);
+    EXPECT_EQ(flips.count, 0);
+    engine->advance(0.05);
+    EXPECT_EQ(flips.count, 1);
+    std::filesystem::remove(std::filesystem::temp_directory_path() /
+                            ("tavro_card_" + std::to_string(::getpid()) + ".png"));
 }
 
 }  // namespace

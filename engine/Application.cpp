@@ -22,6 +22,7 @@
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/SdlRenderer.h"
 
 #ifndef TAVRO_VERSION
 #define TAVRO_VERSION "0"
@@ -92,6 +93,19 @@ bool isDir(const std::filesystem::path& p) {
     return std::filesystem::is_directory(p, ec);
 }
 
+// Called after each presented frame of a window: the first starts opening the audio device, a
+// later one hands the opened device the requests kept meanwhile.
+void openAudioWhenDue(DeferredAudio* audio, bool& opening) {
+    if (!audio || audio->isAttached()) return;
+    if (!opening) {
+        opening = true;
+        beginOpeningSdlAudio();
+        return;
+    }
+    std::unique_ptr<AudioBackend> device;
+    if (takeOpenedSdlAudio(device)) audio->attach(std::move(device));
+}
+
 }  // namespace
 
 bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& error) {
@@ -141,6 +155,13 @@ bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& er
              : arg == "--store" ? out.store
              : arg == "--log"   ? out.log
                                 : out.assets) = value;
+        } else if (arg == "--renderer") {
+            if (!takeValue()) return false;
+            if (value != "auto" && value != "gpu" && value != "framebuffer") {
+                error = "--renderer needs auto, gpu or framebuffer, not '" + value + "'";
+                return false;
+            }
+            out.renderer = value;
         } else if (arg == "--seed") {
             if (!takeValue()) return false;
             uint64_t v = 0;
@@ -169,7 +190,8 @@ bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& er
 
 std::string usageText() {
     return "usage: tavro [--headless] [--script FILE|-] [--store FILE] [--seed N] [--log FILE|-]\n"
-           "             [--frame-height PX] [--assets DIR] [--help] [--version]\n"
+           "             [--frame-height PX] [--assets DIR] [--renderer auto|gpu|framebuffer]\n"
+           "             [--help] [--version]\n"
            "\n"
            "  --headless         no window and no audio device; time is simulated\n"
            "  --script FILE|-    run the commands in FILE (- = standard input), then exit; in a\n"
@@ -179,6 +201,13 @@ std::string usageText() {
            "  --log FILE|-       write the debug log to FILE (- = standard output)\n"
            "  --frame-height PX  the view's frame height in pixels\n"
            "  --assets DIR       the asset folder (default: assets beside the program)\n"
+           "  --renderer NAME    how the window draws: auto (default) takes the GPU unless its\n"
+           "                     OpenGL is a software rasteriser (llvmpipe, softpipe, swrast) or\n"
+           "                     there is no GPU, then SDL's plain framebuffer; gpu or "
+           "framebuffer\n"
+           "                     force one. The TAVRO_RENDERER environment variable does the "
+           "same;\n"
+           "                     the option wins. SDL_RENDER_DRIVER, when set, is left to SDL\n"
            "  --help, --version  print this text or the version\n"
            "\n"
            "script commands, one per line ('#' starts a comment):\n"
@@ -364,6 +393,8 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
 
     std::unique_ptr<Renderer> offscreen;
     std::unique_ptr<WindowBackend> window;
+    DeferredAudio* pendingAudio = nullptr;
+    bool audioOpening = false;
     if (opts.headless) {
         const int h = opts.frameHeight > 0 ? opts.frameHeight : 1136;
         offscreen = createOffscreenRenderer(640, h);
@@ -380,6 +411,11 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
             // Launched without a frame height, the game shows the tall design area at any size.
             WindowBackend::defaultWindowSize({320, 568}, w, h);
         }
+        std::string choice = opts.renderer;
+        if (choice.empty() && std::getenv("TAVRO_RENDERER")) choice = std::getenv("TAVRO_RENDERER");
+        SdlRenderer::setChoice(choice == "gpu"           ? RendererChoice::Gpu
+                               : choice == "framebuffer" ? RendererChoice::Framebuffer
+                                                         : RendererChoice::Auto);
         window = WindowBackend::open("Tavro", w, h);
         if (!window) {
             std::fprintf(stderr, "tavro: cannot open a window (%s); try --headless\n",
@@ -390,11 +426,13 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
         window_ = window.get();
         const Size px = window->drawableSize();
         d.setFrameSize(px.width, px.height);
-        auto audio = createSdlAudio();
-        if (audio)
-            Audio::getInstance().setBackend(std::move(audio));
-        else
-            Audio::getInstance().setBackend(std::make_unique<NullAudio>());  // runs silent
+        // The device opens once the first frame is on screen, without the game waiting for it;
+        // until then requests are kept.
+        auto deferred =
+            std::make_unique<DeferredAudio>([] { return Director::getInstance().getTotalTime(); });
+        pendingAudio = deferred.get();
+        Audio::getInstance().setBackend(std::move(deferred));
+        window->setAfterFrame([&] { openAudioWhenDue(pendingAudio, audioOpening); });
     }
 
     int status = 0;
@@ -424,6 +462,7 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
                 if (!window->pump(*this)) break;
                 Assets::collectDecoded();
                 d.drawScene(*renderer_);
+                openAudioWhenDue(pendingAudio, audioOpening);
             }
         }
         if (status == 0) Store::getInstance().flush();
@@ -435,6 +474,11 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
     std::fflush(stdout);
     // The scene goes before the backends whose textures and sounds it holds.
     d.reset();
+    if (audioOpening) {
+        finishOpeningSdlAudio();
+        std::unique_ptr<AudioBackend> late;
+        takeOpenedSdlAudio(late);
+    }
     Audio::getInstance().setBackend(std::make_unique<NullAudio>());
     renderer_ = nullptr;
     window_ = nullptr;

@@ -27,6 +27,7 @@ struct LaunchOptions {
     std::optional<uint64_t> seed;  ///< seed of the random source
     std::string log;               ///< log file, "-" = stdout, empty = none
     int frameHeight = 0;           ///< view frame height in pixels, 0 = what the window gets
+    std::string renderer;          ///< "auto", "gpu" or "framebuffer"; empty = TAVRO_RENDERER
     std::string assets;            ///< asset folder, empty = next to the executable
     bool help = false, version = false;
 };

@@ -1,6 +1,8 @@
 // Music and sound effects. The backend plays them (SDL_mixer) or, headless, records what was asked.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,51 @@ public:
     virtual void playEffect(const std::string& file, bool loop, float pitch, float pan,
                             float gain) = 0;
     virtual void setEffectsVolume(float v) = 0;
+    /// How long an effect plays, in seconds (0 when unknown or missing).
+    virtual double effectSeconds(const std::string& /*file*/) { return 0; }
+};
+
+/// A backend for the time before the audio device is open: the game never waits for the device.
+/// Requests are kept until a device backend is attached: the music wanted then plays, volumes and
+/// preloads are applied, and an effect still within its own length of being asked for plays
+/// (older ones are dropped). Afterwards every request goes straight to the device backend.
+class DeferredAudio : public AudioBackend {
+public:
+    /// now gives the time in seconds that effect requests are stamped with.
+    explicit DeferredAudio(std::function<double()> now);
+    /// Hands over to the opened device; nullptr = no device (requests are dropped from then on).
+    void attach(std::unique_ptr<AudioBackend> device);
+    bool isAttached() const { return attached_; }
+    AudioBackend* device() const { return device_.get(); }
+    /// Effects waiting for the device.
+    size_t pendingEffects() const { return effects_.size(); }
+
+    void playMusic(const std::string& file, bool loop) override;
+    void stopMusic(bool release) override;
+    bool isMusicPlaying() const override;
+    void setMusicVolume(float v) override;
+    void preloadEffect(const std::string& file) override;
+    void unloadEffect(const std::string& file) override;
+    void playEffect(const std::string& file, bool loop, float pitch, float pan,
+                    float gain) override;
+    void setEffectsVolume(float v) override;
+    double effectSeconds(const std::string& file) override;
+
+private:
+    struct Effect {
+        std::string file;
+        bool loop;
+        float pitch, pan, gain;
+        double at;
+    };
+    std::function<double()> now_;
+    std::unique_ptr<AudioBackend> device_;
+    bool attached_ = false;
+    std::string music_;
+    bool musicLoop_ = false, musicWanted_ = false;
+    float musicVolume_ = -1, effectsVolume_ = -1;  // -1: never set
+    std::vector<std::string> preloads_;
+    std::vector<Effect> effects_;
 };
 
 /// A backend that plays nothing and records every request, one line each, for tests:

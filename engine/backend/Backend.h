@@ -21,6 +21,13 @@ std::unique_ptr<Renderer> createOffscreenRenderer(int widthPx, int heightPx);
 
 /// The SDL_mixer audio backend, or nullptr (with a log line) when no audio device can be used.
 std::unique_ptr<AudioBackend> createSdlAudio();
+/// Starts opening the audio device: on a worker thread where there are threads (an SDL user event
+/// wakes the frame loop when it is done), otherwise at once.
+void beginOpeningSdlAudio();
+/// Once opening has finished: true, with the backend in out (nullptr when there is no device).
+bool takeOpenedSdlAudio(std::unique_ptr<AudioBackend>& out);
+/// Waits for an opening under way (at exit).
+void finishOpeningSdlAudio();
 
 /// A desktop window with its renderer and event loop.
 class WindowBackend {
@@ -48,8 +55,13 @@ public:
     /// Handles pending input and window events without waiting (scripted runs in a window);
     /// false once the window was closed.
     virtual bool pump(Application& app) = 0;
+    /// Runs after every pass of the frame loop once a first frame has been presented.
+    void setAfterFrame(std::function<void()> fn) { afterFrame_ = std::move(fn); }
     /// Sets the window's icon from PNG bytes (ignored when they do not decode).
     virtual void setIcon(const unsigned char* png, size_t size) = 0;
+
+protected:
+    std::function<void()> afterFrame_;
 };
 
 }  // namespace eng

@@ -1,4 +1,10 @@
 // Music and effects on SDL_mixer.
+// A browser build without threads opens the device on the main thread.
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#define ENG_AUDIO_THREAD 1
+#include <atomic>
+#include <thread>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -98,6 +104,16 @@ public:
         Mix_Volume(-1, mixVolume(effectsVolume_));
     }
 
+    double effectSeconds(const std::string& file) override {
+        Mix_Chunk* c = chunk(file);
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        if (!c || Mix_QuerySpec(&freq, &format, &channels) == 0 || freq <= 0 || channels <= 0)
+            return 0;
+        const int bytes = SDL_AUDIO_BITSIZE(format) / 8;
+        return bytes > 0 ? static_cast<double>(c->alen) / (freq * channels * bytes) : 0;
+    }
+
 private:
     Mix_Chunk* chunk(const std::string& file) {
         if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
@@ -126,20 +142,93 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> createSdlAudio() {
+namespace {
+
+std::unique_ptr<AudioBackend> openSdlAudio(std::string& error);
+
+// Opening the device can take a tenth of a second (ALSA probes every card it knows), so a window
+// opens it on a worker thread and the main thread only picks the result up.
+struct Opener {
+#ifdef ENG_AUDIO_THREAD
+    std::thread worker;
+    std::atomic<bool> done{false};
+#else
+    bool done = false;
+#endif
+    std::unique_ptr<AudioBackend> result;
+    std::string error;
+    bool started = false;
+};
+
+Opener& opener() {
+    static Opener* o = new Opener();
+    return *o;
+}
+
+}  // namespace
+
+void beginOpeningSdlAudio() {
+    Opener& o = opener();
+    if (o.started) return;
+    o.started = true;
+#ifdef ENG_AUDIO_THREAD
+    o.worker = std::thread([&o] {
+        o.result = openSdlAudio(o.error);
+        o.done.store(true);
+        // Wakes a frame loop that sleeps until the next event.
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e);
+    });
+#else
+    o.result = openSdlAudio(o.error);
+    o.done = true;
+#endif
+}
+
+bool takeOpenedSdlAudio(std::unique_ptr<AudioBackend>& out) {
+    Opener& o = opener();
+    if (!o.started || !o.done) return false;
+#ifdef ENG_AUDIO_THREAD
+    if (o.worker.joinable()) o.worker.join();
+#endif
+    out = std::move(o.result);
+    if (!out) log("audio_device_error:%s", o.error.c_str());
+    return true;
+}
+
+void finishOpeningSdlAudio() {
+#ifdef ENG_AUDIO_THREAD
+    Opener& o = opener();
+    if (o.worker.joinable()) o.worker.join();
+#endif
+}
+
+namespace {
+
+std::unique_ptr<AudioBackend> openSdlAudio(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("audio_device_error:%s", SDL_GetError());
+        error = SDL_GetError();
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("audio_device_error:%s", Mix_GetError());
+        error = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     Mix_AllocateChannels(16);
     return std::make_unique<SdlAudio>();
+}
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> createSdlAudio() {
+    std::string error;
+    auto audio = openSdlAudio(error);
+    if (!audio) log("audio_device_error:%s", error.c_str());
+    return audio;
 }
 
 }  // namespace eng

@@ -1,8 +1,11 @@
 #include "engine/backend/SdlRenderer.h"
 
+#include <cctype>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <iterator>
+#include <string>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -24,12 +27,78 @@ SdlRenderer::SdlRenderer(int widthPx, int heightPx) : width_(widthPx), height_(h
     software_ = true;
 }
 
+namespace {
+
+RendererChoice& choice() {
+    static RendererChoice c = RendererChoice::Auto;
+    return c;
+}
+
+bool contains(std::string hay, const char* needle) {
+    for (char& c : hay) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return hay.find(needle) != std::string::npos;
+}
+
+// Without any GPU device node, OpenGL can only be a software rasteriser: no need to start one
+// just to read its name.
+bool noGpuDevice() {
+    std::error_code ec;
+    for (const char* dir : {"/dev/dri"}) {
+        for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+            if (e.path().filename().string().rfind("render", 0) == 0 ||
+                e.path().filename().string().rfind("card", 0) == 0)
+                return false;
+    }
+    return !std::filesystem::exists("/dev/nvidia0", ec);
+}
+
+// The name the OpenGL driver of the current context reports, or "" when it is not OpenGL.
+std::string glRendererName(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name) return {};
+    if (std::string(info.name).rfind("opengl", 0) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : std::string();
+}
+
+}  // namespace
+
+void SdlRenderer::setChoice(RendererChoice c) { choice() = c; }
+
+bool SdlRenderer::isSoftwareGl(const std::string& glRenderer) {
+    return contains(glRenderer, "llvmpipe") || contains(glRenderer, "softpipe") ||
+           contains(glRenderer, "swrast") || contains(glRenderer, "software rasterizer");
+}
+
 SdlRenderer::SdlRenderer(SDL_Window* window) : window_(window) {
-    renderer_ = SDL_CreateRenderer(window, -1,
-                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                       SDL_RENDERER_TARGETTEXTURE);
+    const Uint32 accelerated =
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
+    // A driver named in SDL's own variable is SDL's business; otherwise the choice is ours.
+    const char* sdlDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    RendererChoice c = choice();
+    if (c == RendererChoice::Auto && !(sdlDriver && *sdlDriver) && noGpuDevice()) {
+        log("renderer_no_gpu");
+        c = RendererChoice::Framebuffer;
+    }
+    if (c != RendererChoice::Framebuffer) {
+        renderer_ = SDL_CreateRenderer(window, -1, accelerated);
+        if (!renderer_) log("renderer_accelerated_error:%s", SDL_GetError());
+    }
+    if (renderer_ && c == RendererChoice::Auto && !(sdlDriver && *sdlDriver)) {
+        // A software OpenGL costs far more than SDL's plain framebuffer for the same pictures.
+        const std::string gl = glRendererName(renderer_);
+        if (isSoftwareGl(gl)) {
+            log("renderer_software_gl:%s", gl.c_str());
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+    }
     if (!renderer_) {
-        log("renderer_accelerated_error:%s", SDL_GetError());
+        // The window's own framebuffer, not one emulated through OpenGL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {

@@ -18,8 +18,20 @@ struct SDL_Rect;
 
 namespace eng {
 
+/// Which renderer a window gets: SDL's accelerated one unless its OpenGL is a software rasteriser
+/// (Auto), always the accelerated one (Gpu), or SDL's plain framebuffer (Framebuffer).
+enum class RendererChoice {
+    Auto,
+    Gpu,
+    Framebuffer
+};
+
 class SdlRenderer : public Renderer {
 public:
+    /// The choice for windows opened from now on.
+    static void setChoice(RendererChoice c);
+    /// True for the name of a software OpenGL (llvmpipe, softpipe, swrast).
+    static bool isSoftwareGl(const std::string& glRenderer);
     /// Draws into an offscreen ARGB surface with the software renderer.
     SdlRenderer(int widthPx, int heightPx);
     /// Draws into a window (accelerated + vsync, falling back to software).

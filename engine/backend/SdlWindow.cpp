@@ -102,6 +102,7 @@ private:
     bool dirty_ = true;
     bool background_ = false;
     SdlPointer pointer_;
+    bool presented_ = false;
 };
 
 void SdlWindow::refit() {
@@ -213,7 +214,9 @@ int SdlWindow::loop(Application& app, double seconds) {
         if (busy || dirty_ || stepped) {
             d.drawScene(renderer_);
             dirty_ = false;
+            presented_ = true;
         }
+        if (presented_ && afterFrame_) afterFrame_();
         if (busy) {
             // Without vsync (software fallback) keep to the frame interval instead of spinning.
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;

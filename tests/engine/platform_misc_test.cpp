@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Text.h"
+#include "engine/backend/SdlRenderer.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -264,3 +266,45 @@ TEST(TextTest, LinesBreakAtNewlines) {
 }
 
 }  // namespace
+
+// --- the window's renderer ---
+
+TEST(RendererChoice, SoftwareOpenGlIsKnownByTheNameItReports) {
+    const struct {
+        const char* name;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"Gallium 0.4 on softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa DRI swrast", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1080/PCIe/SSE2", false},
+        {"AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49)", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(eng::SdlRenderer::isSoftwareGl(c.name), c.software) << c.name;
+}
+
+TEST(RendererChoice, TheRendererOptionTakesItsThreeNamesAndRefusesOthers) {
+    for (const char* v : {"auto", "gpu", "framebuffer"}) {
+        std::vector<std::string> args{"tavro", "--renderer", v};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        eng::LaunchOptions o;
+        std::string error;
+        EXPECT_TRUE(eng::parseCommandLine(static_cast<int>(argv.size()), argv.data(), o, error))
+            << v;
+        EXPECT_EQ(o.renderer, v);
+    }
+    std::vector<std::string> args{"tavro", "--renderer=opengl"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    eng::LaunchOptions o;
+    std::string error;
+    EXPECT_FALSE(eng::parseCommandLine(static_cast<int>(argv.size()), argv.data(), o, error));
+    EXPECT_NE(error.find("--renderer"), std::string::npos);
+    EXPECT_NE(eng::usageText().find("--renderer"), std::string::npos);
+    EXPECT_NE(eng::usageText().find("TAVRO_RENDERER"), std::string::npos);
+}

@@ -1,0 +1,114 @@
+// Audio before its device is open: what is kept, what is dropped, and what goes straight through.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+
+namespace {
+
+// A device that records what reaches it and knows how long each effect plays.
+class Device : public eng::NullAudio {
+public:
+    std::map<std::string, double> lengths;
+    double effectSeconds(const std::string& file) override {
+        auto it = lengths.find(file);
+        return it == lengths.end() ? 0 : it->second;
+    }
+};
+
+struct Clock {
+    double t = 0;
+};
+
+TEST(DeferredAudio, TheMusicAskedForBeforeTheDeviceOpensPlaysWhenItOpens) {
+    Clock clock;
+    eng::DeferredAudio audio([&] { return clock.t; });
+    audio.setMusicVolume(0.4f);
+    audio.playMusic("ogg/title.ogg", false);
+    EXPECT_TRUE(audio.isMusicPlaying());  // as the game asked, though nothing sounds yet
+    clock.t = 2.0;
+    auto device = std::make_unique<Device>();
+    Device* d = device.get();
+    audio.attach(std::move(device));
+    EXPECT_EQ(d->calls,
+              (std::vector<std::string>{"music_volume 0.40", "music_play ogg/title.ogg loop=0"}));
+    EXPECT_TRUE(audio.isMusicPlaying());
+    // From now on every request goes straight to the device.
+    audio.stopMusic(true);
+    EXPECT_EQ(d->calls.back(), "music_stop");
+    EXPECT_FALSE(audio.isMusicPlaying());
+}
+
+TEST(DeferredAudio, MusicStoppedOrReplacedBeforeTheDeviceOpensIsNotPlayedLate) {
+    const struct {
+        const char* what;
+        bool stop;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"stopped", true, {}},
+        {"replaced", false, {"music_play ogg/main.ogg loop=1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::DeferredAudio audio([] { return 0.0; });
+        audio.playMusic("ogg/title.ogg", false);
+        if (c.stop)
+            audio.stopMusic(false);
+        else
+            audio.playMusic("ogg/main.ogg", true);
+        auto device = std::make_unique<Device>();
+        Device* d = device.get();
+        audio.attach(std::move(device));
+        EXPECT_EQ(d->calls, c.expected);
+    }
+}
+
+TEST(DeferredAudio, AnEffectStillWithinItsLengthPlaysLateAndAnOlderOneIsDropped) {
+    Clock clock;
+    eng::DeferredAudio audio([&] { return clock.t; });
+    audio.setEffectsVolume(0.5f);
+    audio.preloadEffect("audio/SE_flip.wav");
+    audio.preloadEffect("audio/SE_gone.wav");
+    audio.unloadEffect("audio/SE_gone.wav");
+    audio.playEffect("audio/SE_long.wav", false, 1.0f, 0.0f, 1.0f);  // at 0.0, lasts 1.0
+    clock.t = 0.2;
+    audio.playEffect("audio/SE_short.wav", false, 1.0f, 0.0f, 1.0f);  // at 0.2, lasts 0.1
+    clock.t = 0.35;
+    audio.playEffect("audio/SE_flip.wav", false, 1.0f, 0.0f, 1.0f);  // at 0.35, lasts 0.3
+    EXPECT_EQ(audio.pendingEffects(), 3u);
+    clock.t = 0.5;
+    auto device = std::make_unique<Device>();
+    device->lengths = {
+        {"audio/SE_long.wav", 1.0}, {"audio/SE_short.wav", 0.1}, {"audio/SE_flip.wav", 0.3}};
+    Device* d = device.get();
+    audio.attach(std::move(device));
+    EXPECT_EQ(d->calls, (std::vector<std::string>{
+                            "effect_volume 0.50", "effect_preload audio/SE_flip.wav",
+                            "effect_play audio/SE_long.wav", "effect_play audio/SE_flip.wav"}));
+    EXPECT_EQ(audio.pendingEffects(), 0u);
+}
+
+TEST(DeferredAudio, WithoutADeviceEverythingIsDroppedQuietly) {
+    eng::DeferredAudio audio([] { return 0.0; });
+    audio.playMusic("ogg/title.ogg", true);
+    audio.playEffect("audio/SE_flip.wav", false, 1.0f, 0.0f, 1.0f);
+    audio.attach(nullptr);
+    EXPECT_TRUE(audio.isAttached());
+    EXPECT_FALSE(audio.isMusicPlaying());
+    audio.playMusic("ogg/main.ogg", true);
+    audio.playEffect("audio/SE_flip.wav", false, 1.0f, 0.0f, 1.0f);
+    EXPECT_FALSE(audio.isMusicPlaying());
+    EXPECT_EQ(audio.pendingEffects(), 0u);
+}
+
+TEST(DeferredAudio, ABurstBeforeTheDeviceOpensKeepsOnlyItsNewestEffects) {
+    eng::DeferredAudio audio([] { return 0.0; });
+    for (int i = 0; i < 100; ++i) audio.playEffect("audio/SE_flip.wav", false, 1, 0, 1);
+    EXPECT_EQ(audio.pendingEffects(), 32u);
+}
+
+}  // namespace

@@ -158,6 +158,7 @@ struct Opener {
     std::unique_ptr<AudioBackend> result;
     std::string error;
     bool started = false;
+    bool taken = false;
 };
 
 Opener& opener() {
@@ -188,7 +189,8 @@ void beginOpeningSdlAudio() {
 
 bool takeOpenedSdlAudio(std::unique_ptr<AudioBackend>& out) {
     Opener& o = opener();
-    if (!o.started || !o.done) return false;
+    if (!o.started || !o.done || o.taken) return false;
+    o.taken = true;
 #ifdef ENG_AUDIO_THREAD
     if (o.worker.joinable()) o.worker.join();
 #endif

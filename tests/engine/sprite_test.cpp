@@ -13,6 +13,7 @@
 #include "engine/Image.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
+#include "engine/backend/SdlRenderer.h"
 
 using namespace eng;
 using coretest::CoreTest;
@@ -603,4 +604,30 @@ TEST(ImageSize, HeadersOfPngAndJpegFilesGiveTheSizeAndAnythingElseNone) {
     for (const char* bad : {"junk.png", "short.png", "absent.png"})
         EXPECT_FALSE(readImageSize((dir / bad).string(), w, h)) << bad;
     fs::remove_all(dir);
+}
+
+TEST_F(SpriteTest, PreScaledCopiesStayWithinTheirByteBudgetDroppingTheLeastRecentlyDrawn) {
+    auto* r = dynamic_cast<SdlRenderer*>(&engine->renderer());
+    ASSERT_NE(r, nullptr);
+    // Each copy is 160 x 80 px of four bytes: 51200 bytes; room for two.
+    r->setScaledBudget(2 * 51200);
+    auto scene = runScene();
+    std::vector<std::shared_ptr<Sprite>> sprites;
+    for (const char* f : {"bt/btn.png", "bt/btn_p.png", "bt/wide.png", "sheet.png"}) {
+        auto s = Sprite::create(f, Rect(0, 0, 40, 20));  // 80 x 40 px, drawn at twice that
+        ASSERT_NE(s, nullptr);
+        s->setScale(2.0f);
+        s->setVisible(false);
+        scene->addChild(s);
+        sprites.push_back(s);
+    }
+    // Shown one after another, each for a few frames: a copy is made for each in turn.
+    for (auto& s : sprites) {
+        s->setVisible(true);
+        for (int i = 0; i < 3; ++i) Director::getInstance().drawScene(*r);
+        s->setVisible(false);
+        EXPECT_LE(r->scaledBytes(), 2u * 51200u);
+    }
+    EXPECT_EQ(r->scaledCount(), 2u);
+    EXPECT_EQ(r->scaledBytes(), 2u * 51200u);
 }

@@ -504,6 +504,7 @@ TEST_F(SpriteTest, AColourLayerDrawsItsRectangleInItsTintAndOpacity) {
     veil->setOpacity(0);
     dir.drawScene(r);
     EXPECT_TRUE(r.calls.empty());
+}
 
 // --- pictures decoded on first use ---
 

@@ -20,6 +20,7 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
 #include "engine/backend/Backend.h"
@@ -60,9 +61,13 @@ public:
         g_window = this;
         const char* clock = std::getenv("TAVRO_CLOCK");
         manualClock_ = clock && std::strcmp(clock, "manual") == 0;
+        // Pictures get their textures as they are decoded, not on the first frame that draws
+        // them.
+        if (renderer_.ok()) Assets::setOnDecoded([this](Image& img) { renderer_.upload(img); });
     }
     ~WebWindow() override {
         g_window = nullptr;
+        Assets::setOnDecoded({});
         SDL_DelEventWatch(&WebWindow::onEvent, this);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -103,7 +108,10 @@ public:
         pump(*app_);
         refitIfResized();
         app_->advance(seconds);
+        Assets::collectDecoded();
         Director::getInstance().drawScene(renderer_);
+        presented_ = true;
+        if (afterFrame_) afterFrame_();
         dirty_ = false;
         syncStore();
         wake();
@@ -169,6 +177,7 @@ private:
     Application* app_ = nullptr;
     bool manualClock_ = false;
     bool dirty_ = true;
+    bool presented_ = false;
     bool paused_ = false;
     bool background_ = false;
     SdlPointer pointer_;
@@ -237,6 +246,7 @@ void WebWindow::frame() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     refitIfResized();
+    Assets::collectDecoded();
 
     const double now = emscripten_get_now() / 1000.0;
     const double dt = std::clamp(now - last_, 0.0, maxDt_);
@@ -248,7 +258,9 @@ void WebWindow::frame() {
     if (busy || dirty_ || stepped) {
         d.drawScene(renderer_);
         dirty_ = false;
+        presented_ = true;
     }
+    if (presented_ && afterFrame_) afterFrame_();
     syncStore();
     if (busy) return;
 

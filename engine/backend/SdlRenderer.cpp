@@ -78,7 +78,13 @@ SdlRenderer::SdlRenderer(SDL_Window* window) : window_(window) {
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
     // A driver named in SDL's own variable is SDL's business; otherwise the choice is ours.
     const char* sdlDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+#ifdef __EMSCRIPTEN__
+    // A page always draws through WebGL: SDL's window framebuffer there has the canvas's CSS
+    // size, not its device pixels, and the page has no GPU device node to look for.
+    RendererChoice c = RendererChoice::Gpu;
+#else
     RendererChoice c = choice();
+#endif
     if (c == RendererChoice::Auto && !(sdlDriver && *sdlDriver) && noGpuDevice()) {
         log("renderer_no_gpu");
         c = RendererChoice::Framebuffer;
@@ -97,8 +103,10 @@ SdlRenderer::SdlRenderer(SDL_Window* window) : window_(window) {
         }
     }
     if (!renderer_) {
+#ifndef __EMSCRIPTEN__
         // The window's own framebuffer, not one emulated through OpenGL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#endif
         renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {

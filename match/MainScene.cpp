@@ -150,13 +150,13 @@ void MainScene::onEnterTransitionDidFinish() {
     }
     if (showTutorial(0)) return;
     match_.setPhase(Deal);
-    if (dealer) dealer->initStockCardWithCut(4, boardCardCount(), bgType, isSimpleCardType);
+    if (dealer) dealer->initStockCardWithCut(boardCardCount(), bgType, isSimpleCardType);
     match_.setLeadPlayer(0);
     dealInitialCard();
 }
 
 void MainScene::startDealAfterScreen() {
-    if (dealer) dealer->initStockCardWithCut(4, boardCardCount(), bgType, isSimpleCardType);
+    if (dealer) dealer->initStockCardWithCut(boardCardCount(), bgType, isSimpleCardType);
     dealInitialCard();
 }
 
@@ -176,7 +176,7 @@ void MainScene::dealCardOnSceduled(float) {
     const int line = state().lineCount - 1 - dealtLines;
     const float w = eng::Director::getInstance().getVisibleSize().width;
     const float spacing = state().lineCount >= 6 ? w / 10 : w / 8;
-    if (dealer) dealer->dealFieldCard(static_cast<int8_t>(line), 0, spacing);
+    if (dealer) dealer->dealFieldCard(static_cast<int8_t>(line), spacing);
     ++dealtLines;
 }
 
@@ -224,7 +224,7 @@ void MainScene::dumpState(eng::JsonWriter& w) {
     if (dealer) {
         for (const match::CardCell& cell : match::boardCells(*dealer)) {
             w.beginObject();
-            w.value("glid", cell.glid);
+            w.value("glid", cell.gridIndex);
             w.value("line", cell.line);
             w.value("pos", cell.pos);
             w.value("id", cell.card ? cell.card->getCardID() : -1);

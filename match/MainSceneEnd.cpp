@@ -107,7 +107,7 @@ void MainScene::leavePlayEnd() {
         return;
     }
     if (state().isStageCleared != 1) return;  // the retry and back buttons carry on
-    if (dealer) dealer->putAwayFieldCard(true);
+    if (dealer) dealer->putAwayFieldCard();
     if (gameObject) gameObject->putAwayFinish(0);
     if (state().stageNumber >= match::kStageCount) {
         leaveLastStage();
@@ -119,7 +119,7 @@ void MainScene::leavePlayEnd() {
 }
 
 void MainScene::leaveRound() {
-    if (dealer) dealer->putAwayFieldCard(true);
+    if (dealer) dealer->putAwayFieldCard();
     if (gameObject) gameObject->putAwayFinish(0);
     if (match_.matchDecided()) {
         endRound(true);
@@ -201,8 +201,8 @@ void MainScene::resetGame(bool alternate, bool keepRound) {
     GameManager::getInstance()->displayBottomAd(false);
     initGameData(static_cast<char>(match_.nextDeal(alternate, keepRound)));
     if (dealer) {
-        dealer->reset(true);
-        dealer->initStockCardWithCut(4, boardCardCount(), bgType, isSimpleCardType);
+        dealer->reset();
+        dealer->initStockCardWithCut(boardCardCount(), bgType, isSimpleCardType);
     }
     dealInitialCard();
 }

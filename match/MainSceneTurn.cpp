@@ -144,11 +144,11 @@ void MainScene::checkNextPlayer(bool change, float) {
 
 void MainScene::runPlayerTurnTableSelect(int, int, eng::Touch& touch) {
     if (!inputEnabled || !dealer) return;
-    const eng::Vec2 p = dealer->checkFieldCardTouch(0, touch.getLocationInView());
+    const eng::Vec2 p = dealer->touchedFaceDownCard(touch.getLocationInView());
     if (p.x >= 0 && state().chosenCount <= 1) {
         const int id = dealer->flipFieldCard(p, 0, state().comStrength, state().turnCount);
         playSE(0);
-        match_.pick(dealer->getGlidPosFromPoint(p), id);
+        match_.pick(dealer->getGridIndexFromPoint(p), id);
         return;
     }
     if (p.x < 0) {
@@ -174,7 +174,7 @@ void MainScene::runComTurn(int, int) {
 
 void MainScene::comTurnCard(int which) {
     const int g = match_.comPick(which, dealer->board());
-    const int id = dealer->flipFieldCard(dealer->getPointFromGlidPos(g), 1, state().comStrength,
+    const int id = dealer->flipFieldCard(dealer->getPointFromGridIndex(g), 1, state().comStrength,
                                          state().turnCount);
     match_.comTurned(which, id);
     playSE(0);
@@ -211,8 +211,7 @@ void MainScene::checkCardMatching(bool) {
     }
     if (state().isStageMode && !state().isTimeLimit && parameterLayer)
         parameterLayer->updateLimit(state().missCount, 0, false);
-    if (state().isVersusCom)
-        dealer->checkMemory(state().comStrength, state().currentPlayer == 1, state().turnCount);
+    if (state().isVersusCom) dealer->updateMemory(state().comStrength, state().turnCount);
     const uint32_t serial = playSerial;
     after(match_.missShowTime(), [this, serial] {
         if (serial != playSerial || !dealer) return;
@@ -226,15 +225,16 @@ void MainScene::takePair() {
     if (!state().isStageMode && parameterLayer)
         parameterLayer->updateGainCardData(mover, state().roundCards[mover][state().roundIndex],
                                            false, false);
-    const int8_t mode = state().isStageMode ? 0 : (state().faceToFace ? 1 : 2);
-    dealer->recieveMatchingCard(state().chosenPos, static_cast<int8_t>(mover), mode);
+    const TakeStyle style = state().isStageMode  ? TakeStyle::FadeInPlace
+                            : state().faceToFace ? TakeStyle::FaceToFace
+                                                 : TakeStyle::SideBySide;
+    dealer->takeMatchingPair(state().chosenPos, static_cast<int8_t>(mover), style);
     playSE(5);
-    if (!match_.pairTaken(dealer->checkRemain(true))) {
+    if (!match_.pairTaken(dealer->anyCardLeft())) {
         endGame(true);
         return;
     }
-    if (state().isVersusCom)
-        dealer->checkMemory(state().comStrength, mover == 1, state().turnCount);
+    if (state().isVersusCom) dealer->updateMemory(state().comStrength, state().turnCount);
     checkNextPlayer(false);
 }
 

@@ -24,7 +24,7 @@ void addFaceDownCards(std::vector<eng::FocusTarget>& out, MainScene& m) {
     if (!m.dealer) return;
     for (const match::CardCell& cell : match::boardCells(*m.dealer))
         if (cell.card && cell.state == 0) {
-            out.push_back(eng::FocusTarget::of(cell.card, cell.glid));
+            out.push_back(eng::FocusTarget::of(cell.card, cell.gridIndex));
             out.back().group = kCardGroup;
         }
 }

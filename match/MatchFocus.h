@@ -10,7 +10,7 @@ class MainScene;
 
 namespace focus {
 
-/// What can be pressed in the match now: a face-down card is reported by its cell (glid), a
+/// What can be pressed in the match now: a face-down card is reported by its grid index, a
 /// button by its tag.
 std::vector<eng::FocusTarget> matchTargets(MainScene& match);
 

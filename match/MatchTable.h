@@ -1,4 +1,4 @@
-// What the game scene reads off the card table: the cells of the board in glid order with their
+// What the game scene reads off the card table: the cells of the board in grid order with their
 // cards, and where a card is drawn.
 #pragma once
 
@@ -12,7 +12,7 @@ namespace match {
 
 /// One cell of the board.
 struct CardCell {
-    int glid = -1;
+    int gridIndex = -1;
     int line = -1;
     int pos = -1;
     Card* card = nullptr;
@@ -24,7 +24,7 @@ inline int cardsInLine(const MemoryCardsDealer& dealer, int line) {
     return dealer.getLineCardCount(line);
 }
 
-/// Every cell of the board, in glid order.
+/// Every cell of the board, in grid order.
 inline std::vector<CardCell> boardCells(const MemoryCardsDealer& dealer) {
     std::vector<CardCell> cells;
     for (int line = 0; line < dealer.getLineNum(); ++line) {
@@ -33,14 +33,14 @@ inline std::vector<CardCell> boardCells(const MemoryCardsDealer& dealer) {
             CardCell c;
             c.line = line;
             c.pos = pos;
-            c.glid = dealer.getGlidPosFromPoint(
+            c.gridIndex = dealer.getGridIndexFromPoint(
                 eng::Vec2(static_cast<float>(pos), static_cast<float>(line)));
             c.card = dealer.getCard(pos, line);
             c.state = dealer.getCellState(pos, line);
             cells.push_back(c);
         }
     }
-    // Lines are filled in deck order, so scan order is glid order already.
+    // Lines are filled in deck order, so scan order is grid order already.
     return cells;
 }
 

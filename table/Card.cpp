@@ -110,7 +110,7 @@ void Card::halfFlipWithCall(float d) { turnIn(d, true); }
 void Card::flip(float d) { turnOut(d, false); }
 void Card::halfFlip(float d) { turnIn(d, false); }
 
-void Card::fadeOut(float duration, float endScale, float /*unused*/) {
+void Card::fadeOut(float duration, float endScale) {
     if (eng::Node* shown = getChildByTag(faceShown ? kTagFace : kTagBack))
         shown->runAction(eng::spawn(eng::scaleTo(duration, endScale), eng::fadeOut(duration)));
     if (eng::Node* other = getChildByTag(faceShown ? kTagBack : kTagFace)) other->setVisible(false);

@@ -38,7 +38,7 @@ public:
     /// Second half of flip.
     virtual void halfFlip(float d);
     /// The shown side grows to the end scale while it fades out; the other side is hidden.
-    virtual void fadeOut(float duration, float endScale, float unused);
+    virtual void fadeOut(float duration, float endScale);
 
     /// True when the face is the side that is (or is becoming) visible.
     bool isFaceShown() const { return faceShown; }

@@ -23,38 +23,41 @@ void writeLog(const std::string& line) { eng::Log::write(line); }
 MemoryCardsDealer::MemoryCardsDealer() : board_(eng::random32, writeLog) {}
 
 bool MemoryCardsDealer::init() {
-    if (!Dealer::init()) return false;
+    if (!eng::Layer::init()) return false;
     const bool tall = GameManager::getInstance()->getBgType() == 1;
     setContentSize(eng::Size(320.0f, tall ? 568.0f : 480.0f));
-    board_.clear();
-    for (auto& line : lineCards) line.clear();
+    clearLines();
     return true;
 }
 
-void MemoryCardsDealer::reset(bool) {
-    removeAllChildren(true);
+void MemoryCardsDealer::clearLines() {
     board_.clear();
     for (auto& line : lineCards) line.clear();
+}
+
+void MemoryCardsDealer::reset() {
+    removeAllChildren(true);
+    clearLines();
 }
 
 // --- the deck ---
 
-void MemoryCardsDealer::stockShuffle(int count, int* faces, int8_t) {
+void MemoryCardsDealer::stockShuffle(int count, int* faces) {
     const std::vector<int> shuffled = board_.shuffledFaces(count);
     std::copy(shuffled.begin(), shuffled.end(), faces);
 }
 
-void MemoryCardsDealer::initStockCardWithCut(int, int count, int8_t bgType, bool simpleFaces) {
+void MemoryCardsDealer::initStockCardWithCut(int count, int8_t bgType, bool simpleFaces) {
     // The grid has room for 30 cards in six lines of five.
     if (count < 1 || count > kCells) {
         eng::log("card_count_error:%d", count);
         return;
     }
     // A board laid over an old one would overfill the lines.
-    if (board_.holdsCards()) reset(true);
+    if (board_.holdsCards()) reset();
 
     std::vector<int> faces(static_cast<size_t>(count));
-    stockShuffle(count, faces.data(), -1);
+    stockShuffle(count, faces.data());
     board_.lay(faces);
 
     const int lines = board_.lineCount();
@@ -69,28 +72,31 @@ void MemoryCardsDealer::initStockCardWithCut(int, int count, int8_t bgType, bool
     float scale = count > 20 ? 0.5f : 0.6f;
     if (!tall) scale = count > 20 ? 0.4f : (count > 16 ? 0.5f : 0.55f);
 
+    // Earlier cards of the deck lie above later ones.
     int z = count;
     for (int line = 0; line < lines; ++line) {
-        for (int pos = 0; pos < board_.cardsInLine(line); ++pos) {
-            auto card = eng::create<Card>();
-            if (!card) {
-                --z;
-                continue;
-            }
-            const int face = board_.cardId({pos, line}) + 1;
-            if (simpleFaces) {
-                card->setBackSideSimple();
-                card->setFaceSideSimple(face);
-            } else {
-                card->setBackSide();
-                card->setFaceSide(face);
-            }
-            card->setPosition(-100.0f, bottom + (2.0f * line + 1.0f) * pitch);
-            card->setScale(scale);
-            addChild(card, z--);
-            lineCards[line].push_back(card);
-        }
+        const eng::Vec2 start(-100.0f, bottom + (2.0f * line + 1.0f) * pitch);
+        for (int pos = 0; pos < board_.cardsInLine(line); ++pos)
+            addCardOf({pos, line}, simpleFaces, start, scale, z--);
     }
+}
+
+void MemoryCardsDealer::addCardOf(table::Cell c, bool simpleFaces, eng::Vec2 start, float scale,
+                                  int z) {
+    auto card = eng::create<Card>();
+    if (!card) return;
+    const int face = board_.cardId(c) + 1;
+    if (simpleFaces) {
+        card->setBackSideSimple();
+        card->setFaceSideSimple(face);
+    } else {
+        card->setBackSide();
+        card->setFaceSide(face);
+    }
+    card->setPosition(start);
+    card->setScale(scale);
+    addChild(card, z);
+    lineCards[c.line].push_back(card);
 }
 
 // --- the grid ---
@@ -124,7 +130,7 @@ bool MemoryCardsDealer::isRemembered(int position, int line) const {
     return board_.record({position, line}).remembered;
 }
 
-void MemoryCardsDealer::dealFieldCard(int8_t line, int8_t, float s) {
+void MemoryCardsDealer::dealFieldCard(int8_t line, float s) {
     if (line < 0 || line > 5 || lineCards[line].empty()) return;
     const auto& cards = lineCards[line];
     const int n = static_cast<int>(cards.size());
@@ -137,7 +143,7 @@ void MemoryCardsDealer::dealFieldCard(int8_t line, int8_t, float s) {
     }
 }
 
-void MemoryCardsDealer::putAwayFieldCard(bool) {
+void MemoryCardsDealer::putAwayFieldCard() {
     const float w = visibleSize().width;
     const int lines = std::clamp(board_.lineCount(), 0, kMaxLines);
     for (int line = 0; line < lines; ++line)
@@ -146,7 +152,7 @@ void MemoryCardsDealer::putAwayFieldCard(bool) {
                 eng::sequence(eng::moveBy(kSlideTime, eng::Vec2(w, 0)), eng::removeSelf()));
 }
 
-eng::Vec2 MemoryCardsDealer::checkFieldCardTouch(int, eng::Vec2 viewLocation) {
+eng::Vec2 MemoryCardsDealer::touchedFaceDownCard(eng::Vec2 viewLocation) {
     const eng::Vec2 scenePoint = eng::Director::getInstance().convertToGL(viewLocation);
     const eng::Vec2 p = convertToNodeSpace(scenePoint);
     const int lines = std::clamp(board_.lineCount(), 0, kMaxLines);
@@ -163,11 +169,13 @@ eng::Vec2 MemoryCardsDealer::checkFieldCardTouch(int, eng::Vec2 viewLocation) {
     return eng::Vec2(-1, -1);
 }
 
-int MemoryCardsDealer::getGlidPosFromPoint(eng::Vec2 point) const {
+int MemoryCardsDealer::getGridIndexFromPoint(eng::Vec2 point) const {
     return board_.gridIndex(cellOf(point));
 }
 
-eng::Vec2 MemoryCardsDealer::getPointFromGlidPos(int g) const { return pointOf(board_.cellAt(g)); }
+eng::Vec2 MemoryCardsDealer::getPointFromGridIndex(int g) const {
+    return pointOf(board_.cellAt(g));
+}
 
 int MemoryCardsDealer::flipFieldCard(eng::Vec2 point, int8_t player, int8_t strength, int turn) {
     const table::Cell c = cellOf(point);
@@ -176,38 +184,37 @@ int MemoryCardsDealer::flipFieldCard(eng::Vec2 point, int8_t player, int8_t stre
     return id;
 }
 
-bool MemoryCardsDealer::checkRemain(bool) const { return board_.anyLeft(); }
+bool MemoryCardsDealer::anyCardLeft() const { return board_.anyLeft(); }
 
-int8_t MemoryCardsDealer::checkRemainPos(int k, bool) {
+int8_t MemoryCardsDealer::claimFaceDown(int k) {
     return static_cast<int8_t>(board_.claimFaceDown(k));
 }
 
 // --- pairs and misses ---
 
-bool MemoryCardsDealer::recieveMatchingCard(const int* glid, int8_t player, int8_t style) {
+void MemoryCardsDealer::takeMatchingPair(const int* gridIndexes, int8_t player, TakeStyle style) {
     const eng::Size size = visibleSize();
     eng::Vec2 target;
-    if (style == 1)
+    if (style == TakeStyle::FaceToFace)
         target = player == 0 ? eng::Vec2(size.width / 2, -150)
                              : eng::Vec2(size.width / 2, size.height + 150);
     else
         target = player == 0 ? eng::Vec2(0, -150) : eng::Vec2(size.width, -150);
 
-    for (const table::Cell c : board_.take(glid)) {
+    for (const table::Cell c : board_.take(gridIndexes)) {
         Card* card = cardAt(c);
         if (!card) continue;
-        if (style == 0) {
-            card->fadeOut(0.25f, 2.0f, 0.0f);
+        if (style == TakeStyle::FadeInPlace) {
+            card->fadeOut(0.25f, 2.0f);
         } else {
             reorderChild(card, kZTaken);
             card->runAction(eng::easeIn(eng::moveTo(kSlideTime, target), 3));
         }
     }
-    return true;
 }
 
-void MemoryCardsDealer::placeBackFieldCard(const int* glid) {
-    for (const table::Cell c : board_.turnBack(glid))
+void MemoryCardsDealer::placeBackFieldCard(const int* gridIndexes) {
+    for (const table::Cell c : board_.turnBack(gridIndexes))
         if (Card* card = cardAt(c)) card->flip(kFlipHalf);
 }
 
@@ -218,28 +225,6 @@ void MemoryCardsDealer::placeBackFieldSingleCard(int position, int line) {
 
 // --- the COM ---
 
-bool MemoryCardsDealer::checkMemory(int8_t strength, bool, int turn) {
+void MemoryCardsDealer::updateMemory(int8_t strength, int turn) {
     board_.updateMemory(strength, turn);
-    return true;
-}
-
-int MemoryCardsDealer::searchMatchingCard(int8_t, int8_t, int8_t, int* chosen) {
-    return board_.findRememberedPair(chosen) ? 1 : 0;
-}
-
-int MemoryCardsDealer::searchMatchingSecondCard(int8_t, int8_t, int* chosen) {
-    return board_.findRememberedPartner(chosen);
-}
-
-int MemoryCardsDealer::searchNoMemoryCard(int8_t, int8_t, int*) {
-    return board_.pickUnremembered();
-}
-
-int MemoryCardsDealer::comCardSelect(int which, int8_t strength, int8_t streak, int* chosen) {
-    return board_.comChoose(which, strength, streak, chosen) ? 1 : 0;
-}
-
-int MemoryCardsDealer::comRandomCardSelect(int which, int8_t, int8_t, int* chosen) {
-    board_.comChooseRandom(which, chosen);
-    return 0;
 }

@@ -5,19 +5,26 @@
 // (table/Board.h); this layer draws the cards, slides and turns them, and hit-tests touches.
 //
 // A cell is named by a grid point (x = position in its line, y = line; line 0 is the lowest) or
-// by its glid position, which is also the index of its card in the shuffled deck.
+// by its grid index, which is also the index of its card in the shuffled deck.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/Node.h"
 #include "engine/Types.h"
 #include "table/Board.h"
 #include "table/Card.h"
-#include "table/Dealer.h"
 
-class MemoryCardsDealer : public Dealer {
+/// How a taken pair leaves the table.
+enum class TakeStyle : int8_t {
+    FadeInPlace,  ///< grows and fades where it lies (stage mode)
+    FaceToFace,   ///< flies to the mover's edge, bottom or top (two people face to face)
+    SideBySide,   ///< flies to the mover's corner below the board, left or right
+};
+
+class MemoryCardsDealer : public eng::Layer {
 public:
     static constexpr int kMaxLines = 6;
     static constexpr int kCellsPerLine = 5;
@@ -31,11 +38,11 @@ public:
 
     // --- the deck ---
     /// Builds a shuffled board of 16, 20, 26 or 30 face-down cards left of the screen.
-    void initStockCardWithCut(int players, int cardCount, int8_t bgType, bool simpleFaces) override;
+    void initStockCardWithCut(int cardCount, int8_t bgType, bool simpleFaces);
     /// Fills `faces` with the board's face numbers in a random order.
-    void stockShuffle(int cardCount, int* faces, int8_t unused) override;
+    virtual void stockShuffle(int cardCount, int* faces);
     /// Removes every card, releases them and clears every cell.
-    void reset(bool unused) override;
+    void reset();
 
     bool getIsTwentySix() const { return board_.isTwentySix(); }
     int8_t getLineNum() const { return static_cast<int8_t>(board_.lineCount()); }
@@ -47,44 +54,33 @@ public:
     table::Board& board() { return board_; }
 
     // --- the grid ---
-    /// Slides the cards of one line into their columns (s = half the column pitch).
-    void dealFieldCard(int8_t line, int8_t unused, float columnHalfPitch);
+    /// Slides the cards of one line into their columns (half the column pitch apart).
+    void dealFieldCard(int8_t line, float columnHalfPitch);
     /// Slides every card off to the right; each removes itself when it is out.
-    void putAwayFieldCard(bool unused);
+    void putAwayFieldCard();
     /// The grid point of the face-down card under a touch (view coordinates), or (-1, -1).
-    eng::Vec2 checkFieldCardTouch(int unused, eng::Vec2 viewLocation);
-    int getGlidPosFromPoint(eng::Vec2 point) const;
-    eng::Vec2 getPointFromGlidPos(int glid) const;
+    eng::Vec2 touchedFaceDownCard(eng::Vec2 viewLocation);
+    int getGridIndexFromPoint(eng::Vec2 point) const;
+    eng::Vec2 getPointFromGridIndex(int gridIndex) const;
     /// Turns a card face up (player 1 = the COM) and records the sighting; its card id or -1.
     int flipFieldCard(eng::Vec2 point, int8_t player, int8_t strength, int turn);
     /// True while some card of the board is not yet taken.
-    bool checkRemain(bool unused) const;
-    /// Marks the k-th face-down cell (scan order) as picked and returns its glid position;
+    bool anyCardLeft() const;
+    /// Marks the k-th face-down cell (scan order) as picked and returns its grid index;
     /// returns the number of face-down cells when there are not that many.
-    int8_t checkRemainPos(int k, bool unused);
+    int8_t claimFaceDown(int k);
 
     // --- pairs and misses ---
-    /// Takes the pair at the two glid positions for a player, in a take style
-    /// (0 fade out in place, 1 face-to-face, 2 side by side).
-    bool recieveMatchingCard(const int* glid, int8_t player, int8_t style);
+    /// Takes the pair at the two grid indexes for a player and sends it off the table.
+    void takeMatchingPair(const int* gridIndexes, int8_t player, TakeStyle style);
     /// Turns the two cards of a miss face down again.
-    void placeBackFieldCard(const int* glid);
+    void placeBackFieldCard(const int* gridIndexes);
     /// Turns one card face down again.
     void placeBackFieldSingleCard(int position, int line);
 
     // --- the COM ---
-    /// Remembers face-up cards and forgets others, by the strength's chances; always true.
-    bool checkMemory(int8_t strength, bool unused, int turn);
-    /// The COM's first (which = 0) or second card, into `chosen`; 1 when it came from memory.
-    int comCardSelect(int which, int8_t strength, int8_t streak, int* chosen);
-    /// A random first or second card, into `chosen`; always 0.
-    int comRandomCardSelect(int which, int8_t unused, int8_t unused2, int* chosen);
-    /// A remembered face-down pair into both slots; 1 when found.
-    int searchMatchingCard(int8_t unused, int8_t unused2, int8_t unused3, int* chosen);
-    /// The remembered partner of the face-up card into the second slot; its glid position or -1.
-    int searchMatchingSecondCard(int8_t unused, int8_t unused2, int* chosen);
-    /// A random face-down card the COM does not remember; its glid position or -1.
-    int searchNoMemoryCard(int8_t unused, int8_t unused2, int* unused3);
+    /// Remembers face-up cards and forgets others, by the strength's chances.
+    void updateMemory(int8_t strength, int turn);
 
     // --- reading the board ---
     /// Number of cards in a line (0 for a line out of range).
@@ -106,6 +102,10 @@ protected:
     }
     /// The drawn card of a cell of the board, or nullptr.
     Card* cardAt(table::Cell c) const;
+    /// Clears the drawn lines and the board's cells.
+    void clearLines();
+    /// Adds the card of a cell, face down, at its line's height left of the screen.
+    void addCardOf(table::Cell c, bool simpleFaces, eng::Vec2 start, float scale, int z);
 
     table::Board board_;
     std::vector<std::shared_ptr<Card>> lineCards[kMaxLines];

@@ -30,7 +30,7 @@ public:
     // Moves the ring onto the card of the cell with arrows, by where the cards lie: towards the
     // card along the farther axis first; a key that was already tried from a card is not tried
     // again from it, so holes in the board cannot send the ring round in circles.
-    bool seekCard(int glid) {
+    bool seekCard(int gridIndex) {
         std::set<std::pair<int, std::string>> tried;
         for (int step = 0; step < 80; ++step) {
             const json d = dump();
@@ -40,7 +40,7 @@ public:
             const json* to = nullptr;
             for (const auto& c : d.at("cards")) {
                 if (c.value("glid", -2) == f.get<int>() && c.value("state", 1) == 0) from = &c;
-                if (c.value("glid", -2) == glid) to = &c;
+                if (c.value("glid", -2) == gridIndex) to = &c;
             }
             if (!from || !to) return false;
             if (from == to) return true;
@@ -71,7 +71,7 @@ public:
 
     // Takes one pair that is face down, by the cards' ids: a person who remembers everything.
     bool takeAPair() {
-        std::map<int, int> seen;  // pair key -> glid
+        std::map<int, int> seen;  // pair key -> grid index
         const json d = dump();
         for (const auto& c : d.at("cards")) {
             if (c.value("state", 1) != 0) continue;

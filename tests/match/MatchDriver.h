@@ -157,7 +157,8 @@ public:
     bool waitForPlayerInput(double maxSeconds = 10.0) {
         return waitFor(
             [&] {
-                return main() && main()->state().phase == MainScene::PlayerTurn && main()->inputEnabled;
+                return main() && main()->state().phase == MainScene::PlayerTurn &&
+                       main()->inputEnabled;
             },
             maxSeconds, "a person's turn with input enabled");
     }
@@ -191,14 +192,14 @@ public:
 
     // --- the board ---
     std::vector<match::CardCell> cells() const { return match::boardCells(*m().dealer); }
-    const match::CardCell* cell(int glid) const {
+    const match::CardCell* cell(int gridIndex) const {
         cells_ = cells();
         for (const auto& c : cells_)
-            if (c.glid == glid) return &c;
+            if (c.gridIndex == gridIndex) return &c;
         return nullptr;
     }
     static int pairKey(int id) { return id > 51 ? id - 39 : id % 13; }
-    /// Face-down pairs on the board, by glid position, in scan order of their first card.
+    /// Face-down pairs on the board, by grid index, in scan order of their first card.
     std::vector<std::pair<int, int>> pairPositions() const {
         std::vector<std::pair<int, int>> out;
         auto all = cells();
@@ -209,7 +210,7 @@ public:
                 if (used[j] || all[j].state != 0 || !all[j].card) continue;
                 if (pairKey(all[i].card->getCardID()) == pairKey(all[j].card->getCardID())) {
                     used[i] = used[j] = true;
-                    out.emplace_back(all[i].glid, all[j].glid);
+                    out.emplace_back(all[i].gridIndex, all[j].gridIndex);
                     break;
                 }
             }
@@ -225,15 +226,15 @@ public:
     /// A face-down card at the left edge of the board (clear of the menus drawn in the middle).
     int edgeCard() const {
         for (const auto& c : cells())
-            if (c.state == 0 && c.pos == 0) return c.glid;
+            if (c.state == 0 && c.pos == 0) return c.gridIndex;
         return -1;
     }
     /// Where the card of a cell is drawn now, in design points.
-    eng::Vec2 cardPoint(int glid) const {
-        const match::CardCell* c = cell(glid);
+    eng::Vec2 cardPoint(int gridIndex) const {
+        const match::CardCell* c = cell(gridIndex);
         return c && c->card ? match::centreInScene(*c->card) : eng::Vec2(-1, -1);
     }
-    void tapCard(int glid) { engine.tap(cardPoint(glid)); }
+    void tapCard(int gridIndex) { engine.tap(cardPoint(gridIndex)); }
     void tap(eng::Vec2 p) { engine.tap(p); }
     void keyBack() { engine.keyBack(); }
 
@@ -275,7 +276,8 @@ public:
         const bool stage = m().state().isStageMode;
         waitFor(
             [&] {
-                return main() && (stage ? main()->state().chosenCount == 0 : main()->state().turnCount != turns);
+                return main() && (stage ? main()->state().chosenCount == 0
+                                        : main()->state().turnCount != turns);
             },
             3.0, "the missed turn to pass");
     }

@@ -24,8 +24,8 @@ TEST_P(PauseMenu, ResumeClosesTheMenuAndPlayGoesOnAQuarterSecondLater) {
     openPause(d);
     EXPECT_FALSE(d.m().buttonsArmed);
     // A touch on a card under the menu turns nothing.
-    const int glid = d.edgeCard();
-    d.tapCard(glid);
+    const int gridIndex = d.edgeCard();
+    d.tapCard(gridIndex);
     EXPECT_EQ(d.m().state().chosenCount, 0);
     ASSERT_TRUE(d.tapFrameChild(2, 13));
     EXPECT_FALSE(d.m().inputEnabled);

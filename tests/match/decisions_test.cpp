@@ -89,9 +89,9 @@ TEST_P(HeldTurn, ThePendingChangeOfTurnWaitsForTheMenuToClose) {
     EXPECT_EQ(d.m().heldTurnChange, 2);
     EXPECT_EQ(faceUpCount(d), 0);  // the cards did go back under the menu
     // Touches on the board go to the menu, not to the cards.
-    const int glid = d.edgeCard();
-    d.tapCard(glid);
-    EXPECT_EQ(d.cell(glid)->state, 0);
+    const int gridIndex = d.edgeCard();
+    d.tapCard(gridIndex);
+    EXPECT_EQ(d.cell(gridIndex)->state, 0);
     EXPECT_EQ(d.m().state().chosenCount, 0);
 
     d.keyBack();  // closes the menu

@@ -69,7 +69,7 @@ struct Readouts {
                         buttons.push_back({"button " + std::to_string(tag), sceneBox(*item)});
         for (const auto& c : d.cells())
             if (c.card && c.state != -1 && shown(c.card))
-                cards.push_back({"card " + std::to_string(c.glid), sceneBox(*c.card)});
+                cards.push_back({"card " + std::to_string(c.gridIndex), sceneBox(*c.card)});
     }
 
     /// buttonsOverCards: also every button that lies over a card.

@@ -218,7 +218,7 @@ TEST(Deal, OneLinePerTickFromTheTopThenReadyDoneAfterOneAndAHalfSeconds) {
     }
 }
 
-TEST(Deal, ARunnerDumpListsEveryCardInGlidOrderAtItsPlace) {
+TEST(Deal, ARunnerDumpListsEveryCardInGridOrderAtItsPlace) {
     MatchDriver d(seen(0));
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     d.tapCard(5);

@@ -24,7 +24,7 @@ std::string readFile(const std::string& path) {
 }
 
 // Script lines: "game <type>", "seed <n>", "store <key> <int>", "start", "wait <seconds>",
-// "tap <x> <y>" (design points), "card <glid>" (a tap on that cell's card), "option <frame> <tag>"
+// "tap <x> <y>" (design points), "card <grid index>" (a tap on that cell's card), "option <frame> <tag>"
 // (a tap on a button of an option screen), "back", "# ...".
 // Returns the dump after the last line, or an error text starting with "error".
 std::string play(const std::string& script) {
@@ -65,10 +65,10 @@ std::string play(const std::string& script) {
             words >> x >> y;
             d.tap({x, y});
         } else if (cmd == "card") {
-            int glid = 0;
-            words >> glid;
+            int gridIndex = 0;
+            words >> gridIndex;
             if (!d.main()) return "error: no game scene at: " + step;
-            d.tapCard(glid);
+            d.tapCard(gridIndex);
         } else if (cmd == "option") {
             int frame = 0, child = 0;
             words >> frame >> child;

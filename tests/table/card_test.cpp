@@ -125,7 +125,7 @@ TEST_F(CardTest, FadeOutGrowsAndClearsTheFaceWhereTheCardLies) {
     engine->advance(0.5);
     ASSERT_TRUE(card->isFaceShown());
 
-    card->fadeOut(0.25f, 2.0f, 0.0f);
+    card->fadeOut(0.25f, 2.0f);
     EXPECT_FALSE(side(card, Card::kTagBack)->isVisible());
     engine->advance(0.125);
     EXPECT_GT(side(card, Card::kTagFace)->getOpacity(), 0);

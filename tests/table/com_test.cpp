@@ -9,7 +9,7 @@ using namespace tabletest;
 
 namespace {
 
-// The 16-card deck in list order: the card at glid g pairs with the card at g + 8.
+// The 16-card deck in list order: the card at gridIndex g pairs with the card at g + 8.
 const std::vector<int> kSixteen = {1, 15, 3, 17, 5, 19, 7, 21, 27, 15, 29, 17, 31, 19, 33, 21};
 // The 26-card deck in list order.
 const std::vector<int> kTwentySix = {1,  15, 3,  17, 5,  19, 7,  21, 9,  23, 11, 25, 13,
@@ -18,18 +18,22 @@ const std::vector<int> kTwentySix = {1,  15, 3,  17, 5,  19, 7,  21, 9,  23, 11,
 class ComTest : public TableTest {
 protected:
     void buildFixed(const std::vector<int>& faces, uint64_t seed = 1) {
-        table->reset(true);
+        table->reset();
         table->fixedFaces = faces;
         build(static_cast<int>(faces.size()), false, seed);
     }
-    eng::Vec2 at(int glid) const { return table->getPointFromGlidPos(glid); }
-    void remember(int glid) { table->setRemembered(int(at(glid).x), int(at(glid).y), true); }
-    bool remembered(int glid) const {
-        return table->isRemembered(int(at(glid).x), int(at(glid).y));
+    eng::Vec2 at(int gridIndex) const { return table->getPointFromGridIndex(gridIndex); }
+    void remember(int gridIndex) {
+        table->setRemembered(int(at(gridIndex).x), int(at(gridIndex).y), true);
     }
-    int8_t state(int glid) const { return table->getCellState(int(at(glid).x), int(at(glid).y)); }
-    int idAt(int glid) const {
-        return table->getCard(int(at(glid).x), int(at(glid).y))->getCardID();
+    bool remembered(int gridIndex) const {
+        return table->isRemembered(int(at(gridIndex).x), int(at(gridIndex).y));
+    }
+    int8_t state(int gridIndex) const {
+        return table->getCellState(int(at(gridIndex).x), int(at(gridIndex).y));
+    }
+    int idAt(int gridIndex) const {
+        return table->getCard(int(at(gridIndex).x), int(at(gridIndex).y))->getCardID();
     }
 
     /// Shows every card once (the given flips each) and turns it back at the given turn.
@@ -62,12 +66,12 @@ TEST_F(ComTest, FaceUpCardsAreRememberedByTheStrengthsChance) {
         for (uint64_t seed = 1; seed <= 100; ++seed) {
             build(30, false, seed);
             for (auto p : allCells()) table->flipFieldCard(p, 0, c.strength, 0);  // seen once each
-            table->checkMemory(c.strength, false, 0);
+            table->updateMemory(c.strength, 0);
             for (auto p : allCells()) {
                 ++seen;
                 kept += table->isRemembered(int(p.x), int(p.y));
             }
-            table->reset(true);
+            table->reset();
         }
         const double share = double(kept) / seen;
         EXPECT_GE(share, c.low);
@@ -104,7 +108,7 @@ TEST_F(ComTest, FaceDownMemoriesFadeByTheStrengthsChance) {
             // Many checks on the never-cases, one on the others.
             const int checks = c.high == 0.0 ? 30 : 1;
             eng::LogCapture log;
-            for (int k = 0; k < checks; ++k) table->checkMemory(c.strength, false, 5 + c.elapsed);
+            for (int k = 0; k < checks; ++k) table->updateMemory(c.strength, 5 + c.elapsed);
             for (auto p : allCells()) {
                 ++remembered;
                 const bool gone = !table->isRemembered(int(p.x), int(p.y));
@@ -113,7 +117,7 @@ TEST_F(ComTest, FaceDownMemoriesFadeByTheStrengthsChance) {
                                   std::to_string(int(p.x))),
                           gone);
             }
-            table->reset(true);
+            table->reset();
         }
         const double share = double(forgotten) / remembered;
         EXPECT_GE(share, c.low);
@@ -127,7 +131,7 @@ TEST_F(ComTest, AFaceUpCardIsNeverForgottenAtACheck) {
     table->flipFieldCard(p, 0, 0, 0);
     table->setRemembered(2, 3, true);
     for (int k = 0; k < 200; ++k)
-        table->checkMemory(0, false, 50);  // a fail would be a forget chance of 27%
+        table->updateMemory(0, 50);  // a fail would be a forget chance of 27%
     EXPECT_TRUE(table->isRemembered(2, 3));
 }
 
@@ -138,7 +142,7 @@ TEST_F(ComTest, MemoryCheckLogsWhatItLearnsAndATurnCounterBehindTheSighting) {
     table->placeBackFieldSingleCard(0, 4);
     table->setRemembered(0, 4, true);
     eng::LogCapture log;
-    EXPECT_TRUE(table->checkMemory(4, true, 7));
+    table->updateMemory(4, 7);
     ASSERT_GE(log.lines().size(), 2u);
     EXPECT_EQ(log.lines()[0], "memory_check_called");
     EXPECT_EQ(log.lines()[1], "memory_succeed:2,3");
@@ -151,7 +155,7 @@ TEST_F(ComTest, CellsWithNothingToDecideDrawNoRandomNumbers) {
     table->flipFieldCard(cell(0, 0), 0, 1, 0);
     table->placeBackFieldSingleCard(0, 0);  // seen, face down, not remembered
     eng::seedRandom(99);
-    table->checkMemory(2, false, 3);
+    table->updateMemory(2, 3);
     const uint32_t next = eng::random32();
     eng::seedRandom(99);
     EXPECT_EQ(eng::random32(), next);
@@ -170,7 +174,7 @@ struct ChoiceCase {
     const char* name;
     int which;
     int8_t strength, streak;
-    std::vector<int> memory;  // remembered glid positions of the 16-card deck
+    std::vector<int> memory;  // remembered grid indexes of the 16-card deck
     Pick pick;
 };
 
@@ -213,11 +217,11 @@ TEST_F(ComTest, EachStrengthTakesItsCardsFromWhereItShould) {
                 table->flipFieldCard(at(3), 1, c.strength, 0);
             }
             eng::LogCapture log;
-            const int result = table->comCardSelect(c.which, c.strength, c.streak, chosen);
+            const bool result = table->board().comChoose(c.which, c.strength, c.streak, chosen);
             const int slot = chosen[c.which != 0 ? 1 : 0];
             switch (c.pick) {
                 case Pick::MemoryPair:
-                    EXPECT_EQ(result, 1);
+                    EXPECT_TRUE(result);
                     EXPECT_EQ(chosen[0], 0);
                     EXPECT_EQ(chosen[1], 8);
                     EXPECT_TRUE(log.has("memory_count_first_search:5"));
@@ -225,14 +229,14 @@ TEST_F(ComTest, EachStrengthTakesItsCardsFromWhereItShould) {
                     EXPECT_TRUE(log.has("first_matching_found"));
                     break;
                 case Pick::Partner:
-                    EXPECT_EQ(result, 1);
+                    EXPECT_TRUE(result);
                     EXPECT_EQ(chosen[1], 11);
                     EXPECT_TRUE(log.has("search_succeed_second_matching:3"));
                     EXPECT_TRUE(log.has("second_matching_found"));
                     break;
                 case Pick::Unremembered:
                 case Pick::AnyFaceDown:
-                    EXPECT_EQ(result, 0);
+                    EXPECT_FALSE(result);
                     ASSERT_GE(slot, 0);
                     ASSERT_LT(slot, 16);
                     if (c.which != 0) {
@@ -267,7 +271,7 @@ TEST_F(ComTest, ARememberedPairIsTakenInScanOrderWithoutADraw) {
     ASSERT_EQ(idAt(8), 26);
     int chosen[2] = {-1, -1};
     eng::seedRandom(5);
-    EXPECT_EQ(table->comCardSelect(0, 2, 0, chosen), 1);
+    EXPECT_TRUE(table->board().comChoose(0, 2, 0, chosen));
     EXPECT_EQ(chosen[0], 0);
     EXPECT_EQ(chosen[1], 8);
     const uint32_t next = eng::random32();
@@ -275,13 +279,13 @@ TEST_F(ComTest, ARememberedPairIsTakenInScanOrderWithoutADraw) {
     EXPECT_EQ(eng::random32(), next);
 }
 
-TEST_F(ComTest, OnTheTwentySixBoardAMemoryInLineTwoIsGlidNine) {
+TEST_F(ComTest, OnTheTwentySixBoardAMemoryInLineTwoIsGridIndexNine) {
     buildFixed(kTwentySix);
     table->setRemembered(1, 2, true);  // face 23, the 10 of hearts
     table->setRemembered(4, 4, true);  // face 49, the 10 of diamonds
     int chosen[2] = {-1, -1};
     eng::LogCapture log;
-    EXPECT_EQ(table->searchMatchingCard(0, 0, 0, chosen), 1);
+    EXPECT_TRUE(table->board().findRememberedPair(chosen));
     EXPECT_EQ(chosen[0], 9);
     EXPECT_EQ(chosen[1], 22);
     EXPECT_TRUE(log.has("search_succeed_first_matching:9"));
@@ -292,11 +296,11 @@ TEST_F(ComTest, AMoveTurnsAnUnknownCardThenItsRememberedPartner) {
         buildFixed(kSixteen, seed);
         for (int g = 8; g < 16; ++g) remember(g);  // one card of every pair, no pair complete
         int chosen[2] = {-1, -1};
-        EXPECT_EQ(table->comCardSelect(0, 2, 0, chosen), 0);
+        EXPECT_FALSE(table->board().comChoose(0, 2, 0, chosen));
         ASSERT_GE(chosen[0], 0);
         ASSERT_LT(chosen[0], 8);
         const int a = table->flipFieldCard(at(chosen[0]), 1, 2, 1);
-        EXPECT_EQ(table->comCardSelect(1, 2, 0, chosen), 1);
+        EXPECT_TRUE(table->board().comChoose(1, 2, 0, chosen));
         EXPECT_EQ(chosen[1], chosen[0] + 8);
         const int b = table->flipFieldCard(at(chosen[1]), 1, 2, 1);
         EXPECT_TRUE(isPair(a, b));
@@ -308,7 +312,7 @@ TEST_F(ComTest, NothingUnknownLeftGivesNoCard) {
     for (int g = 0; g < 16; ++g) remember(g);
     int chosen[2] = {-1, -1};
     eng::LogCapture log;
-    EXPECT_EQ(table->searchNoMemoryCard(0, 0, chosen), -1);
+    EXPECT_EQ(table->board().pickUnremembered(), -1);
     EXPECT_TRUE(log.has("search_error_in_no_memory"));
     EXPECT_EQ(chosen[0], -1);
 }
@@ -317,13 +321,13 @@ TEST_F(ComTest, RandomPicksFillTheMissingSlotWithAFaceDownCard) {
     buildFixed(kSixteen);
     int chosen[2] = {7, 7};
     eng::LogCapture log;
-    EXPECT_EQ(table->comRandomCardSelect(0, 3, 0, chosen), 0);
+    table->board().comChooseRandom(0, chosen);
     EXPECT_TRUE(log.has("cs_error : com_card_select_state==1"));
     ASSERT_GE(chosen[0], 0);
     EXPECT_EQ(chosen[1], -1);
     EXPECT_EQ(state(chosen[0]), 1);
     table->flipFieldCard(at(chosen[0]), 1, 3, 0);
-    EXPECT_EQ(table->comRandomCardSelect(1, 3, 0, chosen), 0);
+    table->board().comChooseRandom(1, chosen);
     EXPECT_TRUE(log.has("cs_error : com_card_select_state==2"));
     ASSERT_GE(chosen[1], 0);
     EXPECT_NE(chosen[1], chosen[0]);
@@ -334,12 +338,12 @@ TEST_F(ComTest, RandomPicksOnAnEmptyCountGiveNoCard) {
     buildFixed(kSixteen);
     table->setRemainCount(1);
     int chosen[2] = {-1, -1};
-    table->comRandomCardSelect(1, 0, 0, chosen);
+    table->board().comChooseRandom(1, chosen);
     EXPECT_EQ(chosen[1], -1);
     table->setRemainCount(0);
-    table->comRandomCardSelect(0, 0, 0, chosen);
+    table->board().comChooseRandom(0, chosen);
     EXPECT_EQ(chosen[0], -1);
-    EXPECT_EQ(table->comCardSelect(0, 0, 0, chosen), 0);
+    EXPECT_FALSE(table->board().comChoose(0, 0, 0, chosen));
     EXPECT_EQ(chosen[0], -1);
 }
 

@@ -66,12 +66,12 @@ TEST_F(DeckTest, EveryBoardWaitsLeftOfTheScreenInItsLines) {
             EXPECT_EQ(table->getLineCardCount(line), line < b.lines ? b.perLine[size_t(line)] : 0);
         for (auto p : allCells()) {
             Card* card = table->getCard(int(p.x), int(p.y));
-            const int glid = glidOf(p);
+            const int gridIndex = gridIndexOf(p);
             EXPECT_EQ(card->getParent(), table);
             EXPECT_EQ(card->getPositionX(), -100.0f);
             EXPECT_NEAR(card->getPositionY(), b.lineY[size_t(p.y)], 1e-3);
             EXPECT_FLOAT_EQ(card->getScale(), b.scale);
-            EXPECT_EQ(card->getLocalZOrder(), b.count - glid);  // earlier deck cards lie above
+            EXPECT_EQ(card->getLocalZOrder(), b.count - gridIndex);  // earlier deck cards lie above
             EXPECT_FALSE(card->isFaceShown());
             EXPECT_EQ(table->getCellState(int(p.x), int(p.y)), 0);
         }
@@ -117,7 +117,7 @@ TEST_F(DeckTest, EachBoardHoldsItsCards) {
         SCOPED_TRACE(count);
         build(count);
         EXPECT_EQ(faceCounts(), faces);
-        table->reset(true);
+        table->reset();
     }
     build(30);
     auto thirty = expected.at(26);
@@ -134,7 +134,7 @@ TEST_F(DeckTest, EveryPairKeyLiesTwiceOnEveryBoard) {
             for (int id : order()) keys[pairKey(id)]++;
             EXPECT_EQ(keys.size(), size_t(count / 2));
             for (auto [k, n] : keys) EXPECT_EQ(n, 2) << "key " << k << " on " << count;
-            table->reset(true);
+            table->reset();
         }
     }
 }
@@ -142,17 +142,17 @@ TEST_F(DeckTest, EveryPairKeyLiesTwiceOnEveryBoard) {
 TEST_F(DeckTest, ShuffleFollowsTheRandomSource) {
     build(30, false, 7);
     const auto first = order();
-    table->reset(true);
+    table->reset();
     build(30, false, 7);
     EXPECT_EQ(order(), first);
-    table->reset(true);
+    table->reset();
     build(30, false, 8);
     EXPECT_NE(order(), first);
 
     // Over many shuffles every card of the deck comes first now and then.
     std::map<int, int> leaders;
     for (uint64_t seed = 1; seed <= 400; ++seed) {
-        table->reset(true);
+        table->reset();
         build(20, false, seed);
         leaders[order().front()]++;
     }
@@ -165,7 +165,7 @@ TEST_F(DeckTest, ResetEmptiesTheTableButKeepsTheLastShape) {
     FlipCounter flips;
     table->flipFieldCard(cell(1, 2), 1, 3, 4);
     table->setRemembered(1, 2, true);
-    table->reset(true);
+    table->reset();
     EXPECT_TRUE(table->getChildren().empty());
     for (int line = 0; line < 6; ++line) EXPECT_EQ(table->getLineCardCount(line), 0);
     EXPECT_EQ(table->getCellState(1, 2), 0);

@@ -1,4 +1,4 @@
-// The face-down grid: glid numbering, the deal into columns, the touch test, turning a card up
+// The face-down grid: gridIndex numbering, the deal into columns, the touch test, turning a card up
 // and the records it leaves, picking face-down cells, clearing the table.
 #include "table_fixture.h"
 
@@ -8,56 +8,56 @@ namespace {
 
 class GridTest : public TableTest {};
 
-struct GlidCase {
+struct GridIndexCase {
     int count;
     int position, line;
-    int glid;
+    int gridIndex;
 };
 
-TEST_F(GridTest, GlidPositionsNameCellsOnEveryBoard) {
-    const GlidCase cases[] = {
+TEST_F(GridTest, GridIndexesNameCellsOnEveryBoard) {
+    const GridIndexCase cases[] = {
         {26, 2, 0, 2},  {26, 0, 1, 3},  {26, 4, 4, 22}, {26, 2, 5, 25},
         {26, 1, 2, 9},  {26, 0, 0, 0},  {20, 1, 3, 13}, {30, 3, 2, 13},
         {16, 1, 3, 13}, {16, 3, 3, 15}, {20, 3, 4, 19}, {30, 4, 5, 29},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.count) + " cards, glid " + std::to_string(c.glid));
+        SCOPED_TRACE(std::to_string(c.count) + " cards, gridIndex " + std::to_string(c.gridIndex));
         build(c.count);
-        EXPECT_EQ(glidOf(cell(c.position, c.line)), c.glid);
-        EXPECT_EQ(table->getPointFromGlidPos(c.glid), cell(c.position, c.line));
-        table->reset(true);
+        EXPECT_EQ(gridIndexOf(cell(c.position, c.line)), c.gridIndex);
+        EXPECT_EQ(table->getPointFromGridIndex(c.gridIndex), cell(c.position, c.line));
+        table->reset();
     }
 }
 
-TEST_F(GridTest, TheCardAtGlidPositionIIsTheIthCardOfTheDeck) {
+TEST_F(GridTest, TheCardAtGridIndexIIsTheIthCardOfTheDeck) {
     for (int count : {16, 20, 26, 30}) {
         SCOPED_TRACE(count);
         build(count, false, 3);
         std::vector<int> deck(size_t(count), 0);
-        table->reset(true);
+        table->reset();
         eng::seedRandom(3);
-        table->stockShuffle(count, deck.data(), -1);
+        table->stockShuffle(count, deck.data());
         table->fixedFaces = deck;
         build(count, false, 3);
-        int expectedGlid = 0;
+        int expectedIndex = 0;
         for (auto p : allCells()) {  // scan order: line 0 first, lower positions first
-            const int g = glidOf(p);
-            EXPECT_EQ(g, expectedGlid++);
-            EXPECT_EQ(table->getPointFromGlidPos(g), p);
+            const int g = gridIndexOf(p);
+            EXPECT_EQ(g, expectedIndex++);
+            EXPECT_EQ(table->getPointFromGridIndex(g), p);
             EXPECT_EQ(table->getCard(int(p.x), int(p.y))->getCardID(), deck[size_t(g)] - 1);
         }
         table->fixedFaces.clear();
-        table->reset(true);
+        table->reset();
     }
 }
 
-TEST_F(GridTest, NoGlidPositionGivesTheNoCellPointWithALogLine) {
+TEST_F(GridTest, NoGridIndexGivesTheNoCellPointWithALogLine) {
     for (int count : {16, 20, 26, 30}) {
         build(count);
         eng::LogCapture log;
-        EXPECT_EQ(table->getPointFromGlidPos(-1), eng::Vec2(-1, 0));
+        EXPECT_EQ(table->getPointFromGridIndex(-1), eng::Vec2(-1, 0));
         EXPECT_EQ(log.count("get_point_func_call_error"), 1);
-        table->reset(true);
+        table->reset();
     }
 }
 
@@ -97,7 +97,7 @@ TEST_F(GridTest, AShortLineDealsFromTheRightAFifthOfASecondApart) {
     Card* left = table->getCard(0, 0);
     Card* middle = table->getCard(1, 0);
     Card* right = table->getCard(2, 0);
-    table->dealFieldCard(0, 0, 32.0f);
+    table->dealFieldCard(0, 32.0f);
     engine->frames(1);
     EXPECT_GT(right->getPositionX(), -100.0f);
     EXPECT_EQ(middle->getPositionX(), -100.0f);
@@ -114,7 +114,7 @@ TEST_F(GridTest, AShortLineDealsFromTheRightAFifthOfASecondApart) {
 
 TEST_F(GridTest, LinesOutOfRangeOrEmptyAreNotDealt) {
     build(16);
-    for (int line : {-1, 4, 5, 6}) table->dealFieldCard(static_cast<int8_t>(line), 0, 40.0f);
+    for (int line : {-1, 4, 5, 6}) table->dealFieldCard(static_cast<int8_t>(line), 40.0f);
     engine->advance(1.0);
     for (auto p : allCells())
         EXPECT_EQ(table->getCard(int(p.x), int(p.y))->getPositionX(), -100.0f);
@@ -212,20 +212,20 @@ TEST_F(GridTest, FlipsOutsideTheBoardAreRefused) {
         engine->advance(0.5);
         EXPECT_EQ(flips.count, 0);
         for (auto p : allCells()) EXPECT_EQ(table->getCellState(int(p.x), int(p.y)), 0);
-        table->reset(true);
+        table->reset();
     }
 }
 
 TEST_F(GridTest, RemainPosPicksTheKthFaceDownCellAndHoldsIt) {
     build(26);
-    EXPECT_EQ(table->checkRemainPos(0, true), 0);
+    EXPECT_EQ(table->claimFaceDown(0), 0);
     EXPECT_EQ(table->getCellState(0, 0), 1);
-    EXPECT_EQ(table->checkRemainPos(0, true), 1);
-    EXPECT_EQ(table->checkRemainPos(1, true), 3);  // the face-down cells are now 2, 3, ...
+    EXPECT_EQ(table->claimFaceDown(0), 1);
+    EXPECT_EQ(table->claimFaceDown(1), 3);  // the face-down cells are now 2, 3, ...
     EXPECT_EQ(table->getCellState(0, 1), 1);
     EXPECT_EQ(table->getCellState(2, 0), 0);
     // Beyond the face-down cells: their number, nothing held.
-    EXPECT_EQ(table->checkRemainPos(40, true), 23);
+    EXPECT_EQ(table->claimFaceDown(40), 23);
     int held = 0;
     for (auto p : allCells()) held += table->getCellState(int(p.x), int(p.y));
     EXPECT_EQ(held, 3);
@@ -236,16 +236,16 @@ TEST_F(GridTest, PutAwaySlidesEveryCardOffAndLetsItGo) {
     dealAll();
     Card* first = table->getCard(0, 0);
     const int taken[2] = {0, 7};
-    table->recieveMatchingCard(taken, 0, 2);  // taken cards leave too
+    table->takeMatchingPair(taken, 0, TakeStyle::SideBySide);  // taken cards leave too
     engine->advance(0.5);
-    table->putAwayFieldCard(true);
+    table->putAwayFieldCard();
     engine->advance(0.125);
     EXPECT_GT(table->getCard(4, 5)->getPositionX(), 288.0f);
     engine->advance(0.2);
     EXPECT_TRUE(table->getChildren().empty());
     EXPECT_EQ(first->getParent(), nullptr);
     EXPECT_EQ(table->getLineCardCount(0), 5);  // held until the table is reset
-    table->reset(true);
+    table->reset();
     EXPECT_EQ(table->getLineCardCount(0), 0);
 }
 

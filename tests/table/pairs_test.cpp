@@ -9,19 +9,19 @@ namespace {
 
 class PairsTest : public TableTest {
 protected:
-    /// Turns up the two cards of glid positions as a person would.
-    void turnUp(const int* glid) {
+    /// Turns up the two cards of grid indexes as a person would.
+    void turnUp(const int* gridIndex) {
         for (int k = 0; k < 2; ++k)
-            table->flipFieldCard(table->getPointFromGlidPos(glid[k]), 0, 1, 0);
+            table->flipFieldCard(table->getPointFromGridIndex(gridIndex[k]), 0, 1, 0);
         engine->advance(0.3);
     }
-    /// The glid positions of the two cards with the pair key.
+    /// The grid indexes of the two cards with the pair key.
     std::pair<int, int> pairOf(int key) const {
         int found[2] = {-1, -1};
         int n = 0;
         for (auto p : allCells())
             if (pairKey(table->getCard(int(p.x), int(p.y))->getCardID()) == key && n < 2)
-                found[n++] = glidOf(p);
+                found[n++] = gridIndexOf(p);
         return {found[0], found[1]};
     }
 };
@@ -51,28 +51,30 @@ TEST_F(PairsTest, SameRankOrTheSameJokerPairs) {
 
 struct TakeCase {
     int bgType;
-    int8_t player, style;
+    int8_t player;
+    TakeStyle style;
     eng::Vec2 target;
 };
 
 TEST_F(PairsTest, TakenCardsFlyToTheMoversCorner) {
     const TakeCase cases[] = {
-        {1, 0, 2, {0, -150}},  {1, 1, 2, {320, -150}}, {1, 0, 1, {160, -150}},
-        {1, 1, 1, {160, 718}}, {2, 1, 1, {160, 630}},  {2, 1, 2, {320, -150}},
+        {1, 0, TakeStyle::SideBySide, {0, -150}},   {1, 1, TakeStyle::SideBySide, {320, -150}},
+        {1, 0, TakeStyle::FaceToFace, {160, -150}}, {1, 1, TakeStyle::FaceToFace, {160, 718}},
+        {2, 1, TakeStyle::FaceToFace, {160, 630}},  {2, 1, TakeStyle::SideBySide, {320, -150}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("bg " + std::to_string(c.bgType) + " player " + std::to_string(c.player) +
-                     " style " + std::to_string(c.style));
+                     " style " + std::to_string(static_cast<int>(c.style)));
         open(c.bgType);
         build(30);
         dealAll();
         auto [a, b] = pairOf(13);
-        const int glid[2] = {a, b};
-        turnUp(glid);
-        EXPECT_TRUE(table->recieveMatchingCard(glid, c.player, c.style));
+        const int gridIndex[2] = {a, b};
+        turnUp(gridIndex);
+        table->takeMatchingPair(gridIndex, c.player, c.style);
         EXPECT_EQ(table->getRemainCount(), 28);
-        for (int g : glid) {
-            const eng::Vec2 p = table->getPointFromGlidPos(g);
+        for (int g : gridIndex) {
+            const eng::Vec2 p = table->getPointFromGridIndex(g);
             Card* card = table->getCard(int(p.x), int(p.y));
             EXPECT_EQ(table->getCellState(int(p.x), int(p.y)), -1);
             EXPECT_EQ(table->getSeenCount(int(p.x), int(p.y)), -1);
@@ -94,13 +96,13 @@ TEST_F(PairsTest, StageModeFadesTakenCardsWhereTheyLie) {
     build(16);
     dealAll();
     auto [a, b] = pairOf(2);
-    const int glid[2] = {a, b};
-    turnUp(glid);
-    const eng::Vec2 pa = table->getPointFromGlidPos(a);
+    const int gridIndex[2] = {a, b};
+    turnUp(gridIndex);
+    const eng::Vec2 pa = table->getPointFromGridIndex(a);
     Card* card = table->getCard(int(pa.x), int(pa.y));
     const eng::Vec2 where = card->getPosition();
     const int z = card->getLocalZOrder();
-    table->recieveMatchingCard(glid, 0, 0);
+    table->takeMatchingPair(gridIndex, 0, TakeStyle::FadeInPlace);
     engine->advance(0.3);
     EXPECT_EQ(card->getPosition(), where);
     EXPECT_EQ(card->getLocalZOrder(), z);
@@ -116,10 +118,10 @@ TEST_F(PairsTest, StageModeFadesTakenCardsWhereTheyLie) {
 TEST_F(PairsTest, InvalidPositionsAreSkippedWhenTaking) {
     build(20);
     const int both[2] = {-1, 40};
-    table->recieveMatchingCard(both, 0, 2);
+    table->takeMatchingPair(both, 0, TakeStyle::SideBySide);
     EXPECT_EQ(table->getRemainCount(), 20);
     const int one[2] = {3, 25};
-    table->recieveMatchingCard(one, 0, 2);
+    table->takeMatchingPair(one, 0, TakeStyle::SideBySide);
     EXPECT_EQ(table->getRemainCount(), 18);
     EXPECT_EQ(table->getCellState(3, 0), -1);
 }
@@ -132,14 +134,14 @@ TEST_F(PairsTest, TakingEveryPairEmptiesTheBoard) {
         for (int key = 0; key < 15; ++key) {
             auto [a, b] = pairOf(key);
             if (a < 0) continue;
-            EXPECT_TRUE(table->checkRemain(true));
-            const int glid[2] = {a, b};
-            turnUp(glid);
-            table->recieveMatchingCard(glid, 1, 2);
+            EXPECT_TRUE(table->anyCardLeft());
+            const int gridIndex[2] = {a, b};
+            turnUp(gridIndex);
+            table->takeMatchingPair(gridIndex, 1, TakeStyle::SideBySide);
         }
         EXPECT_EQ(table->getRemainCount(), 0);
-        EXPECT_FALSE(table->checkRemain(true));
-        table->reset(true);
+        EXPECT_FALSE(table->anyCardLeft());
+        table->reset();
     }
 }
 
@@ -147,22 +149,22 @@ TEST_F(PairsTest, AMissTurnsBackAndKeepsItsSightings) {
     build(30);
     dealAll();
     FlipCounter flips;
-    const int glid[2] = {4, 17};
-    table->flipFieldCard(table->getPointFromGlidPos(4), 1, 2, 6);
-    table->flipFieldCard(table->getPointFromGlidPos(17), 1, 2, 6);
+    const int gridIndex[2] = {4, 17};
+    table->flipFieldCard(table->getPointFromGridIndex(4), 1, 2, 6);
+    table->flipFieldCard(table->getPointFromGridIndex(17), 1, 2, 6);
     engine->advance(0.3);
     ASSERT_EQ(flips.count, 2);
-    table->placeBackFieldCard(glid);
-    for (int g : glid) {
-        const eng::Vec2 p = table->getPointFromGlidPos(g);
+    table->placeBackFieldCard(gridIndex);
+    for (int g : gridIndex) {
+        const eng::Vec2 p = table->getPointFromGridIndex(g);
         EXPECT_EQ(table->getCellState(int(p.x), int(p.y)), 0);
         EXPECT_EQ(table->getSeenCount(int(p.x), int(p.y)), 2);
         EXPECT_EQ(table->getLastSeenTurn(int(p.x), int(p.y)), 6);
     }
     engine->advance(0.3);
     EXPECT_EQ(flips.count, 2);
-    for (int g : glid) {
-        const eng::Vec2 p = table->getPointFromGlidPos(g);
+    for (int g : gridIndex) {
+        const eng::Vec2 p = table->getPointFromGridIndex(g);
         Card* card = table->getCard(int(p.x), int(p.y));
         EXPECT_FALSE(card->isFaceShown());
         EXPECT_TRUE(side(card, Card::kTagBack)->isVisible());
@@ -186,19 +188,19 @@ TEST_F(PairsTest, PlaceBackStopsAtAMissingPositionAndSkipsAnUnknownOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + "," + std::to_string(c.second));
         build(20);
-        for (int g : {5, 9}) table->flipFieldCard(table->getPointFromGlidPos(g), 0, 1, 0);
+        for (int g : {5, 9}) table->flipFieldCard(table->getPointFromGridIndex(g), 0, 1, 0);
         engine->advance(0.3);
-        const int glid[2] = {c.first, c.second};
+        const int gridIndex[2] = {c.first, c.second};
         eng::LogCapture log;
-        table->placeBackFieldCard(glid);
+        table->placeBackFieldCard(gridIndex);
         EXPECT_EQ(log.lines(), c.log);
         for (int g : {5, 9}) {
-            const eng::Vec2 p = table->getPointFromGlidPos(g);
+            const eng::Vec2 p = table->getPointFromGridIndex(g);
             const bool back =
                 std::find(c.turnedBack.begin(), c.turnedBack.end(), g) != c.turnedBack.end();
-            EXPECT_EQ(table->getCellState(int(p.x), int(p.y)), back ? 0 : 1) << "glid " << g;
+            EXPECT_EQ(table->getCellState(int(p.x), int(p.y)), back ? 0 : 1) << "grid index " << g;
         }
-        table->reset(true);
+        table->reset();
     }
 }
 

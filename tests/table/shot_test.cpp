@@ -42,28 +42,28 @@ TEST_F(ShotTest, DealtThirtyCardBoards) {
     const std::string normal = shotPath("table_30_normal.png");
     ASSERT_TRUE(engine->shot(normal));
 
-    table->reset(true);
+    table->reset();
     build(30, true, 11);
     dealAll();
     const std::string simple = shotPath("table_30_simple.png");
     ASSERT_TRUE(engine->shot(simple));
 
     // Some cards up, one mid-turn, a pair on its way off.
-    table->reset(true);
+    table->reset();
     build(30, false, 11);
     dealAll();
     for (int g : {0, 6, 12, 13, 21, 29})
-        table->flipFieldCard(table->getPointFromGlidPos(g), 0, 1, 0);
+        table->flipFieldCard(table->getPointFromGridIndex(g), 0, 1, 0);
     engine->advance(0.4);
-    table->flipFieldCard(table->getPointFromGlidPos(17), 1, 2, 0);
+    table->flipFieldCard(table->getPointFromGridIndex(17), 1, 2, 0);
     engine->advance(0.1);
     const std::string up = shotPath("table_30_some_up.png");
     ASSERT_TRUE(engine->shot(up));
 
-    table->reset(true);
+    table->reset();
     build(30, true, 11);
     dealAll();
-    for (int g : {2, 9, 16, 23, 27}) table->flipFieldCard(table->getPointFromGlidPos(g), 0, 1, 0);
+    for (int g : {2, 9, 16, 23, 27}) table->flipFieldCard(table->getPointFromGridIndex(g), 0, 1, 0);
     engine->advance(0.4);
     const std::string simpleUp = shotPath("table_30_simple_some_up.png");
     ASSERT_TRUE(engine->shot(simpleUp));

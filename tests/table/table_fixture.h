@@ -34,9 +34,9 @@ public:
     /// When not empty, the next board is dealt in exactly this order of face numbers.
     std::vector<int> fixedFaces;
 
-    void stockShuffle(int count, int* faces, int8_t unused) override {
+    void stockShuffle(int count, int* faces) override {
         if (fixedFaces.empty()) {
-            MemoryCardsDealer::stockShuffle(count, faces, unused);
+            MemoryCardsDealer::stockShuffle(count, faces);
             return;
         }
         for (int i = 0; i < count; ++i) faces[i] = fixedFaces[static_cast<size_t>(i)];
@@ -104,7 +104,7 @@ protected:
     /// Builds a board (seeded shuffle) of the current background type.
     void build(int count, bool simple = false, uint64_t seed = 1) {
         eng::seedRandom(seed);
-        table->initStockCardWithCut(4, count, static_cast<int8_t>(bgType_), simple);
+        table->initStockCardWithCut(count, static_cast<int8_t>(bgType_), simple);
     }
 
     /// Deals every line the way the match does (top line first, one line every 0.15 s) and lets
@@ -113,7 +113,7 @@ protected:
         const float s = eng::Director::getInstance().getVisibleSize().width /
                         (table->getLineNum() == 6 ? 10.0f : 8.0f);
         for (int line = table->getLineNum() - 1; line >= 0; --line) {
-            table->dealFieldCard(static_cast<int8_t>(line), 0, s);
+            table->dealFieldCard(static_cast<int8_t>(line), s);
             engine->advance(0.15);
         }
         engine->advance(1.0);
@@ -127,7 +127,7 @@ protected:
         return eng::Director::getInstance().convertToUI(design);
     }
     /// Touches the table at a design point.
-    eng::Vec2 touch(eng::Vec2 design) { return table->checkFieldCardTouch(0, view(design)); }
+    eng::Vec2 touch(eng::Vec2 design) { return table->touchedFaceDownCard(view(design)); }
 
     /// The cell (position, line) of the first card with the face number, or (-1, -1).
     eng::Vec2 findFace(int faceNumber, int skip = 0) const {
@@ -137,7 +137,7 @@ protected:
                     return cell(pos, line);
         return eng::Vec2(-1, -1);
     }
-    int glidOf(eng::Vec2 p) const { return table->getGlidPosFromPoint(p); }
+    int gridIndexOf(eng::Vec2 p) const { return table->getGridIndexFromPoint(p); }
 
     /// Every cell of the board as (position, line).
     std::vector<eng::Vec2> allCells() const {

@@ -38,10 +38,22 @@ cp -r "$native/assets/." "$stage/"
 /usr/bin/python3 "$root/tools/web/font-subset.py" --root "$root" \
     --font /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc \
     --out "$stage/fonts/NotoSansCJKjp-Bold-subset.otf"
-# The font's licence travels with it (SIL OFL 1.1, from the font package's copyright file).
-awk '/^License: SIL-1.1/{on=1; next} on && /^[^ ]/{exit} on{sub(/^ /,""); if ($0==".") $0=""; print}' \
-    /usr/share/doc/fonts-noto-cjk/copyright > "$stage/fonts/LICENSE-OFL-1.1.txt"
-[ -s "$stage/fonts/LICENSE-OFL-1.1.txt" ] || { echo "build: no OFL text found" >&2; exit 1; }
+# The font's licence travels with it (SIL OFL 1.1): the copyright notice, then the licence's
+# own paragraph of the font package's copyright file (a paragraph that starts "License: SIL-1.1";
+# the "Files:" paragraphs only name it).
+ofl="$stage/fonts/LICENSE-OFL-1.1.txt"
+{
+    echo "Noto Sans CJK JP Bold (the subset fonts/NotoSansCJKjp-Bold-subset.otf), from fonts-noto-cjk:"
+    echo "(c) 2014-2021 Adobe (http://www.adobe.com/), with Reserved Font Name 'Source'."
+    echo
+    awk 'start && /^License: SIL-1\.1[[:space:]]*$/ {on=1; next}
+         {start = ($0 == "")}
+         on && !/^[ \t]/ {exit}
+         on {sub(/^[ \t]/, ""); if ($0 == ".") $0 = ""; print}' start=1 \
+        /usr/share/doc/fonts-noto-cjk/copyright
+} > "$ofl"
+grep -q "SIL OPEN FONT LICENSE" "$ofl" && [ "$(wc -l < "$ofl")" -gt 50 ] ||
+    { echo "build: no SIL OFL 1.1 text found in fonts-noto-cjk's copyright file" >&2; exit 1; }
 
 # 4. The game and the logic suites, with em++.
 cmake_dir="$out/cmake"

@@ -151,6 +151,24 @@ test('the settings show their Japanese labels drawn as in the native shot', asyn
   await ctx.close();
 });
 
+test("the label font's licence text ships in the data file and beside the page", async () => {
+  const { ctx, page } = await h.openGame(browser, server);
+  const texts = await page.evaluate(async () => ({
+    data: FS.readFile('/assets/fonts/LICENSE-OFL-1.1.txt', { encoding: 'utf8' }),
+    page: await (await fetch('font-license.txt')).text(),
+  }));
+  for (const [where, text] of Object.entries(texts)) {
+    assert.match(text, /SIL OPEN FONT LICENSE Version 1\.1/, where);
+    // The whole licence: its permissions, conditions and disclaimer, and the font's copyright.
+    for (const part of ['PERMISSION & CONDITIONS', 'TERMINATION', 'DISCLAIMER', 'Adobe']) {
+      assert.ok(text.includes(part), `${where} holds "${part}"`);
+    }
+    assert.ok(text.length > 4000, `${where}: ${text.length} characters`);
+  }
+  assert.equal(texts.page, texts.data);
+  await ctx.close();
+});
+
 test('the back key (Escape) opens the pause menu in a stage', async () => {
   const { ctx, page } = await h.openGame(browser, server);
   await play(page, README_SCRIPT.slice(0, 5));

@@ -148,7 +148,7 @@ void MainScene::onEnterTransitionDidFinish() {
         if (gameObject) gameObject->renderMessage(state().isStageMode ? 3 : 4, 0, 0);
         return;
     }
-    if (showTutorial(0)) return;
+    if (showTutorial()) return;
     match_.setPhase(Deal);
     if (dealer) dealer->initStockCardWithCut(boardCardCount(), bgType, isSimpleCardType);
     match_.setLeadPlayer(0);
@@ -161,16 +161,12 @@ void MainScene::startDealAfterScreen() {
 }
 
 void MainScene::dealInitialCard() {
-    schedule([this](float dt) { dealCardOnSceduled(dt); }, "dealCardOnSceduled", 0.15f,
+    schedule([this](float dt) { dealNextLine(dt); }, "dealCardOnSceduled", 0.15f,
              static_cast<unsigned>(state().lineCount > 0 ? state().lineCount : 1));
-    const uint32_t serial = playSerial;
-    after(1.5, [this, serial] {
-        if (serial != playSerial) return;
-        eng::EventDispatcher::getInstance().dispatchCustomEvent("READY_DONE");
-    });
+    afterInPlay(1.5, [] { eng::EventDispatcher::getInstance().dispatchCustomEvent("READY_DONE"); });
 }
 
-void MainScene::dealCardOnSceduled(float) {
+void MainScene::dealNextLine(float) {
     if (dealtLines >= state().lineCount) return;
     playSE(0);
     const int line = state().lineCount - 1 - dealtLines;
@@ -184,10 +180,9 @@ void MainScene::after(double d, std::function<void()> fn) {
     runAction(eng::sequence(eng::delay(d), eng::callFunc(std::move(fn))));
 }
 
-void MainScene::afterInPlay(double d, void (MainScene::*fn)()) {
-    const uint32_t serial = playSerial;
-    after(d, [this, serial, fn] {
-        if (serial == playSerial) (this->*fn)();
+void MainScene::afterInPlay(double d, std::function<void()> fn) {
+    after(d, [this, serial = playSerial, fn = std::move(fn)] {
+        if (serial == playSerial) fn();
     });
 }
 

@@ -50,7 +50,7 @@ public:
     // --- set-up and the deal ---
     void initGameData(char lead);
     void dealInitialCard();
-    void dealCardOnSceduled(float dt);
+    void dealNextLine(float dt);
     /// Cards on the board of the current size (16, 20, 26 or 30).
     int boardCardCount() const { return match_.boardCardCount(); }
     /// The rules' state of the match being played.
@@ -61,19 +61,18 @@ public:
     void onReadyDone();
     void onFlipped();
     void startGame();
-    void checkNextPlayer(bool change, float unused = 0.0f);
-    void runPlayerTurnTableSelect(int unusedA, int unusedB, eng::Touch& touch);
-    void runComTurn(int unusedA, int unusedB);
-    void checkCardMatching(bool unused);
-    void runPreOpen(char unusedA, bool unusedB);
-    void runCloseOpen();
-    void scheduledTimer(float dt);
+    void startNextTurn(bool change);
+    void runPlayerTurnTableSelect(eng::Touch& touch);
+    void runComTurn();
+    void judgeTurnedCards();
+    void openPreview();
+    void closePreview();
+    void tickStageClock(float dt);
     bool onTouchBegan(eng::Touch& touch);
 
     // --- the end of play ---
-    void endGame(bool show);
-    void endRound(bool show);
-    void endAward(eng::Touch& touch);
+    void endMatch();
+    void leaveMatchResult();
     void resetGame(bool alternate, bool keepRound);
     /// Action button A: the same stage again, or a new match.
     void pushRetryButton();
@@ -85,8 +84,8 @@ public:
     void popUpPassButton(bool up);
     /// The skip button of the preview.
     void pushPassButton();
-    void setActionButton(char unused);
-    void popUpActionButton(bool up, int unused);
+    void setActionButton();
+    void popUpActionButton(bool up);
     /// How far the action bar rises from below the bottom edge to where it rests.
     float actionBarTravel() const;
     void setHelpButton();
@@ -95,12 +94,12 @@ public:
     /// exactly in a person's turn.
     void setHelpButtonActive(bool active);
     void pushHelpButton();
-    void showHelp(bool unused);
-    void runHelp(eng::Touch& touch);
+    void openPauseMenu();
+    void runPauseMenu(eng::Touch& touch);
     void runHowTo(eng::Touch& touch);
     void runStartOption(eng::Touch& touch);
-    bool showTutorial(char unused);
-    void putAwayTurtorial(char unused);
+    bool showTutorial();
+    void putAwayTutorial();
     void onKeyReleased(eng::KeyCode key);
     void loadSE();
     void playSE(int id, bool unused = false);
@@ -168,7 +167,10 @@ private:
     void dealNextRound();
     void showMatchResult(int result);
     /// Runs fn after d seconds on this layer, unless play has moved on (a new deal or the end).
-    void afterInPlay(double d, void (MainScene::*fn)());
+    void afterInPlay(double d, std::function<void()> fn);
+    void afterInPlay(double d, void (MainScene::*fn)()) {
+        afterInPlay(d, [this, fn] { (this->*fn)(); });
+    }
     /// Runs fn after d seconds on this layer.
     void after(double d, std::function<void()> fn);
     void startDealAfterScreen();

@@ -65,11 +65,11 @@ void MainScene::pushPassButton() {
     // the preview closed on its own would turn the cards over a second time.
     if (!buttonsArmed || state().phase != Deal) return;
     buttonsArmed = false;
-    runCloseOpen();
+    closePreview();
     popUpPassButton(false);
 }
 
-void MainScene::setActionButton(char) {
+void MainScene::setActionButton() {
     const float w = eng::Director::getInstance().getVisibleSize().width;
     const float y = -static_cast<float>(buttonOffset);
     auto menu = eng::Menu::create();
@@ -93,12 +93,12 @@ float MainScene::actionBarTravel() const {
     return travel + 2.0f * (bgType == 2 ? 12.0f : 16.0f);
 }
 
-void MainScene::popUpActionButton(bool up, int) {
+void MainScene::popUpActionButton(bool up) {
     if (up) {
         if (buttonBarUp) return;
         buttonBarUp = true;
         buttonsArmed = true;
-        setActionButton(0);
+        setActionButton();
         return;
     }
     if (!buttonBarUp) return;
@@ -137,10 +137,10 @@ void MainScene::setHelpButtonActive(bool active) {
 }
 
 void MainScene::pushHelpButton() {
-    if (state().phase == PlayerTurn) showHelp(false);
+    if (state().phase == PlayerTurn) openPauseMenu();
 }
 
-void MainScene::showHelp(bool) {
+void MainScene::openPauseMenu() {
     if (state().phase == Pause) return;
     howToOpen = 0;
     match_.setPhase(Pause);
@@ -150,26 +150,25 @@ void MainScene::showHelp(bool) {
 }
 
 void MainScene::resumePlay() {
-    const uint32_t serial = playSerial;
-    after(0.25, [this, serial] {
-        // Another way out (or a retry) has already moved play on.
-        if (serial != playSerial || state().phase != Pause) return;
+    afterInPlay(0.25, [this] {
+        // Another way out has already moved play on.
+        if (state().phase != Pause) return;
         inputEnabled = true;
         buttonsArmed = true;
         match_.setPhase(PlayerTurn);
         setHelpButtonActive(true);
         if (heldJudging) {
             heldJudging = false;
-            checkCardMatching(false);
+            judgeTurnedCards();
         } else if (heldTurnChange != 0) {
             const bool change = heldTurnChange == 2;
             heldTurnChange = 0;
-            checkNextPlayer(change);
+            startNextTurn(change);
         }
     });
 }
 
-void MainScene::runHelp(eng::Touch& touch) {
+void MainScene::runPauseMenu(eng::Touch& touch) {
     if (!optionLayer) return;
     const int b = optionLayer->checkPushButtonPause(touch.getLocation(), state().isStageMode);
     switch (b) {
@@ -217,7 +216,7 @@ void MainScene::onKeyReleased(eng::KeyCode key) {
     eng::log("key_release_check");
     if (key != eng::KeyCode::Back) return;
     if (state().phase == PlayerTurn) {
-        showHelp(false);
+        openPauseMenu();
         return;
     }
     if (state().phase == OptionScreen) {
@@ -279,7 +278,7 @@ void MainScene::runStartOption(eng::Touch& touch) {
     });
 }
 
-bool MainScene::showTutorial(char) {
+bool MainScene::showTutorial() {
     if (!state().isStageMode && !state().isVersusCom) return false;
     const int k = state().isStageMode ? 0 : 1;
     if (tutorialFlags & (1 << k)) return false;
@@ -292,7 +291,7 @@ bool MainScene::showTutorial(char) {
     return true;
 }
 
-void MainScene::putAwayTurtorial(char) {
+void MainScene::putAwayTutorial() {
     inputEnabled = false;
     buttonsArmed = false;
     if (optionLayer) optionLayer->putAwayFrame(1);

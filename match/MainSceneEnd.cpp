@@ -20,14 +20,6 @@ eng::RandomStream& adRoll() {
 
 }  // namespace
 
-void MainScene::endGame(bool show) {
-    if (show) {
-        showPlayEnd();
-    } else {
-        leavePlayEnd();
-    }
-}
-
 // --- the outcome on display ---
 
 void MainScene::showPlayEnd() {
@@ -45,9 +37,7 @@ void MainScene::showPlayEnd() {
     } else {
         showRoundEnd();
     }
-    after(0.5, [this, serial = playSerial] {
-        if (serial == playSerial) inputEnabled = true;
-    });
+    afterInPlay(0.5, [this] { inputEnabled = true; });
 }
 
 void MainScene::showStageEnd() {
@@ -72,7 +62,7 @@ void MainScene::showStageEnd() {
 }
 
 void MainScene::offerRetry() {
-    popUpActionButton(true, 0);
+    popUpActionButton(true);
     if (adRoll().next() % 3 == 0) GameManager::getInstance()->loadInterstitialAd();
 }
 
@@ -122,12 +112,11 @@ void MainScene::leaveRound() {
     if (dealer) dealer->putAwayFieldCard();
     if (gameObject) gameObject->putAwayFinish(0);
     if (match_.matchDecided()) {
-        endRound(true);
+        endMatch();
         return;
     }
     if (parameterLayer) parameterLayer->putAwayParamData(0, 0, state().faceToFace);
-    after(0.5, [this, serial = playSerial] {
-        if (serial != playSerial) return;
+    afterInPlay(0.5, [this] {
         if (parameterLayer) parameterLayer->reset(false);
         dealNextRound();
     });
@@ -152,8 +141,7 @@ void MainScene::dealNextRound() { resetGame(true, false); }
 
 // --- the match result ---
 
-void MainScene::endRound(bool show) {
-    if (!show) return;
+void MainScene::endMatch() {
     inputEnabled = false;
     match_.setPhase(MatchResult);
     GameManager::getInstance()->displayBottomAd(false);
@@ -167,14 +155,10 @@ void MainScene::endRound(bool show) {
     isBgmStarted = false;
     GameManager::getInstance()->playBGM(false, 1);
 
-    const uint32_t serial = playSerial;
-    after(1.0, [this, serial, result] {
-        if (serial == playSerial) showMatchResult(result);
-    });
-    after(2.0, [this, serial, result] {
-        if (serial != playSerial) return;
+    afterInPlay(1.0, [this, result] { showMatchResult(result); });
+    afterInPlay(2.0, [this, result] {
         inputEnabled = true;
-        popUpActionButton(true, 1);
+        popUpActionButton(true);
         if (result == 1) {
             playSE(10);
         } else if (state().isVersusCom) {
@@ -195,7 +179,7 @@ void MainScene::showMatchResult(int result) {
     }
 }
 
-void MainScene::endAward(eng::Touch&) { GameManager::getInstance()->backToTitleScene(); }
+void MainScene::leaveMatchResult() { GameManager::getInstance()->backToTitleScene(); }
 
 void MainScene::resetGame(bool alternate, bool keepRound) {
     GameManager::getInstance()->displayBottomAd(false);
@@ -210,7 +194,7 @@ void MainScene::resetGame(bool alternate, bool keepRound) {
 void MainScene::pushRetryButton() {
     if (!buttonsArmed) return;
     buttonsArmed = false;
-    popUpActionButton(false, 0);
+    popUpActionButton(false);
     setHelpButtonVisible(false);
     if (state().isStageMode) {
         if (gameObject) gameObject->putAwayFinish(0);

@@ -32,7 +32,7 @@ void MainScene::onReadyDone() {
             parameterLayer->popUpLimit(true);
         }
         if (state().previewTime > 0) {
-            runPreOpen(0, false);
+            openPreview();
         } else {
             startGame();
         }
@@ -45,7 +45,7 @@ void MainScene::onReadyDone() {
     }
 }
 
-void MainScene::runPreOpen(char, bool) {
+void MainScene::openPreview() {
     previewFlipsPending = 0;
     if (dealer) {
         for (int line = 0; line < state().lineCount; ++line) {
@@ -58,13 +58,12 @@ void MainScene::runPreOpen(char, bool) {
     }
     playSE(1);
     popUpPassButton(true);
-    const uint32_t serial = playSerial;
-    after(state().previewTime, [this, serial] {
-        if (serial == playSerial && state().phase == Deal) runCloseOpen();
+    afterInPlay(state().previewTime, [this] {
+        if (state().phase == Deal) closePreview();
     });
 }
 
-void MainScene::runCloseOpen() {
+void MainScene::closePreview() {
     match_.closePreview();
     playSE(1);
     popUpPassButton(false);
@@ -95,7 +94,7 @@ void MainScene::startGame() {
         setHelpButtonVisible(true);
         // Scheduling again (a retry) only resets the interval: the clock never runs twice.
         if (state().isTimeLimit)
-            schedule([this](float dt) { scheduledTimer(dt); }, "scheduledTimer", 1.0f);
+            schedule([this](float dt) { tickStageClock(dt); }, "scheduledTimer", 1.0f);
         return;
     }
     if (parameterLayer) {
@@ -113,10 +112,10 @@ void MainScene::startGame() {
                                       state().marks[state().currentPlayer]);
         }
     }
-    checkNextPlayer(false);
+    startNextTurn(false);
 }
 
-void MainScene::checkNextPlayer(bool change, float) {
+void MainScene::startNextTurn(bool change) {
     // The pause menu is open: the next turn waits for it to close, or the cards would take
     // touches from under the menu.
     if (state().phase == Pause) {
@@ -131,10 +130,7 @@ void MainScene::checkNextPlayer(bool change, float) {
         inputEnabled = false;
         buttonsArmed = false;
         setHelpButtonVisible(false);
-        const uint32_t serial = playSerial;
-        after(0.25, [this, serial] {
-            if (serial == playSerial) runComTurn(0, 0);
-        });
+        afterInPlay(0.25, &MainScene::runComTurn);
         return;
     }
     inputEnabled = true;
@@ -142,7 +138,7 @@ void MainScene::checkNextPlayer(bool change, float) {
     setHelpButtonVisible(true);
 }
 
-void MainScene::runPlayerTurnTableSelect(int, int, eng::Touch& touch) {
+void MainScene::runPlayerTurnTableSelect(eng::Touch& touch) {
     if (!inputEnabled || !dealer) return;
     const eng::Vec2 p = dealer->touchedFaceDownCard(touch.getLocationInView());
     if (p.x >= 0 && state().chosenCount <= 1) {
@@ -158,7 +154,7 @@ void MainScene::runPlayerTurnTableSelect(int, int, eng::Touch& touch) {
     }
 }
 
-void MainScene::runComTurn(int, int) {
+void MainScene::runComTurn() {
     if (!dealer) return;
     if (dealer->getRemainCount() < 2) {
         eng::log("remain_count_error");
@@ -166,9 +162,8 @@ void MainScene::runComTurn(int, int) {
     }
     comTurnCard(0);
 
-    const uint32_t serial = playSerial;
-    after(0.5, [this, serial] {
-        if (serial == playSerial && dealer) comTurnCard(1);
+    afterInPlay(0.5, [this] {
+        if (dealer) comTurnCard(1);
     });
 }
 
@@ -195,26 +190,25 @@ void MainScene::onFlipped() {
         heldJudging = true;  // judged when the menu closes
         return;
     }
-    checkCardMatching(false);
+    judgeTurnedCards();
 }
 
-void MainScene::checkCardMatching(bool) {
+void MainScene::judgeTurnedCards() {
     if (!dealer) return;
     switch (match_.judge()) {
         case match::Judgement::NotReady: return;
         case match::Judgement::Pair: takePair(); return;
         case match::Judgement::MissLimitPassed:
             if (parameterLayer) parameterLayer->updateLimit(state().missCount, 0, false);
-            endGame(true);
+            showPlayEnd();
             return;
         case match::Judgement::Miss: break;
     }
     if (state().isStageMode && !state().isTimeLimit && parameterLayer)
         parameterLayer->updateLimit(state().missCount, 0, false);
     if (state().isVersusCom) dealer->updateMemory(state().comStrength, state().turnCount);
-    const uint32_t serial = playSerial;
-    after(match_.missShowTime(), [this, serial] {
-        if (serial != playSerial || !dealer) return;
+    afterInPlay(match_.missShowTime(), [this] {
+        if (!dealer) return;
         dealer->placeBackFieldCard(state().chosenPos);
         afterInPlay(0.3, &MainScene::finishMiss);
     });
@@ -231,45 +225,45 @@ void MainScene::takePair() {
     dealer->takeMatchingPair(state().chosenPos, static_cast<int8_t>(mover), style);
     playSE(5);
     if (!match_.pairTaken(dealer->anyCardLeft())) {
-        endGame(true);
+        showPlayEnd();
         return;
     }
     if (state().isVersusCom) dealer->updateMemory(state().comStrength, state().turnCount);
-    checkNextPlayer(false);
+    startNextTurn(false);
 }
 
 void MainScene::finishMiss() {
     match_.missTurnedBack();
-    checkNextPlayer(true);
+    startNextTurn(true);
 }
 
-void MainScene::scheduledTimer(float) {
+void MainScene::tickStageClock(float) {
     const match::Clock clock = match_.tick();
     if (clock == match::Clock::Stopped) return;
     if (parameterLayer) parameterLayer->updateLimit(state().timeLeft, 1, true);
-    if (clock == match::Clock::RanOut) endGame(true);
+    if (clock == match::Clock::RanOut) showPlayEnd();
 }
 
 bool MainScene::onTouchBegan(eng::Touch& touch) {
     if (!inputEnabled) return false;
     switch (state().phase) {
-        case PlayerTurn: runPlayerTurnTableSelect(0, 0, touch); break;
+        case PlayerTurn: runPlayerTurnTableSelect(touch); break;
         case Finish:
             if (!finishTouched) {
                 finishTouched = true;
-                endGame(false);
+                leavePlayEnd();
             }
             break;
-        case MatchResult: endAward(touch); break;
+        case MatchResult: leaveMatchResult(); break;
         case OptionScreen: runStartOption(touch); break;
         case Pause:
             if (howToOpen > 0) {
                 runHowTo(touch);
             } else {
-                runHelp(touch);
+                runPauseMenu(touch);
             }
             break;
-        case Tutorial: putAwayTurtorial(0); break;
+        case Tutorial: putAwayTutorial(); break;
         case ReviewDialog:
             if (gameObject && gameObject->isReviewDialogArriving()) break;
             if (!gameObject || gameObject->runReviewDialog(touch) != 1)

@@ -10,6 +10,7 @@
 #include "engine/Store.h"
 #include "manager/AppPlatform.h"
 #include "manager/Navigator.h"
+#include "manager/SoundEffect.h"
 
 namespace {
 
@@ -191,8 +192,8 @@ void GameManager::moveToMainScene(int type) {
 void GameManager::backToTitleScene() {
     if (soundOn) {
         // The game scene preloads exactly these two effects.
-        eng::Audio::getInstance().unloadEffect("audio/SE_throw.wav");
-        eng::Audio::getInstance().unloadEffect("audio/SE_flip.wav");
+        eng::Audio::getInstance().unloadEffect(soundEffectFile(SoundEffect::Throw, isiOS));
+        eng::Audio::getInstance().unloadEffect(soundEffectFile(SoundEffect::Flip, isiOS));
     }
     displayBottomAd(true);
     if (!navigator_) { throw std::logic_error("GameManager: no navigator installed"); }

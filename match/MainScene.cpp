@@ -168,7 +168,7 @@ void MainScene::dealInitialCard() {
 
 void MainScene::dealNextLine(float) {
     if (dealtLines >= state().lineCount) return;
-    playSE(0);
+    playSE(SoundEffect::Throw);
     const int line = state().lineCount - 1 - dealtLines;
     const float w = eng::Director::getInstance().getVisibleSize().width;
     const float spacing = state().lineCount >= 6 ? w / 10 : w / 8;

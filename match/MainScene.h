@@ -8,6 +8,7 @@
 
 #include "engine/Events.h"
 #include "engine/Node.h"
+#include "manager/SoundEffect.h"
 #include "match/Match.h"
 
 namespace eng {
@@ -102,9 +103,7 @@ public:
     void putAwayTutorial();
     void onKeyReleased(eng::KeyCode key);
     void loadSE();
-    void playSE(int id, bool unused = false);
-    /// The sound file of an effect id, by platform; empty for an unknown id.
-    static const char* seFile(int id, bool isiOS);
+    void playSE(SoundEffect effect);
 
     /// The match state for the scripted runner and bug reports.
     void dumpState(eng::JsonWriter& w);

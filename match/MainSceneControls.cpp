@@ -179,7 +179,7 @@ void MainScene::runPauseMenu(eng::Touch& touch) {
         case 1: GameManager::getInstance()->backToTitleScene(); break;
         case 2:
             if (state().isStageMode) {
-                optionLayer->putAwayFrame(2);
+                optionLayer->putAwayFrame(OptionLayer::FrameTag::Pause);
                 // The clock of the abandoned try would carry its part-second into the new one.
                 unschedule("scheduledTimer");
                 match_.retry();
@@ -194,7 +194,7 @@ void MainScene::runPauseMenu(eng::Touch& touch) {
             }
             break;
         case 3:
-            optionLayer->putAwayFrame(2);
+            optionLayer->putAwayFrame(OptionLayer::FrameTag::Pause);
             inputEnabled = false;
             resumePlay();
             break;
@@ -205,8 +205,8 @@ void MainScene::runPauseMenu(eng::Touch& touch) {
 void MainScene::runHowTo(eng::Touch& touch) {
     if (!optionLayer) return;
     if (optionLayer->checkPushButtonHowto(touch.getLocation()) == 1 || optionLayer->pageUp()) {
-        optionLayer->putAwayFrame(1);
-        optionLayer->putAwayFrame(2);
+        optionLayer->putAwayFrame(OptionLayer::FrameTag::HowTo);
+        optionLayer->putAwayFrame(OptionLayer::FrameTag::Pause);
         inputEnabled = false;
         resumePlay();
     }
@@ -230,11 +230,11 @@ void MainScene::onKeyReleased(eng::KeyCode key) {
     }
     if (state().phase != Pause || !optionLayer) return;
     if (howToOpen > 0) {
-        optionLayer->putAwayFrame(1);
-        optionLayer->putAwayFrame(2);
+        optionLayer->putAwayFrame(OptionLayer::FrameTag::HowTo);
+        optionLayer->putAwayFrame(OptionLayer::FrameTag::Pause);
         if (scoreLayer) scoreLayer->popUpData(true, dataPanelFlags);
     } else {
-        optionLayer->putAwayFrame(2);
+        optionLayer->putAwayFrame(OptionLayer::FrameTag::Pause);
     }
     inputEnabled = false;
     resumePlay();
@@ -268,7 +268,7 @@ void MainScene::runStartOption(eng::Touch& touch) {
         }
     }
     if (!start) return;
-    optionLayer->putAwayFrame(5);
+    optionLayer->putAwayFrame(OptionLayer::FrameTag::Options);
     inputEnabled = false;
     after(0.25, [this] {
         match_.setPhase(Deal);
@@ -294,7 +294,7 @@ bool MainScene::showTutorial() {
 void MainScene::putAwayTutorial() {
     inputEnabled = false;
     buttonsArmed = false;
-    if (optionLayer) optionLayer->putAwayFrame(1);
+    if (optionLayer) optionLayer->putAwayFrame(OptionLayer::FrameTag::HowTo);
     after(0.5, [this] {
         match_.setPhase(Deal);
         match_.setLeadPlayer(0);
@@ -306,26 +306,13 @@ void MainScene::loadSE() {
     isSoundOn = GameManager::getInstance()->getSoundOn();
     if (!isSoundOn) return;
     isSeLoaded = true;
-    eng::Audio::getInstance().preloadEffect("audio/SE_throw.wav");
-    eng::Audio::getInstance().preloadEffect("audio/SE_flip.wav");
+    const bool isiOS = GameManager::getInstance()->getIsiOS();
+    eng::Audio::getInstance().preloadEffect(soundEffectFile(SoundEffect::Throw, isiOS));
+    eng::Audio::getInstance().preloadEffect(soundEffectFile(SoundEffect::Flip, isiOS));
 }
 
-const char* MainScene::seFile(int id, bool isiOS) {
-    switch (id) {
-        case 0: return "audio/SE_throw.wav";
-        case 1: return "audio/SE_flip.wav";
-        case 3: return isiOS ? "audio/finish_se.caf" : "ogg/finish_se.ogg";
-        case 4: return isiOS ? "audio/worst_se.caf" : "ogg/worst_se.ogg";
-        case 5: return "audio/matching.wav";
-        case 10: return isiOS ? "audio/victory.caf" : "ogg/victory.ogg";
-        case 11: return isiOS ? "audio/gameover_me.caf" : "ogg/gameover_me.ogg";
-        default: return "";
-    }
-}
-
-void MainScene::playSE(int id, bool) {
+void MainScene::playSE(SoundEffect effect) {
     if (!isSoundOn) return;
-    const char* file = seFile(id, GameManager::getInstance()->getIsiOS());
-    if (!*file) return;
+    const char* file = soundEffectFile(effect, GameManager::getInstance()->getIsiOS());
     eng::Audio::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }

@@ -45,7 +45,7 @@ void MainScene::showStageEnd() {
     if (state().isTimeLimit) unschedule("scheduledTimer");
     if (state().isStageCleared != 1) {
         if (gameObject) gameObject->renderFinish(3, 0);
-        playSE(4);
+        playSE(SoundEffect::Worst);
         afterInPlay(1.0, &MainScene::offerRetry);
         return;
     }
@@ -56,7 +56,7 @@ void MainScene::showStageEnd() {
             gameObject->renderFinish(2, 0);
         }
     }
-    playSE(3);
+    playSE(SoundEffect::Finish);
     manager->saveClearStage(state().stageNumber);
     manager->displayBottomAd(true);
 }
@@ -73,16 +73,16 @@ void MainScene::showRoundEnd() {
     if (outcome.winner == 0) {
         if (parameterLayer) parameterLayer->updateWinData(0, earlier, state().faceToFace);
         if (gameObject) gameObject->renderFinish(versusCom ? 0 : 4, state().marks[0]);
-        playSE(3);
+        playSE(SoundEffect::Finish);
     } else if (outcome.winner == 1) {
         if (parameterLayer) parameterLayer->updateWinData(1, earlier, state().faceToFace);
         if (gameObject)
             gameObject->renderFinish(versusCom ? 1 : (state().faceToFace ? 5 : 4),
                                      state().marks[1]);
-        playSE(versusCom ? 4 : 3);
+        playSE(versusCom ? SoundEffect::Worst : SoundEffect::Finish);
     } else {
         if (gameObject) gameObject->renderFinish(6, 0);
-        playSE(3);
+        playSE(SoundEffect::Finish);
     }
     if (versusCom) GameManager::getInstance()->displayBottomAd(true);
 }
@@ -160,7 +160,7 @@ void MainScene::endMatch() {
         inputEnabled = true;
         popUpActionButton(true);
         if (result == 1) {
-            playSE(10);
+            playSE(SoundEffect::Victory);
         } else if (state().isVersusCom) {
             GameManager::getInstance()->loadInterstitialAd();
         }
@@ -171,7 +171,7 @@ void MainScene::showMatchResult(int result) {
     if (!gameObject) return;
     if (state().isVersusCom) {
         gameObject->renderResult(result);
-        if (result == 0) playSE(11);
+        if (result == 0) playSE(SoundEffect::GameOver);
     } else if (result == -1) {
         gameObject->renderResult(-1);
     } else {

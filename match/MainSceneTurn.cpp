@@ -56,7 +56,7 @@ void MainScene::openPreview() {
             }
         }
     }
-    playSE(1);
+    playSE(SoundEffect::Flip);
     popUpPassButton(true);
     afterInPlay(state().previewTime, [this] {
         if (state().phase == Deal) closePreview();
@@ -65,7 +65,7 @@ void MainScene::openPreview() {
 
 void MainScene::closePreview() {
     match_.closePreview();
-    playSE(1);
+    playSE(SoundEffect::Flip);
     popUpPassButton(false);
     // A card still turning up cannot be turned back yet: its two turns would cross and leave the
     // face showing. Skipped at once, the cards go back as soon as the last one is up.
@@ -143,7 +143,7 @@ void MainScene::runPlayerTurnTableSelect(eng::Touch& touch) {
     const eng::Vec2 p = dealer->touchedFaceDownCard(touch.getLocationInView());
     if (p.x >= 0 && state().chosenCount <= 1) {
         const int id = dealer->flipFieldCard(p, 0, state().comStrength, state().turnCount);
-        playSE(0);
+        playSE(SoundEffect::Throw);
         match_.pick(dealer->getGridIndexFromPoint(p), id);
         return;
     }
@@ -172,7 +172,7 @@ void MainScene::comTurnCard(int which) {
     const int id = dealer->flipFieldCard(dealer->getPointFromGridIndex(g), 1, state().comStrength,
                                          state().turnCount);
     match_.comTurned(which, id);
-    playSE(0);
+    playSE(SoundEffect::Throw);
 }
 
 void MainScene::onFlipped() {
@@ -223,7 +223,7 @@ void MainScene::takePair() {
                             : state().faceToFace ? TakeStyle::FaceToFace
                                                  : TakeStyle::SideBySide;
     dealer->takeMatchingPair(state().chosenPos, static_cast<int8_t>(mover), style);
-    playSE(5);
+    playSE(SoundEffect::Matching);
     if (!match_.pairTaken(dealer->anyCardLeft())) {
         showPlayEnd();
         return;

@@ -16,20 +16,20 @@ void addChildren(std::vector<eng::FocusTarget>& out, eng::Node* frame, int first
 }  // namespace
 
 void addPauseTargets(std::vector<eng::FocusTarget>& out, const OptionLayer& layer) {
-    addChildren(out, layer.frameOnShow(OptionLayer::kTagPauseFrame), 10, 13);
+    addChildren(out, layer.frameOnShow(OptionLayer::FrameTag::Pause), 10, 13);
 }
 
 void addHowtoTargets(std::vector<eng::FocusTarget>& out, const OptionLayer& layer) {
-    eng::Node* frame = layer.frameOnShow(OptionLayer::kTagHowtoFrame);
+    eng::Node* frame = layer.frameOnShow(OptionLayer::FrameTag::HowTo);
     if (!frame) return;
     // The frame rather than the page picture: the picture is replaced at each page, the frame
     // stays, and so does the ring.
-    out.push_back(eng::FocusTarget::of(frame, OptionLayer::kTagHowtoFrame));
+    out.push_back(eng::FocusTarget::of(frame, OptionLayer::tagOf(OptionLayer::FrameTag::HowTo)));
     addChildren(out, frame, 2, 2);
 }
 
 void addSettingTargets(std::vector<eng::FocusTarget>& out, const OptionLayer& layer) {
-    eng::Node* frame = layer.frameOnShow(OptionLayer::kTagSettingFrame);
+    eng::Node* frame = layer.frameOnShow(OptionLayer::FrameTag::Settings);
     if (!frame) return;
     eng::addMenuTargets(out, frame->getChildByTag<eng::Menu>(OptionLayer::kTagSettingMenu));
     addChildren(out, frame, 1, 2);
@@ -37,7 +37,7 @@ void addSettingTargets(std::vector<eng::FocusTarget>& out, const OptionLayer& la
 
 void addOptionScreenTargets(std::vector<eng::FocusTarget>& out, const OptionLayer& layer,
                             bool stageSelect, int clearedStages) {
-    eng::Node* frame = layer.frameOnShow(OptionLayer::kTagOptionFrame);
+    eng::Node* frame = layer.frameOnShow(OptionLayer::FrameTag::Options);
     if (stageSelect) {
         // Stages above the one after the last cleared are locked.
         const int open = clearedStages < 0 ? 0 : (clearedStages > 29 ? 29 : clearedStages);

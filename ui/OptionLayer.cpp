@@ -88,7 +88,7 @@ void OptionLayer::renderPauseFrame(bool soundOn, bool stageMode) {
     auto frame = eng::Sprite::create("frm/pause_frame2.png");
     if (!frame) return;
     frame->setPosition(vs.width / 2, 3 * vs.height / 2);
-    addChild(frame, 0, kTagPauseFrame);
+    addChild(frame, 0, tagOf(FrameTag::Pause));
     const eng::Size fs = frame->getContentSize();
     for (int i = 0; i < 4; ++i) {
         std::string file;
@@ -106,7 +106,7 @@ void OptionLayer::renderPauseFrame(bool soundOn, bool stageMode) {
 }
 
 int OptionLayer::checkPushButtonPause(eng::Vec2 point, bool stageMode) {
-    eng::Node* frame = readyFrame(kTagPauseFrame);
+    eng::Node* frame = readyFrame(FrameTag::Pause);
     if (!frame) return -1;
     const eng::Vec2 p = frame->convertToNodeSpace(point);
     for (int i = 0; i < 4; ++i) {
@@ -133,14 +133,14 @@ void OptionLayer::renderHowtoFrame(int page, bool withClose) {
     auto frame = eng::Sprite::create("frm/setting_frame.png");
     if (!frame) return;
     frame->setPosition(vs.width / 2, 3 * vs.height / 2);
-    addChild(frame, 0, kTagHowtoFrame);
+    addChild(frame, 0, tagOf(FrameTag::HowTo));
     slideIn(frame.get(), false);
     if (withClose) place(frame.get(), "bt/close.png", {frameWidth - 8, frameHeight - 8}, 0.6f, 2);
     renderPage(page);
 }
 
 void OptionLayer::renderPage(int page) {
-    eng::Node* frame = shownFrame(kTagHowtoFrame);
+    eng::Node* frame = shownFrame(FrameTag::HowTo);
     if (!frame) return;
     if (eng::Sprite* pic = place(frame, numbered("howto/howto", page),
                                  {frameWidth / 2, frameHeight / 2}, 1.0f, howtoPage + 10)) {
@@ -151,10 +151,10 @@ void OptionLayer::renderPage(int page) {
 
 bool OptionLayer::pageUp() {
     // A touch while the frame still slides in turns no page: the player has not seen this one.
-    if (shownFrame(kTagHowtoFrame) && !isFrameReady(kTagHowtoFrame)) return false;
+    if (shownFrame(FrameTag::HowTo) && !isFrameReady(FrameTag::HowTo)) return false;
     // Each sequence is two pages long and starts at page 0 or page 10.
     if (!(howtoPage <= 0 || howtoPage == 10)) return true;
-    if (eng::Node* frame = shownFrame(kTagHowtoFrame))
+    if (eng::Node* frame = shownFrame(FrameTag::HowTo))
         if (eng::Node* shown = frame->getChildByTag(howtoPage + 10))
             shown->runAction(eng::sequence(eng::fadeOut(0.25), eng::removeSelf()));
     howtoPage += 1;
@@ -163,7 +163,7 @@ bool OptionLayer::pageUp() {
 }
 
 int OptionLayer::checkPushButtonHowto(eng::Vec2 point) {
-    eng::Node* frame = readyFrame(kTagHowtoFrame);
+    eng::Node* frame = readyFrame(FrameTag::HowTo);
     if (!frame) return -1;
     return hits(frame, 2, frame->convertToNodeSpace(point)) ? 1 : -1;
 }
@@ -182,7 +182,7 @@ void OptionLayer::renderStartOption() {
     auto frame = eng::Sprite::create("frm/setting_frame.png");
     if (!frame) return;
     frame->setPosition(vs.width / 2, optionFrameY(vs));
-    addChild(frame, 0, kTagOptionFrame);
+    addChild(frame, 0, tagOf(FrameTag::Options));
     const eng::Size fs = frame->getContentSize();
     const float fw = fs.width, fh = fs.height;
     eng::Node* f = frame.get();
@@ -207,7 +207,7 @@ void OptionLayer::renderStageSelect(int clearStage) {
     auto frame = eng::Sprite::create("frm/setting_frame.png");
     if (!frame) return;
     frame->setPosition(vs.width / 2, optionFrameY(vs));
-    addChild(frame, 0, kTagOptionFrame);
+    addChild(frame, 0, tagOf(FrameTag::Options));
     const eng::Size fs = frame->getContentSize();
     for (int n = 1; n <= 30; ++n) {
         const int i = n - 1;
@@ -228,7 +228,7 @@ void OptionLayer::renderStageSelect(int clearStage) {
 }
 
 int OptionLayer::checkStartOptionButton(bool stageSelect, eng::Vec2 point) {
-    eng::Node* frame = readyFrame(kTagOptionFrame);
+    eng::Node* frame = readyFrame(FrameTag::Options);
     if (!frame) return 0;
     const eng::Vec2 p = frame->convertToNodeSpace(point);
     const int cleared = eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage,
@@ -253,7 +253,7 @@ int OptionLayer::checkStartOptionButton(bool stageSelect, eng::Vec2 point) {
 }
 
 void OptionLayer::changeOptionSuit(char player, char suit) {
-    eng::Node* frame = shownFrame(kTagOptionFrame);
+    eng::Node* frame = shownFrame(FrameTag::Options);
     if (!frame) return;
     const eng::Size fs = frame->getContentSize();
     frame->removeChildByTag(player + 1);
@@ -261,9 +261,9 @@ void OptionLayer::changeOptionSuit(char player, char suit) {
           1.0f, player + 1);
 }
 
-eng::Node* OptionLayer::shownFrame(int tag) const {
+eng::Node* OptionLayer::shownFrame(FrameTag frame) const {
     for (const auto& c : getChildren()) {
-        if (c->getTag() != tag) continue;
+        if (c->getTag() != tagOf(frame)) continue;
         bool isLeaving = false;
         for (const auto& l : leaving) isLeaving = isLeaving || l.lock() == c;
         if (!isLeaving) return c.get();
@@ -271,7 +271,7 @@ eng::Node* OptionLayer::shownFrame(int tag) const {
     return nullptr;
 }
 
-void OptionLayer::putAwayFrame(char tag) {
+void OptionLayer::putAwayFrame(FrameTag tag) {
     eng::Node* frame = shownFrame(tag);
     if (!frame) return;
     // From now on the frame only slides away: it answers no touches and a second put-away leaves
@@ -285,9 +285,9 @@ void OptionLayer::putAwayFrame(char tag) {
     updateVeil();
 }
 
-bool OptionLayer::isFrameReady(int tag) const { return readyFrame(tag) != nullptr; }
+bool OptionLayer::isFrameReady(FrameTag tag) const { return readyFrame(tag) != nullptr; }
 
-eng::Node* OptionLayer::readyFrame(int tag) const {
+eng::Node* OptionLayer::readyFrame(FrameTag tag) const {
     eng::Node* frame = shownFrame(tag);
     if (!frame) return nullptr;
     for (const auto& a : arriving)
@@ -314,8 +314,8 @@ void OptionLayer::slideIn(eng::Node* frame, bool eased) {
 }
 
 void OptionLayer::updateVeil() {
-    const bool wanted =
-        shownFrame(kTagPauseFrame) || shownFrame(kTagHowtoFrame) || shownFrame(kTagSettingFrame);
+    const bool wanted = shownFrame(FrameTag::Pause) || shownFrame(FrameTag::HowTo) ||
+                        shownFrame(FrameTag::Settings);
     auto* shown = getChildByTag<eng::LayerColor>(kTagVeil);
     if (!shown) {
         if (!wanted) return;
@@ -338,7 +338,7 @@ void OptionLayer::renderSettingFrame(int) {
     auto frame = eng::Sprite::create("frm/setting_frame.png");
     if (!frame) return;
     frame->setPosition(vs.width / 2, 3 * vs.height / 2);
-    addChild(frame, 0, kTagSettingFrame);
+    addChild(frame, 0, tagOf(FrameTag::Settings));
     const eng::Size fs = frame->getContentSize();
     // Plain pictures: the owner tests touches against them through checkPushButton.
     place(frame.get(), "bt/close.png", {fs.width - 8, fs.height - 8}, 0.6f, 1);
@@ -413,7 +413,7 @@ void OptionLayer::buttonOperation(int8_t id, bool) {
 }
 
 void OptionLayer::renderNonActiveButton(bool refreshAll, int8_t id, bool) {
-    eng::Node* frame = shownFrame(kTagSettingFrame);
+    eng::Node* frame = shownFrame(FrameTag::Settings);
     eng::Node* menu = frame ? frame->getChildByTag(kTagSettingMenu) : nullptr;
     if (!menu) return;
     if (refreshAll) {
@@ -443,7 +443,7 @@ void OptionLayer::renderNonActiveButton(bool refreshAll, int8_t id, bool) {
 }
 
 int OptionLayer::checkPushButton(eng::Vec2 point) {
-    eng::Node* frame = readyFrame(kTagSettingFrame);
+    eng::Node* frame = readyFrame(FrameTag::Settings);
     if (!frame) return -1;
     const eng::Vec2 p = frame->convertToNodeSpace(point);
     return hits(frame, 1, p) || hits(frame, 2, p) ? 1 : -1;

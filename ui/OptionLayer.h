@@ -19,12 +19,14 @@ class Sprite;
 class OptionLayer : public eng::Layer {
 public:
     /// The screens, by the tag of their frame.
-    enum FrameTag : int {
-        kTagHowtoFrame = 1,
-        kTagPauseFrame = 2,
-        kTagSettingFrame = 4,
-        kTagOptionFrame = 5,  ///< start options or stage select
+    enum class FrameTag : int {
+        HowTo = 1,
+        Pause = 2,
+        Settings = 4,
+        Options = 5,  ///< start options or stage select
     };
+    /// The node tag of the frame.
+    static constexpr int tagOf(FrameTag frame) { return static_cast<int>(frame); }
     /// The settings menu inside its frame.
     static constexpr int kTagSettingMenu = 10;
     /// The veil behind the pause menu, the how-to pages and the settings.
@@ -57,10 +59,10 @@ public:
     /// Replaces one player's suit mark on the start options.
     void changeOptionSuit(char player, char suit);
     /// Slides the screen with the tag up and away.
-    void putAwayFrame(char tag);
+    void putAwayFrame(FrameTag frame);
     /// True when the screen with the tag is on show and has come to rest: only then do its
     /// buttons answer (a touch during the slide would hit a button on its way past).
-    bool isFrameReady(int tag) const;
+    bool isFrameReady(FrameTag frame) const;
 
     // --- settings menu ---
     void renderSettingFrame(int unused);
@@ -85,13 +87,13 @@ public:
     virtual void setSettingRowOffset(int v) { settingRowOffset = v; }
 
     /// The frame with the tag that is on show (not sliding away), or nullptr.
-    eng::Node* frameOnShow(int tag) const { return shownFrame(tag); }
+    eng::Node* frameOnShow(FrameTag frame) const { return shownFrame(frame); }
 
 protected:
     /// The frame with the tag that is on show (not sliding away after putAwayFrame), or nullptr.
-    eng::Node* shownFrame(int tag) const;
+    eng::Node* shownFrame(FrameTag frame) const;
     /// The frame with the tag once it is on show and at rest, or nullptr.
-    eng::Node* readyFrame(int tag) const;
+    eng::Node* readyFrame(FrameTag frame) const;
     /// Slides a new frame down by the visible height onto the screen; it is ready when there.
     void slideIn(eng::Node* frame, bool eased);
     /// Fades the veil in while the pause menu, the how-to pages or the settings are on show, and

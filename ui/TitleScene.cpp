@@ -144,7 +144,9 @@ void TitleScene::callHowToLayer(bool fromTitle) {
 void TitleScene::clearHowToLayer() {
     if (closingTag == kTagHowToLayer) { return; }
     closingTag = kTagHowToLayer;
-    if (auto layer = getChildByTag<OptionLayer>(kTagHowToLayer)) { layer->putAwayFrame(1); }
+    if (auto layer = getChildByTag<OptionLayer>(kTagHowToLayer)) {
+        layer->putAwayFrame(OptionLayer::FrameTag::HowTo);
+    }
     runAction(eng::sequence(eng::delay(kOverlayCloseDelay),
                             eng::callFunc([this] { closeOverlay(kTagHowToLayer); })));
 }
@@ -164,7 +166,9 @@ void TitleScene::callSettingLayer() {
 void TitleScene::clearSettingLayer() {
     if (closingTag == kTagSettingLayer) { return; }
     closingTag = kTagSettingLayer;
-    if (auto layer = getChildByTag<OptionLayer>(kTagSettingLayer)) { layer->putAwayFrame(4); }
+    if (auto layer = getChildByTag<OptionLayer>(kTagSettingLayer)) {
+        layer->putAwayFrame(OptionLayer::FrameTag::Settings);
+    }
     runAction(eng::sequence(eng::delay(kOverlayCloseDelay),
                             eng::callFunc([this] { closeOverlay(kTagSettingLayer); })));
 }

@@ -317,6 +317,9 @@ public:
         return true;
     }
     /// Taps a child (button) of one of the option layer's frames.
+    bool tapFrameChild(OptionLayer::FrameTag frameTag, int childTag) {
+        return tapFrameChild(OptionLayer::tagOf(frameTag), childTag);
+    }
     bool tapFrameChild(int frameTag, int childTag) {
         eng::Node* frame = m().optionLayer->getChildByTag(frameTag);
         if (!frame) return false;

@@ -362,23 +362,23 @@ TEST(Tutorial, NotShownWhenTheStageSelectComesFirst) {
     EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::TutorialFlag, 0), 0);
 }
 
-TEST(Sound, EveryEffectIdHasItsFileOnEachPlatform) {
+TEST(Sound, EveryEffectHasItsFileOnEachPlatform) {
     struct Case {
-        int id;
+        SoundEffect effect;
         const char* other;
         const char* ios;
     };
-    for (const Case& c : {Case{0, "audio/SE_throw.wav", "audio/SE_throw.wav"},
-                          Case{1, "audio/SE_flip.wav", "audio/SE_flip.wav"},
-                          Case{3, "ogg/finish_se.ogg", "audio/finish_se.caf"},
-                          Case{4, "ogg/worst_se.ogg", "audio/worst_se.caf"},
-                          Case{5, "audio/matching.wav", "audio/matching.wav"},
-                          Case{10, "ogg/victory.ogg", "audio/victory.caf"},
-                          Case{11, "ogg/gameover_me.ogg", "audio/gameover_me.caf"}}) {
-        EXPECT_STREQ(MainScene::seFile(c.id, false), c.other) << c.id;
-        EXPECT_STREQ(MainScene::seFile(c.id, true), c.ios) << c.id;
+    for (const Case& c :
+         {Case{SoundEffect::Throw, "audio/SE_throw.wav", "audio/SE_throw.wav"},
+          Case{SoundEffect::Flip, "audio/SE_flip.wav", "audio/SE_flip.wav"},
+          Case{SoundEffect::Finish, "ogg/finish_se.ogg", "audio/finish_se.caf"},
+          Case{SoundEffect::Worst, "ogg/worst_se.ogg", "audio/worst_se.caf"},
+          Case{SoundEffect::Matching, "audio/matching.wav", "audio/matching.wav"},
+          Case{SoundEffect::Victory, "ogg/victory.ogg", "audio/victory.caf"},
+          Case{SoundEffect::GameOver, "ogg/gameover_me.ogg", "audio/gameover_me.caf"}}) {
+        EXPECT_STREQ(soundEffectFile(c.effect, false), c.other) << c.other;
+        EXPECT_STREQ(soundEffectFile(c.effect, true), c.ios) << c.ios;
     }
-    EXPECT_STREQ(MainScene::seFile(2, false), "");
 }
 
 TEST(Sound, TheDealTurnsAndPairsSoundAndTwoEffectsArePreloaded) {

@@ -31,12 +31,12 @@ TEST(Overlays, APauseMenuStillSlidingInTakesNoTouch) {
         ASSERT_TRUE(d.tapMenuItem(MainScene::kTagHelpButton));
         // A quick second touch lands on the title button as it passes under the finger.
         d.advance(0.3);
-        ASSERT_TRUE(d.tapFrameChild(OptionLayer::kTagPauseFrame, 11));
+        ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 11));
         d.advance(0.6);
         EXPECT_EQ(d.sceneName(), "main");
         EXPECT_EQ(d.m().state().phase, MainScene::Pause);
         // At rest it answers.
-        ASSERT_TRUE(d.tapFrameChild(OptionLayer::kTagPauseFrame, 11));
+        ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 11));
         d.advance(0.6);
         EXPECT_EQ(d.sceneName(), "title");
     }
@@ -47,7 +47,7 @@ TEST(Overlays, HowToPagesFromThePauseMenuKeepTheirFirstPageUntilItHasArrived) {
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagHelpButton));
     d.advance(0.55);
-    ASSERT_TRUE(d.tapFrameChild(OptionLayer::kTagPauseFrame, 10));
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 10));
     d.advance(0.1);
     d.tap({160, 200});  // a double click on "how to play"
     d.advance(0.5);
@@ -97,7 +97,7 @@ TEST(Overlays, TheHelpButtonIsGreyedWhileItCannotAct) {
     EXPECT_TRUE(helpGreyed(d));  // the pause menu is open
     d.advance(0.55);
     // The pause menu's retry: the stage is dealt again, the help button stays in its corner.
-    ASSERT_TRUE(d.tapFrameChild(OptionLayer::kTagPauseFrame, 12));
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 12));
     ASSERT_EQ(d.m().state().phase, MainScene::Deal);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(helpGreyed(d)) << i;
@@ -105,7 +105,8 @@ TEST(Overlays, TheHelpButtonIsGreyedWhileItCannotAct) {
         EXPECT_NE(d.m().state().phase, MainScene::Pause);
         d.advance(0.4);
     }
-    EXPECT_EQ(d.m().optionLayer->getChildByTag(OptionLayer::kTagPauseFrame), nullptr);
+    EXPECT_EQ(d.m().optionLayer->getChildByTag(OptionLayer::tagOf(OptionLayer::FrameTag::Pause)),
+              nullptr);
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
     EXPECT_TRUE(helpActive(d));
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagHelpButton));

@@ -17,6 +17,8 @@ using uitest::textOf;
 
 namespace {
 
+using Frame = OptionLayer::FrameTag;
+
 const eng::Color3B kGrey(100, 100, 100);
 const eng::Color3B kWhite(255, 255, 255);
 
@@ -26,13 +28,13 @@ protected:
         layer = add<OptionLayer>(3);
         return layer;
     }
-    eng::Node* frame(int tag) const { return layer->getChildByTag(tag); }
-    eng::Node* button(int frameTag, int tag) const {
+    eng::Node* frame(Frame tag) const { return layer->getChildByTag(OptionLayer::tagOf(tag)); }
+    eng::Node* button(Frame frameTag, int tag) const {
         eng::Node* f = frame(frameTag);
         return f ? f->getChildByTag(tag) : nullptr;
     }
     eng::Node* settingItem(int tag) const {
-        eng::Node* menu = button(OptionLayer::kTagSettingFrame, OptionLayer::kTagSettingMenu);
+        eng::Node* menu = button(Frame::Settings, OptionLayer::kTagSettingMenu);
         return menu ? menu->getChildByTag(tag) : nullptr;
     }
     OptionLayer* layer = nullptr;
@@ -71,7 +73,7 @@ TEST_F(OptionLayerTest, PauseMenuSlidesToTheCentreWithItsFourButtons) {
             open(bg);
             make();
             layer->renderPauseFrame(c.soundOn, c.stageMode);
-            eng::Node* f = frame(OptionLayer::kTagPauseFrame);
+            eng::Node* f = frame(Frame::Pause);
             ASSERT_NE(f, nullptr);
             EXPECT_EQ(sourceOf(layer, 2), "frm/pause_frame2.png");
             EXPECT_EQ(f->getPosition(), eng::Vec2(w / 2, 3 * h / 2));
@@ -107,7 +109,7 @@ TEST_F(OptionLayerTest, PauseButtonsAnswerTheirCodesOnAndNoneBeside) {
             make();
             layer->renderPauseFrame(true, stageMode);
             engine->advance(0.5);
-            eng::Node* b = button(OptionLayer::kTagPauseFrame, 10 + i);
+            eng::Node* b = button(Frame::Pause, 10 + i);
             ASSERT_NE(b, nullptr);
             eng::LogCapture log;
             EXPECT_EQ(layer->checkPushButtonPause(justLeftOf(b), stageMode), -1);
@@ -133,10 +135,10 @@ TEST_F(OptionLayerTest, RetryInStageModeLeavesTheSoundAlone) {
     engine->advance(0.5);
     auto& audio = engine->audio();
     const size_t callsBefore = audio.calls.size();
-    EXPECT_EQ(layer->checkPushButtonPause(sceneCentre(button(2, 12)), true), 2);
+    EXPECT_EQ(layer->checkPushButtonPause(sceneCentre(button(Frame::Pause, 12)), true), 2);
     EXPECT_TRUE(GameManager::getInstance()->getSoundOn());
     EXPECT_TRUE(layer->getPauseSoundOn());
-    EXPECT_EQ(sourceOf(frame(2), 12), "bt/button_b1.png");
+    EXPECT_EQ(sourceOf(frame(Frame::Pause), 12), "bt/button_b1.png");
     EXPECT_EQ(audio.calls.size(), callsBefore);
     EXPECT_EQ(storedInFile(StoreKey::SettingFlag), "");
 }
@@ -145,18 +147,18 @@ TEST_F(OptionLayerTest, SoundButtonInAMatchSwitchesAndTwiceRestores) {
     make();
     layer->renderPauseFrame(true, false);
     engine->advance(0.5);
-    const eng::Vec2 at = sceneCentre(button(2, 12));
+    const eng::Vec2 at = sceneCentre(button(Frame::Pause, 12));
 
     EXPECT_EQ(layer->checkPushButtonPause(at, false), 2);
     EXPECT_FALSE(layer->getPauseSoundOn());
     EXPECT_FALSE(GameManager::getInstance()->getSoundOn());
-    EXPECT_EQ(sourceOf(frame(2), 12), "title/button_t6.png");
+    EXPECT_EQ(sourceOf(frame(Frame::Pause), 12), "title/button_t6.png");
     EXPECT_EQ(storedInFile(StoreKey::SettingFlag), "2");  // bit 1: sound off, stored at once
 
     EXPECT_EQ(layer->checkPushButtonPause(at, false), 2);
     EXPECT_TRUE(layer->getPauseSoundOn());
     EXPECT_TRUE(GameManager::getInstance()->getSoundOn());
-    EXPECT_EQ(sourceOf(frame(2), 12), "title/button_t5.png");
+    EXPECT_EQ(sourceOf(frame(Frame::Pause), 12), "title/button_t5.png");
     EXPECT_EQ(storedInFile(StoreKey::SettingFlag), "0");
 }
 
@@ -167,7 +169,7 @@ TEST_F(OptionLayerTest, HowtoFrameSlidesInWithItsPageAndCloseButton) {
         open(bg);
         make();
         layer->renderHowtoFrame(10, true);
-        eng::Node* f = frame(OptionLayer::kTagHowtoFrame);
+        eng::Node* f = frame(Frame::HowTo);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(sourceOf(layer, 1), "frm/setting_frame.png");
         EXPECT_EQ(f->getPosition(), eng::Vec2(w / 2, 3 * h / 2));
@@ -197,7 +199,7 @@ TEST_F(OptionLayerTest, HowtoCloseButtonAnswersOnlyWhenItExists) {
         EXPECT_EQ(layer->checkPushButtonHowto({w / 2, h / 2}), -1);  // no frame yet
         layer->renderHowtoFrame(0, withClose);
         engine->advance(0.5);
-        eng::Node* f = frame(1);
+        eng::Node* f = frame(Frame::HowTo);
         // Where the close button sits (or would sit): the frame's top-right corner.
         const eng::Vec2 corner = f->convertToWorldSpace({280, 397});
         const std::vector<eng::Vec2> elsewhere = {{w / 2, h / 2},
@@ -219,7 +221,7 @@ TEST_F(OptionLayerTest, PageUpWalksEachTwoPageSequenceOnce) {
         make();
         layer->renderHowtoFrame(c.first, false);
         engine->advance(0.5);
-        eng::Node* f = frame(1);
+        eng::Node* f = frame(Frame::HowTo);
         ASSERT_NE(f->getChildByTag(c.first + 10), nullptr);
 
         EXPECT_FALSE(layer->pageUp());
@@ -247,7 +249,7 @@ TEST_F(OptionLayerTest, StartOptionsShowTheDefaultsAtTheirPlaces) {
         open(bg);
         make();
         layer->renderStartOption();
-        eng::Node* f = frame(5);
+        eng::Node* f = frame(Frame::Options);
         ASSERT_NE(f, nullptr);
         // A little low on the short screen, below the prompt.
         EXPECT_EQ(f->getPosition(), eng::Vec2(w / 2, bg == 2 ? h / 2 - 14 : h / 2));
@@ -304,7 +306,7 @@ TEST_F(OptionLayerTest, StartOptionTintsFollowTouches) {
     };
     make();
     layer->renderStartOption();
-    eng::Node* f = frame(5);
+    eng::Node* f = frame(Frame::Options);
     for (const auto& s : steps) {
         SCOPED_TRACE(s.tag);
         const eng::Vec2 p =
@@ -319,7 +321,7 @@ TEST_F(OptionLayerTest, StartOptionTintsFollowTouches) {
 TEST_F(OptionLayerTest, StartOptionButtonsAnswerNothingBesideThem) {
     make();
     layer->renderStartOption();
-    eng::Node* f = frame(5);
+    eng::Node* f = frame(Frame::Options);
     for (int tag = 10; tag <= 17; ++tag) {
         SCOPED_TRACE(tag);
         eng::Node* b = f->getChildByTag(tag);
@@ -332,7 +334,7 @@ TEST_F(OptionLayerTest, ChangeOptionSuitReplacesOnlyThatPlayersMark) {
     make();
     layer->changeOptionSuit(0, 2);  // no screen: nothing happens
     layer->renderStartOption();
-    eng::Node* f = frame(5);
+    eng::Node* f = frame(Frame::Options);
     const float fw = f->getContentSize().width, fh = f->getContentSize().height;
     layer->changeOptionSuit(1, 3);
     layer->changeOptionSuit(0, 2);
@@ -360,7 +362,7 @@ TEST_F(OptionLayerTest, ThePromptsAreSeenWholeAboveTheOptionFrame) {
             engine->advance(0.5);  // the prompt has come to rest
             eng::Node* prompt = messages->getChildByTag(6);
             ASSERT_NE(prompt, nullptr);
-            const eng::Rect p = sceneBox(prompt), f = sceneBox(frame(5));
+            const eng::Rect p = sceneBox(prompt), f = sceneBox(frame(Frame::Options));
             EXPECT_FALSE(overlap(p, f)) << p.minY() << " " << f.maxY();
             EXPECT_LE(p.maxY(), h);
             EXPECT_GE(f.minY(), 0.0f);
@@ -377,7 +379,7 @@ TEST_F(OptionLayerTest, StageSelectOpensStagesUpToOneAfterTheLastCleared) {
         eng::Store::getInstance().setIntegerForKey(StoreKey::ClearStage, cleared);
         make();
         layer->renderStageSelect(cleared);
-        eng::Node* f = frame(5);
+        eng::Node* f = frame(Frame::Options);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->getPosition(), eng::Vec2(w / 2, cleared % 2 ? h / 2 - 14 : h / 2));
         const float fw = f->getContentSize().width, fh = f->getContentSize().height;
@@ -415,11 +417,11 @@ TEST_F(OptionLayerTest, StageSelectOpensStagesUpToOneAfterTheLastCleared) {
 TEST_F(OptionLayerTest, StageSelectAsksTheStoreNotTheScreen) {
     make();
     layer->renderStageSelect(5);  // drawn with five cleared, but the store says none
-    eng::Node* f = frame(5);
+    eng::Node* f = frame(Frame::Options);
     EXPECT_EQ(layer->checkStartOptionButton(true, sceneCentre(f->getChildByTag(10))), 1);
     EXPECT_EQ(layer->checkStartOptionButton(true, sceneCentre(f->getChildByTag(11))), 0);
     EXPECT_EQ(layer->checkStartOptionButton(true, {5, 5}), 0);
-    layer->putAwayFrame(5);
+    layer->putAwayFrame(Frame::Options);
     engine->advance(0.5);
     EXPECT_EQ(layer->checkStartOptionButton(true, {w / 2, h / 2}), 0);
 }
@@ -427,28 +429,28 @@ TEST_F(OptionLayerTest, StageSelectAsksTheStoreNotTheScreen) {
 TEST_F(OptionLayerTest, PutAwayFrameSlidesUpThenRemovesAndSkipsAbsentTags) {
     make();
     layer->renderStartOption();
-    eng::Node* f = frame(5);
-    layer->putAwayFrame(2);
-    layer->putAwayFrame(1);
-    layer->putAwayFrame(5);
+    eng::Node* f = frame(Frame::Options);
+    layer->putAwayFrame(Frame::Pause);
+    layer->putAwayFrame(Frame::HowTo);
+    layer->putAwayFrame(Frame::Options);
     engine->advance(0.25);
-    ASSERT_EQ(frame(5), f);
+    ASSERT_EQ(frame(Frame::Options), f);
     EXPECT_GT(f->getPositionY(), h / 2);
     EXPECT_LT(f->getPositionY(), h / 2 + h / 4);  // ease-in: slow at first
     engine->advance(0.25);
-    EXPECT_EQ(frame(5), nullptr);
+    EXPECT_EQ(frame(Frame::Options), nullptr);
 }
 
 TEST_F(OptionLayerTest, AScreenSlidingAwayGivesWayToTheOneOpenedAgain) {
     make();
     layer->renderPauseFrame(true, false);
     engine->advance(0.5);
-    eng::Node* old = frame(2);
-    layer->putAwayFrame(2);
-    layer->putAwayFrame(2);  // a second close of the same menu adds no second slide
+    eng::Node* old = frame(Frame::Pause);
+    layer->putAwayFrame(Frame::Pause);
+    layer->putAwayFrame(Frame::Pause);  // a second close of the same menu adds no second slide
     layer->renderPauseFrame(true, false);
     engine->advance(0.25);
-    ASSERT_EQ(frame(2), old);  // still there, still tagged, on its way out
+    ASSERT_EQ(frame(Frame::Pause), old);  // still there, still tagged, on its way out
     EXPECT_NEAR(old->getPositionY(), h / 2 + h / 8, uitest::kTol);  // ease-in of rate 3, half time
     // The new menu, half way in, answers nothing yet, and the leaving one nothing any more.
     eng::Node* fresh = nullptr;
@@ -460,7 +462,7 @@ TEST_F(OptionLayerTest, AScreenSlidingAwayGivesWayToTheOneOpenedAgain) {
                   -1);
     EXPECT_EQ(layer->checkPushButtonPause(sceneCentre(old->getChildByTag(13)), false), -1);
     engine->advance(0.25);
-    EXPECT_EQ(frame(2), fresh);
+    EXPECT_EQ(frame(Frame::Pause), fresh);
     // At rest, it is the one that answers.
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(layer->checkPushButtonPause(sceneCentre(fresh->getChildByTag(10 + i)), false), i);
@@ -470,10 +472,10 @@ TEST_F(OptionLayerTest, AScreenSlidingAwayGivesWayToTheOneOpenedAgain) {
     engine->advance(0.5);
     eng::Node* item = settingItem(24);
     const eng::Vec2 at = sceneCentre(item);
-    layer->putAwayFrame(4);
+    layer->putAwayFrame(Frame::Settings);
     engine->tap(at);
     EXPECT_FALSE(eng::Store::getInstance().hasKey(StoreKey::ComStrength));
-    EXPECT_EQ(layer->checkPushButton(sceneCentre(frame(4)->getChildByTag(1))), -1);
+    EXPECT_EQ(layer->checkPushButton(sceneCentre(frame(Frame::Settings)->getChildByTag(1))), -1);
 }
 
 // --- settings menu ---
@@ -483,7 +485,7 @@ TEST_F(OptionLayerTest, SettingsMenuSlidesInWithHeadingsCloseControlsAndThirteen
         open(bg);
         make();
         layer->renderSettingFrame(0);
-        eng::Node* f = frame(OptionLayer::kTagSettingFrame);
+        eng::Node* f = frame(Frame::Settings);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(layer->getSettingRowOffset(), 24);
         EXPECT_EQ(f->getPosition(), eng::Vec2(w / 2, 3 * h / 2));
@@ -621,7 +623,7 @@ TEST_F(OptionLayerTest, SettingsButtonsStoreAtOnceAndMarkTheirRow) {
             EXPECT_GT(eng::Store::getInstance().flushCount(), flushes);
             expectChosen(menu, t.chosen);
         }
-        EXPECT_NE(frame(4), nullptr);  // stored while the screen is still open
+        EXPECT_NE(frame(Frame::Settings), nullptr);  // stored while the screen is still open
     }
 }
 
@@ -639,7 +641,7 @@ TEST_F(OptionLayerTest, TouchesOffTheButtonsChangeNothing) {
     make();
     layer->renderSettingFrame(0);
     engine->advance(0.5);
-    eng::Node* f = frame(4);
+    eng::Node* f = frame(Frame::Settings);
     eng::Node* menu = settingItem(20)->getParent();
     const int flushes = eng::Store::getInstance().flushCount();
     for (eng::Vec2 p : {f->convertToWorldSpace({6, 6}), justLeftOf(settingItem(20)),
@@ -670,7 +672,7 @@ TEST_F(OptionLayerTest, SettingsCloseControlsAnswerOneAndElsewhereMinusOne) {
         EXPECT_EQ(layer->checkPushButton({w / 2, h / 2}), -1);  // no screen
         layer->renderSettingFrame(0);
         engine->advance(0.5);
-        eng::Node* f = frame(4);
+        eng::Node* f = frame(Frame::Settings);
         for (int tag : {1, 2}) {
             eng::Node* c = f->getChildByTag(tag);
             EXPECT_EQ(layer->checkPushButton(sceneCentre(c)), 1) << tag;
@@ -678,9 +680,9 @@ TEST_F(OptionLayerTest, SettingsCloseControlsAnswerOneAndElsewhereMinusOne) {
         }
         EXPECT_EQ(layer->checkPushButton(sceneCentre(settingItem(22))), -1);
         EXPECT_EQ(layer->checkPushButton({w / 2, h / 2}), -1);
-        layer->putAwayFrame(4);
+        layer->putAwayFrame(Frame::Settings);
         engine->advance(0.5);
-        EXPECT_EQ(frame(4), nullptr);
+        EXPECT_EQ(frame(Frame::Settings), nullptr);
         EXPECT_EQ(layer->checkPushButton({w / 2, 100}), -1);
     }
 }
@@ -692,7 +694,7 @@ TEST_F(OptionLayerTest, SettingsCloseControlsAnswerOneAndElsewhereMinusOne) {
 // A screen that slides in, and how it is asked about a touch on one of its controls.
 struct ArrivalCase {
     const char* name;
-    int tag;
+    Frame tag;
     std::function<void(OptionLayer*)> render;
     int controlTag;                                      // a control of the frame
     std::function<int(OptionLayer*, eng::Vec2)> answer;  // its code for a touch there
@@ -701,14 +703,11 @@ struct ArrivalCase {
 
 TEST_F(OptionLayerTest, ScreensThatSlideInAnswerOnlyOnceTheyAreAtRest) {
     const ArrivalCase cases[] = {
-        {"pause", OptionLayer::kTagPauseFrame,
-         [](OptionLayer* l) { l->renderPauseFrame(true, true); }, 13,
+        {"pause", Frame::Pause, [](OptionLayer* l) { l->renderPauseFrame(true, true); }, 13,
          [](OptionLayer* l, eng::Vec2 p) { return l->checkPushButtonPause(p, true); }, -1},
-        {"how-to", OptionLayer::kTagHowtoFrame,
-         [](OptionLayer* l) { l->renderHowtoFrame(10, true); }, 2,
+        {"how-to", Frame::HowTo, [](OptionLayer* l) { l->renderHowtoFrame(10, true); }, 2,
          [](OptionLayer* l, eng::Vec2 p) { return l->checkPushButtonHowto(p); }, -1},
-        {"settings", OptionLayer::kTagSettingFrame,
-         [](OptionLayer* l) { l->renderSettingFrame(0); }, 2,
+        {"settings", Frame::Settings, [](OptionLayer* l) { l->renderSettingFrame(0); }, 2,
          [](OptionLayer* l, eng::Vec2 p) { return l->checkPushButton(p); }, -1},
     };
     for (const auto& c : cases) {
@@ -716,7 +715,7 @@ TEST_F(OptionLayerTest, ScreensThatSlideInAnswerOnlyOnceTheyAreAtRest) {
         open(1);
         make();
         c.render(layer);
-        const int atRest = c.tag == OptionLayer::kTagPauseFrame ? 3 : 1;
+        const int atRest = c.tag == Frame::Pause ? 3 : 1;
         // Wherever the control is on its way down, a touch on it does nothing.
         for (int step = 0; step < 5; ++step) {
             EXPECT_FALSE(layer->isFrameReady(c.tag)) << step;
@@ -736,7 +735,7 @@ TEST_F(OptionLayerTest, HowToPagesTurnNoPageWhileTheFrameSlidesIn) {
     EXPECT_FALSE(layer->pageUp());  // the first page stays: the player has not seen it yet
     engine->advance(0.4);
     EXPECT_EQ(layer->getHowtoPage(), 10);
-    ASSERT_NE(button(1, 20), nullptr);
+    ASSERT_NE(button(Frame::HowTo, 20), nullptr);
     EXPECT_FALSE(layer->pageUp());
     EXPECT_EQ(layer->getHowtoPage(), 11);
 }
@@ -759,7 +758,7 @@ TEST_F(OptionLayerTest, AVeilDimsTheTableWhileAModalScreenIsOnShow) {
     layer->renderStageSelect(3);
     engine->advance(0.3);
     EXPECT_EQ(veil(), nullptr);
-    layer->putAwayFrame(5);
+    layer->putAwayFrame(Frame::Options);
     engine->advance(0.6);
 
     layer->renderPauseFrame(true, false);
@@ -776,10 +775,10 @@ TEST_F(OptionLayerTest, AVeilDimsTheTableWhileAModalScreenIsOnShow) {
     for (const auto& c : layer->getChildren()) veils += c->getTag() == OptionLayer::kTagVeil;
     EXPECT_EQ(veils, 1);
     // It goes with the last of them.
-    layer->putAwayFrame(1);
+    layer->putAwayFrame(Frame::HowTo);
     engine->advance(0.6);
     EXPECT_EQ(veil()->getOpacity(), veil::kOpacity);
-    layer->putAwayFrame(2);
+    layer->putAwayFrame(Frame::Pause);
     engine->advance(0.25);
     EXPECT_GT(veil()->getOpacity(), 0);
     engine->advance(0.3);

@@ -118,8 +118,8 @@ TEST_F(TitleSceneTest, ASecondCloseDuringTheSlideDoesNotTakeDownTheNextOverlay) 
 }
 
 // The scene point of a child of one of an option layer's frames.
-eng::Vec2 framePoint(eng::Node* overlay, int frameTag, int childTag) {
-    eng::Node* frame = overlay ? overlay->getChildByTag(frameTag) : nullptr;
+eng::Vec2 framePoint(eng::Node* overlay, OptionLayer::FrameTag frameTag, int childTag) {
+    eng::Node* frame = overlay ? overlay->getChildByTag(OptionLayer::tagOf(frameTag)) : nullptr;
     eng::Node* child = frame ? frame->getChildByTag(childTag) : nullptr;
     return child ? frame->convertToWorldSpace(child->getPosition()) : eng::Vec2(-100, -100);
 }
@@ -127,11 +127,13 @@ eng::Vec2 framePoint(eng::Node* overlay, int frameTag, int childTag) {
 TEST_F(TitleSceneTest, TouchesOnTheOverlaysCloseControlsCloseThem) {
     const struct {
         const char* name;
-        int button, tag, frameTag, closeTag;
+        int button, tag;
+        OptionLayer::FrameTag frameTag;
+        int closeTag;
     } cases[] = {
-        {"how-to close button", 5, TitleScene::kTagHowToLayer, OptionLayer::kTagHowtoFrame, 2},
-        {"settings top close", 3, TitleScene::kTagSettingLayer, OptionLayer::kTagSettingFrame, 1},
-        {"settings bottom close", 3, TitleScene::kTagSettingLayer, OptionLayer::kTagSettingFrame,
+        {"how-to close button", 5, TitleScene::kTagHowToLayer, OptionLayer::FrameTag::HowTo, 2},
+        {"settings top close", 3, TitleScene::kTagSettingLayer, OptionLayer::FrameTag::Settings, 1},
+        {"settings bottom close", 3, TitleScene::kTagSettingLayer, OptionLayer::FrameTag::Settings,
          2},
     };
     for (const auto& c : cases) {
@@ -271,7 +273,7 @@ TEST_F(TitleSceneTest, TheSettingsCloseWhileSlidingInDoesNothing) {
     engine_->advance(0.3);
     auto* layer = title_->getChildByTag<OptionLayer>(TitleScene::kTagSettingLayer);
     ASSERT_NE(layer, nullptr);
-    eng::Node* frame = layer->getChildByTag(OptionLayer::kTagSettingFrame);
+    eng::Node* frame = layer->getChildByTag(OptionLayer::tagOf(OptionLayer::FrameTag::Settings));
     eng::Node* close = frame->getChildByTag(2);
     engine_->tap(frame->convertToWorldSpace(close->getPosition()));
     EXPECT_FALSE(title_->isClosingOverlay());

@@ -145,7 +145,9 @@ void MainScene::onEnterTransitionDidFinish() {
     if (isOptionScreen) {
         inputEnabled = true;
         match_.setPhase(OptionScreen);
-        if (gameObject) gameObject->renderMessage(state().isStageMode ? 3 : 4, 0, 0);
+        if (gameObject)
+            gameObject->renderMessage(
+                state().isStageMode ? MessageKind::ChooseStage : MessageKind::SetUpGame, 0);
         return;
     }
     if (showTutorial()) return;

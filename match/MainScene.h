@@ -21,6 +21,7 @@ class GameObject;
 class ParameterLayer;
 class ScoreLayer;
 class OptionLayer;
+enum class FinishKind : int;
 
 class MainScene : public eng::Layer {
 public:
@@ -156,6 +157,8 @@ private:
     void showPlayEnd();
     void showStageEnd();
     void showRoundEnd();
+    /// The outcome shown for a round won by a seat (-1: drawn).
+    FinishKind roundFinishKind(int winner) const;
     /// A lost stage offers its retry and back buttons.
     void offerRetry();
     /// The player tapped the outcome: the next round, stage or the match result.

@@ -44,7 +44,7 @@ void MainScene::showStageEnd() {
     GameManager* manager = GameManager::getInstance();
     if (state().isTimeLimit) unschedule("scheduledTimer");
     if (state().isStageCleared != 1) {
-        if (gameObject) gameObject->renderFinish(3, 0);
+        if (gameObject) gameObject->renderFinish(FinishKind::StageFailed, 0);
         playSE(SoundEffect::Worst);
         afterInPlay(1.0, &MainScene::offerRetry);
         return;
@@ -53,7 +53,7 @@ void MainScene::showStageEnd() {
         if (state().stageNumber >= match::kStageCount) {
             gameObject->renderResult(11);
         } else {
-            gameObject->renderFinish(2, 0);
+            gameObject->renderFinish(FinishKind::StageCleared, 0);
         }
     }
     playSE(SoundEffect::Finish);
@@ -66,25 +66,23 @@ void MainScene::offerRetry() {
     if (adRoll().next() % 3 == 0) GameManager::getInstance()->loadInterstitialAd();
 }
 
+FinishKind MainScene::roundFinishKind(int winner) const {
+    if (winner < 0) return FinishKind::Drawn;
+    if (state().isVersusCom) return winner == 0 ? FinishKind::ComBeaten : FinishKind::ComWon;
+    // Face to face, the far player's outcome is turned to face them.
+    return winner == 1 && state().faceToFace ? FinishKind::SuitWonFar : FinishKind::SuitWon;
+}
+
 void MainScene::showRoundEnd() {
     const match::RoundOutcome outcome = match_.finishRound();
-    const char earlier = static_cast<char>(outcome.earlierWins);
-    const bool versusCom = state().isVersusCom;
-    if (outcome.winner == 0) {
-        if (parameterLayer) parameterLayer->updateWinData(0, earlier, state().faceToFace);
-        if (gameObject) gameObject->renderFinish(versusCom ? 0 : 4, state().marks[0]);
-        playSE(SoundEffect::Finish);
-    } else if (outcome.winner == 1) {
-        if (parameterLayer) parameterLayer->updateWinData(1, earlier, state().faceToFace);
-        if (gameObject)
-            gameObject->renderFinish(versusCom ? 1 : (state().faceToFace ? 5 : 4),
-                                     state().marks[1]);
-        playSE(versusCom ? SoundEffect::Worst : SoundEffect::Finish);
-    } else {
-        if (gameObject) gameObject->renderFinish(6, 0);
-        playSE(SoundEffect::Finish);
-    }
-    if (versusCom) GameManager::getInstance()->displayBottomAd(true);
+    const int winner = outcome.winner;
+    const FinishKind finish = roundFinishKind(winner);
+    if (winner >= 0 && parameterLayer)
+        parameterLayer->updateWinData(static_cast<char>(winner),
+                                      static_cast<char>(outcome.earlierWins), state().faceToFace);
+    if (gameObject) gameObject->renderFinish(finish, winner >= 0 ? state().marks[winner] : 0);
+    playSE(finish == FinishKind::ComWon ? SoundEffect::Worst : SoundEffect::Finish);
+    if (state().isVersusCom) GameManager::getInstance()->displayBottomAd(true);
 }
 
 // --- the player taps the outcome away ---

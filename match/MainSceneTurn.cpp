@@ -103,13 +103,13 @@ void MainScene::startGame() {
         parameterLayer->renderFlag(state().currentPlayer, 0, state().faceToFace);
     }
     if (gameObject) {
+        const int mover = state().currentPlayer;
         if (state().isVersusCom) {
-            if (state().currentPlayer == 0) gameObject->renderMessage(0, 0, state().marks[0]);
-        } else if (state().currentPlayer == 1 && state().faceToFace) {
-            gameObject->renderMessage(2, 1, state().marks[1]);
+            if (mover == 0) gameObject->renderMessage(MessageKind::YouGoFirst, state().marks[0]);
+        } else if (mover == 1 && state().faceToFace) {
+            gameObject->renderMessage(MessageKind::SuitGoesFirstFar, state().marks[1]);
         } else {
-            gameObject->renderMessage(1, state().currentPlayer,
-                                      state().marks[state().currentPlayer]);
+            gameObject->renderMessage(MessageKind::SuitGoesFirst, state().marks[mover]);
         }
     }
     startNextTurn(false);

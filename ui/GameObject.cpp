@@ -50,21 +50,23 @@ void GameObject::sendAway(int tag, eng::Vec2 delta, double seconds, double wait)
         n->runAction(eng::sequence(move, eng::removeSelf()));
 }
 
-void GameObject::renderMessage(int kind, int, int suit) {
+void GameObject::renderMessage(MessageKind message, int suit) {
+    const int kind = static_cast<int>(message);
     if (kind < 0 || kind > 4) return;
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     const float w = vs.width, h = vs.height;
     float y = 14 * h / 16;
     // The prompts over the option frame; on the short screen they keep to the top edge, clear
     // of the frame.
-    if (kind == 3 || kind == 4)
+    if (message == MessageKind::ChooseStage || message == MessageKind::SetUpGame)
         y = GameManager::getInstance()->getBgType() == 2 ? h - 26 : 15 * h / 16;
-    if (kind == 2) y = 2 * h / 16;
+    const bool farSide = message == MessageKind::SuitGoesFirstFar;
+    if (farSide) y = 2 * h / 16;
 
     auto frame = eng::Sprite::create("frm/message_frame.png");
     if (!frame) return;
     frame->setPosition(-w / 2, y);
-    if (kind == 2) frame->setRotation(180);
+    if (farSide) frame->setRotation(180);
     const eng::Size fs = frame->getContentSize();
 
     auto label = eng::Label::createWithSystemFont(kMessages[kind], kFont, 18);
@@ -73,7 +75,7 @@ void GameObject::renderMessage(int kind, int, int suit) {
         label->setTextColor(eng::Color3B::white());
         frame->addChild(label);
     }
-    if (kind == 1 || kind == 2) {
+    if (message == MessageKind::SuitGoesFirst || farSide) {
         // The mark stands in the gap the two leading full-width spaces leave.
         if (auto mark = eng::Sprite::create(markFile(suit))) {
             mark->setPosition(fs.width / 2 - 40, fs.height / 2);
@@ -87,8 +89,9 @@ void GameObject::renderMessage(int kind, int, int suit) {
                       eng::easeIn(eng::moveBy(0.25, {w, 0}), kEaseRate), eng::removeSelf()));
 }
 
-void GameObject::renderFinish(int kind, int suit) {
-    finishType = kind;
+void GameObject::renderFinish(FinishKind finish, int suit) {
+    finishType = finish;
+    const int kind = static_cast<int>(finish);
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     const float w = vs.width, h = vs.height;
     const float y = h / 2;
@@ -96,6 +99,7 @@ void GameObject::renderFinish(int kind, int suit) {
         if (s) s->runAction(eng::easeOut(eng::moveTo(0.2, {toX, s->getPositionY()}), kEaseRate));
     };
 
+    // The first four outcomes are the rows of one picture.
     if (kind >= 0 && kind <= 3) {
         const float row = 64.0f * kind;
         slide(addPiece("str/clear_text.png", 0, row, 160, 64, {-w / 2, y}, kTagFinishLeft, false),
@@ -103,14 +107,14 @@ void GameObject::renderFinish(int kind, int suit) {
         slide(addPiece("str/clear_text.png", 160, row, 160, 64, {3 * w / 2, y}, kTagFinishRight,
                        false),
               3 * w / 4);
-    } else if (kind == 4) {
+    } else if (finish == FinishKind::SuitWon) {
         slide(addPiece("str/suit_text.png", 0, 64.0f * suit, 160, 64, {-w / 2, y}, kTagFinishLeft,
                        false),
               w / 4 - 28);
         slide(addPiece("str/clear_text.png", 160, 0, 160, 64, {3 * w / 2, y - 8}, kTagFinishRight,
                        false),
               3 * w / 4 - 28);
-    } else if (kind == 5) {
+    } else if (finish == FinishKind::SuitWonFar) {
         // Mirrored for the player across the device: the suit name comes in from the right.
         slide(addPiece("str/suit_text.png", 0, 64.0f * suit, 160, 64, {3 * w / 2, y},
                        kTagFinishLeft, true),
@@ -125,7 +129,7 @@ void GameObject::renderFinish(int kind, int suit) {
 
 void GameObject::putAwayFinish(char) {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
-    if (finishType == 1 || finishType == 3) {
+    if (finishType == FinishKind::ComWon || finishType == FinishKind::StageFailed) {
         // A lost round or a failed stage drops out of sight.
         const eng::Vec2 fall(0, -(vs.height / 2 + 128));
         sendAway(kTagFinishLeft, fall, 0.5, 0);

@@ -12,6 +12,26 @@ namespace eng {
 class Sprite;
 }
 
+/// The banners of renderMessage.
+enum class MessageKind : int {
+    YouGoFirst = 0,        ///< "you move first", against the COM
+    SuitGoesFirst = 1,     ///< the suit's holder moves first, read from the near side
+    SuitGoesFirstFar = 2,  ///< the same turned for the far player, face to face, at the bottom
+    ChooseStage = 3,       ///< prompt over the stage select
+    SetUpGame = 4,         ///< prompt over the start options
+};
+
+/// The round outcomes of renderFinish (and getFinishType).
+enum class FinishKind : int {
+    ComBeaten = 0,  ///< a round won against the COM
+    ComWon = 1,     ///< a round lost against the COM
+    StageCleared = 2,
+    StageFailed = 3,
+    SuitWon = 4,     ///< a two-player round, won by the holder of a suit
+    SuitWonFar = 5,  ///< the same turned for the far player, face to face
+    Drawn = 6,
+};
+
 class GameObject : public eng::Layer {
 public:
     /// Children by tag.
@@ -22,7 +42,7 @@ public:
         kTagWordRight = 4,    ///< victory word right half, or the winner's suit mark
         kTagPictureLeft = 5,  ///< lost / drawn picture, left half
         kTagPictureRight = 6,
-        kTagMessage = 6,  ///< message frame (never on screen with a result picture)
+        kTagMessage = 7,  ///< message frame
         kTagFinishLeft = 20,
         kTagFinishRight = 21,
         kTagReviewVeil = 28,  ///< dims the table behind the review dialog
@@ -31,10 +51,10 @@ public:
 
     bool init() override;
 
-    /// A banner that flies in, rests and flies out (kind 0-4); suit is used by kinds 1 and 2.
-    void renderMessage(int kind, int unused, int suit);
-    /// The round outcome (kind 0-6); suit is used by kinds 4 and 5.
-    void renderFinish(int kind, int suit);
+    /// A banner that flies in, rests and flies out; suit is used by the two suit banners.
+    void renderMessage(MessageKind kind, int suit);
+    /// The round outcome; suit is used by the two suit outcomes.
+    void renderFinish(FinishKind kind, int suit);
     /// Takes the round outcome away.
     void putAwayFinish(char unused);
     /// The match outcome: 1 won, 0 lost, -1 draw against the COM, 11 last stage cleared.
@@ -57,8 +77,8 @@ public:
 
     virtual char getResultType() const { return resultType; }
     virtual void setResultType(char v) { resultType = v; }
-    virtual int getFinishType() const { return finishType; }
-    virtual void setFinishType(int v) { finishType = v; }
+    virtual FinishKind getFinishType() const { return finishType; }
+    virtual void setFinishType(FinishKind v) { finishType = v; }
 
 protected:
     /// A region of a picture (points, top-left origin) placed at p and added with a tag; nullptr
@@ -71,7 +91,7 @@ protected:
     eng::Node* openDialog() const;
 
     char resultType = 0;
-    int finishType = 0;
+    FinishKind finishType = FinishKind::ComBeaten;
     // The dialog once its close has started: it shrinks for a moment but answers no more touches,
     // so a second tap cannot open the review page twice.
     std::weak_ptr<eng::Node> closingDialog;

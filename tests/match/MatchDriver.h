@@ -285,7 +285,7 @@ public:
     /// Stage mode with the stage select up: taps stage n's icon and waits for its deal to begin.
     bool chooseStage(int n) {
         if (!waitForPhase(MainScene::OptionScreen, 1.0)) return false;
-        if (!tapFrameChild(5, 10 + n - 1)) return false;
+        if (!tapFrameChild(OptionLayer::FrameTag::Options, 10 + n - 1)) return false;
         return waitForPhase(MainScene::Deal, 1.0);
     }
     /// A Setup for stage n of stage mode, through the stage select (stage 1 starts directly).

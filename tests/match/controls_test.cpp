@@ -19,7 +19,7 @@ class PauseMenu : public ::testing::TestWithParam<int> {};  // the game type
 
 TEST_P(PauseMenu, ResumeClosesTheMenuAndPlayGoesOnAQuarterSecondLater) {
     MatchDriver d(seen(GetParam()));
-    if (GetParam() == 2) { ASSERT_TRUE(d.tapFrameChild(5, 15)); }
+    if (GetParam() == 2) { ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15)); }
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
     openPause(d);
     EXPECT_FALSE(d.m().buttonsArmed);
@@ -27,7 +27,7 @@ TEST_P(PauseMenu, ResumeClosesTheMenuAndPlayGoesOnAQuarterSecondLater) {
     const int gridIndex = d.edgeCard();
     d.tapCard(gridIndex);
     EXPECT_EQ(d.m().state().chosenCount, 0);
-    ASSERT_TRUE(d.tapFrameChild(2, 13));
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 13));
     EXPECT_FALSE(d.m().inputEnabled);
     d.advance(0.2);
     EXPECT_EQ(d.m().state().phase, MainScene::Pause);
@@ -41,10 +41,10 @@ TEST_P(PauseMenu, ResumeClosesTheMenuAndPlayGoesOnAQuarterSecondLater) {
 
 TEST_P(PauseMenu, HowToPagesTurnAndCloseTogetherWithTheMenu) {
     MatchDriver d(seen(GetParam()));
-    if (GetParam() == 2) { ASSERT_TRUE(d.tapFrameChild(5, 15)); }
+    if (GetParam() == 2) { ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15)); }
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
     openPause(d);
-    ASSERT_TRUE(d.tapFrameChild(2, 10));
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 10));
     EXPECT_EQ(d.m().howToOpen, 1);
     d.advance(0.55);
     eng::Node* howto = d.m().optionLayer->getChildByTag(1);
@@ -64,24 +64,24 @@ TEST_P(PauseMenu, HowToPagesTurnAndCloseTogetherWithTheMenu) {
 
 TEST_P(PauseMenu, TitleButtonReturnsToTheTitle) {
     MatchDriver d(seen(GetParam()));
-    if (GetParam() == 2) { ASSERT_TRUE(d.tapFrameChild(5, 15)); }
+    if (GetParam() == 2) { ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15)); }
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
     openPause(d);
-    ASSERT_TRUE(d.tapFrameChild(2, 11));
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 11));
     d.advance(0.6);
     EXPECT_EQ(d.sceneName(), "title");
 }
 
 TEST_P(PauseMenu, ThirdButtonRetriesTheStageOrSwitchesTheSound) {
     MatchDriver d(seen(GetParam()));
-    if (GetParam() == 2) { ASSERT_TRUE(d.tapFrameChild(5, 15)); }
+    if (GetParam() == 2) { ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15)); }
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
     if (GetParam() == 0) {
         d.missTurn();
         d.advance(3.0);
         const int lead = d.m().state().leadPlayer;
         openPause(d);
-        ASSERT_TRUE(d.tapFrameChild(2, 12));
+        ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 12));
         EXPECT_EQ(d.m().state().phase, MainScene::Deal);
         EXPECT_EQ(d.m().state().timeLeft, 180);
         EXPECT_EQ(d.m().state().leadPlayer, 1 - lead);
@@ -92,11 +92,11 @@ TEST_P(PauseMenu, ThirdButtonRetriesTheStageOrSwitchesTheSound) {
                   "3:00");
     } else {
         openPause(d);
-        ASSERT_TRUE(d.tapFrameChild(2, 12));
+        ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 12));
         EXPECT_FALSE(GameManager::getInstance()->getSoundOn());
         EXPECT_FALSE(d.m().isSoundOn);
         EXPECT_EQ(d.m().state().phase, MainScene::Pause);
-        ASSERT_TRUE(d.tapFrameChild(2, 12));
+        ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 12));
         EXPECT_TRUE(d.m().isSoundOn);
         EXPECT_TRUE(d.m().isBgmStarted);
         EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::SettingFlag, 0) & 2, 0);
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                         toPlay(d);
                         d.keyBack();
                         d.advance(0.6);
-                        ASSERT_TRUE(d.tapFrameChild(2, 10));
+                        ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 10));
                         d.advance(0.6);
                     },
                     MainScene::Pause, false, true},
@@ -270,7 +270,7 @@ TEST(BackKey, OnAnOptionScreenOnceTheStartIsChosenItChangesNothing) {
         MatchDriver d(s);
         ASSERT_EQ(d.m().state().phase, MainScene::OptionScreen);
         // Stage 2, or the start button: the screen goes and the deal follows.
-        ASSERT_TRUE(d.tapFrameChild(5, gameType == 0 ? 11 : 15));
+        ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, gameType == 0 ? 11 : 15));
         d.keyBack();
         d.advance(0.3);
         EXPECT_EQ(d.sceneName(), "main");
@@ -294,7 +294,7 @@ TEST(BackKey, ClosingTheHowToPagesAlsoAsksForTheDataPanels) {
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     d.keyBack();
     d.advance(0.6);
-    ASSERT_TRUE(d.tapFrameChild(2, 10));
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 10));
     d.advance(0.6);
     EXPECT_FALSE(d.m().scoreLayer->getDataShown());
     d.keyBack();
@@ -341,7 +341,7 @@ TEST(Tutorial, ShownOncePerGameTypeAndNeverForTwoPeople) {
     s.gameType = 2;
     MatchDriver d(s);
     EXPECT_EQ(d.m().state().phase, MainScene::OptionScreen);
-    ASSERT_TRUE(d.tapFrameChild(5, 15));
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15));
     d.advance(0.3);
     EXPECT_EQ(d.m().state().phase, MainScene::Deal);
     EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::TutorialFlag, 0), 0);
@@ -354,8 +354,9 @@ TEST(Tutorial, NotShownWhenTheStageSelectComesFirst) {
     MatchDriver d(s);
     EXPECT_EQ(d.m().state().phase, MainScene::OptionScreen);
     EXPECT_NE(d.m().optionLayer->getChildByTag(5), nullptr);
-    EXPECT_NE(d.m().gameObject->getChildByTag(6), nullptr);  // "please choose a stage"
-    ASSERT_TRUE(d.tapFrameChild(5, 10 + 8));                 // stage 9 is locked
+    EXPECT_NE(d.m().gameObject->getChildByTag(GameObject::kTagMessage),
+              nullptr);  // "please choose a stage"
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 10 + 8));  // stage 9 is locked
     EXPECT_EQ(d.m().state().phase, MainScene::OptionScreen);
     ASSERT_TRUE(d.chooseStage(8));
     EXPECT_EQ(d.m().state().stageNumber, 8);
@@ -437,7 +438,7 @@ TEST(Sound, SwitchedOnInThePauseMenuTheEffectsArePreloadedThenPlay) {
     EXPECT_FALSE(d.m().isSeLoaded);
     EXPECT_FALSE(audio->isMusicPlaying());
     openPause(d);
-    ASSERT_TRUE(d.tapFrameChild(2, 12));
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 12));
     EXPECT_TRUE(d.m().isSoundOn);
     EXPECT_TRUE(d.m().isSeLoaded);
     EXPECT_EQ(audio->preloaded,

@@ -72,7 +72,7 @@ class HeldTurn : public ::testing::TestWithParam<int> {};
 TEST_P(HeldTurn, ThePendingChangeOfTurnWaitsForTheMenuToClose) {
     const int gameType = GetParam();
     MatchDriver d(seen(gameType));
-    if (gameType == 2) { ASSERT_TRUE(d.tapFrameChild(5, 15)); }
+    if (gameType == 2) { ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15)); }
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
     const int mover = d.m().state().currentPlayer;
     if (gameType == 1) { ASSERT_EQ(mover, 0); }
@@ -170,7 +170,7 @@ TEST_P(TimeOutMidTurn, NothingOfTheTurnRunsAfterTheStageHasEnded) {
     EXPECT_EQ(log.count("place_back_pos_error"), 0);
     EXPECT_EQ(MatchDriver::effectCount("ogg/worst_se.ogg"), 1);
     EXPECT_NE(d.m().gameObject->getChildByTag(20), nullptr);
-    EXPECT_EQ(d.m().gameObject->getFinishType(), 3);
+    EXPECT_EQ(d.m().gameObject->getFinishType(), FinishKind::StageFailed);
     // One set of action buttons, and they work.
     int bars = 0;
     for (const auto& ch : d.m().getChildren())
@@ -208,7 +208,7 @@ TEST(TimedRetry, ARetryFromThePauseMenuKeepsOneClockAtOneSecondATick) {
     for (int retry = 0; retry < 3; ++retry) {
         d.keyBack();
         d.advance(0.6);
-        ASSERT_TRUE(d.tapFrameChild(2, 12));
+        ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 12));
         ASSERT_TRUE(d.waitForPlayerInput(2.0));
         EXPECT_EQ(d.m().state().timeLeft, 60);
         EXPECT_TRUE(d.m().isScheduled("scheduledTimer"));

@@ -104,9 +104,9 @@ Setup onScreen(Setup s, float frameHeight) {
 /// A two-player match with the start options chosen: lines 4, 5 or 6 (tags 10-12), face to face.
 void startDuel(MatchDriver& d, int linesTag, bool faceToFace) {
     ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
-    ASSERT_TRUE(d.tapFrameChild(5, linesTag));
-    ASSERT_TRUE(d.tapFrameChild(5, faceToFace ? 14 : 13));
-    ASSERT_TRUE(d.tapFrameChild(5, 15));
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, linesTag));
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, faceToFace ? 14 : 13));
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15));
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
 }
 

@@ -97,7 +97,8 @@ TEST_P(FirstScreens, EachGameTypeOpensWithItsScreen) {
     EXPECT_EQ(d.m().state().isStageMode, c.gameType == 0);
     EXPECT_EQ(d.m().state().isVersusCom, c.gameType == 1);
     EXPECT_EQ(d.m().optionLayer->getChildByTag(5) != nullptr, c.optionScreen);
-    EXPECT_EQ(d.m().gameObject->getChildByTag(6) != nullptr, c.optionScreen);  // the prompt
+    EXPECT_EQ(d.m().gameObject->getChildByTag(GameObject::kTagMessage) != nullptr,
+              c.optionScreen);  // the prompt
     if (c.gameType != 2) { EXPECT_EQ(d.m().state().leadPlayer, 0); }
 }
 

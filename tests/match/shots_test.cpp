@@ -48,9 +48,9 @@ TEST(Shots, AFaceToFaceMatch) {
     if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
     MatchDriver d(seen(2));
     ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
-    ASSERT_TRUE(d.tapFrameChild(5, 11));
-    ASSERT_TRUE(d.tapFrameChild(5, 14));
-    ASSERT_TRUE(d.tapFrameChild(5, 15));
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 11));
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 14));
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15));
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
     d.takePair();
     d.missTurn();
@@ -164,7 +164,7 @@ TEST(Shots, VeilsPressedAndGreyedButtonsOnBothScreens) {
             ASSERT_TRUE(d.waitForPlayerInput(2.0));
             d.keyBack();
             d.advance(0.6);
-            ASSERT_TRUE(d.tapFrameChild(2, 12));  // retry
+            ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 12));  // retry
             d.advance(1.0);
             EXPECT_TRUE(d.engine.shot(shotDir() + "/match_retry_deal_" + area + ".png"));
         }
@@ -189,9 +189,9 @@ TEST(Shots, FaceToFaceMatchesOnBothScreens) {
         s.frameHeight = height;
         MatchDriver d(s);
         ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
-        ASSERT_TRUE(d.tapFrameChild(5, 12));
-        ASSERT_TRUE(d.tapFrameChild(5, 14));
-        ASSERT_TRUE(d.tapFrameChild(5, 15));
+        ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 12));
+        ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 14));
+        ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15));
         ASSERT_TRUE(d.waitForPlayerInput(3.0));
         // A pair for the seat that leads, then a miss hands the turn over.
         d.takePair();

@@ -72,7 +72,8 @@ TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird) {
     EXPECT_EQ(d.m().state().lineCount, 5);  // "FieldType" absent: 5 lines
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     EXPECT_EQ(d.m().state().currentPlayer, 0);
-    EXPECT_NE(d.m().gameObject->getChildByTag(6), nullptr);  // "you move first"
+    EXPECT_NE(d.m().gameObject->getChildByTag(GameObject::kTagMessage),
+              nullptr);  // "you move first"
     ASSERT_NE(d.m().parameterLayer->getChildByTag(1), nullptr);
     ASSERT_NE(d.m().parameterLayer->getChildByTag(2), nullptr);
 
@@ -99,7 +100,8 @@ TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird) {
     EXPECT_EQ(d.m().state().leadPlayer, 1);
     // The COM opens round 2 after the deal: its first card 0.25 s after play starts.
     ASSERT_TRUE(d.waitForPhase(MainScene::ComTurn, 2.0));
-    EXPECT_EQ(d.m().gameObject->getChildByTag(6), nullptr);  // no message when the COM leads
+    EXPECT_EQ(d.m().gameObject->getChildByTag(GameObject::kTagMessage),
+              nullptr);  // no message when the COM leads
     d.advance(0.2);
     EXPECT_EQ(d.m().state().chosenCount, 0);
     d.advance(0.1);
@@ -110,13 +112,15 @@ TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird) {
     EXPECT_EQ(d.m().state().chosenCount, 2);
 
     personPlaysPerfectly(d);
-    ASSERT_EQ(d.m().state().roundResults[1], 1) << "the seeded COM took " << int(d.m().state().roundCards[1][1]);
+    ASSERT_EQ(d.m().state().roundResults[1], 1)
+        << "the seeded COM took " << int(d.m().state().roundCards[1][1]);
     nextRound(d);
     EXPECT_EQ(d.m().state().phase, MainScene::MatchResult);
     EXPECT_EQ(d.hostCount("hideBannerAd"), 2);  // once for round 2's deal, once for the result
     auto* total = d.m().parameterLayer->getChildByTag(1)->getChildByTag<eng::Label>(1);
     ASSERT_NE(total, nullptr);
-    EXPECT_EQ(total->getString(), "計" + std::to_string(20 + d.m().state().roundCards[0][1]) + "枚");
+    EXPECT_EQ(total->getString(),
+              "計" + std::to_string(20 + d.m().state().roundCards[0][1]) + "枚");
     d.advance(0.95);
     EXPECT_EQ(d.m().gameObject->getChildByTag(1), nullptr);
     d.advance(0.1);
@@ -207,9 +211,9 @@ class Duel : public ::testing::TestWithParam<DuelCase> {};
 
 void startDuel(MatchDriver& d, int linesButton, bool faceToFace) {
     ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
-    ASSERT_TRUE(d.tapFrameChild(5, 10 + linesButton - 1));
-    if (faceToFace) { ASSERT_TRUE(d.tapFrameChild(5, 14)); }
-    ASSERT_TRUE(d.tapFrameChild(5, 15));  // start
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 10 + linesButton - 1));
+    if (faceToFace) { ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 14)); }
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15));  // start
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
 }
 
@@ -226,7 +230,8 @@ TEST_P(Duel, BestOfThreeIsDecidedByRoundsThenByTotals) {
         EXPECT_EQ(d.m().state().roundResults[r], c.results[r]) << "round " << r;
         EXPECT_EQ(d.m().state().roundCards[0][r], 2 * c.quotas[r][0]);
         EXPECT_EQ(d.m().state().roundCards[1][r], 2 * c.quotas[r][1]);
-        EXPECT_EQ(d.m().gameObject->getFinishType(), c.results[r] == 0 ? 6 : 4);
+        EXPECT_EQ(d.m().gameObject->getFinishType(),
+                  c.results[r] == 0 ? FinishKind::Drawn : FinishKind::SuitWon);
         t0 += 2 * c.quotas[r][0];
         t1 += 2 * c.quotas[r][1];
         nextRound(d);
@@ -283,7 +288,7 @@ TEST(Duel, FaceToFaceSixLinesTurnsSeatOneRoundAndSendsItsPairsToTheFarEdge) {
     // the start options' prompt may still be on its way out).
     eng::Node* message = nullptr;
     for (const auto& ch : d.m().gameObject->getChildren())
-        if (ch->getTag() == 6) message = ch.get();
+        if (ch->getTag() == GameObject::kTagMessage) message = ch.get();
     ASSERT_NE(message, nullptr);
     if (d.m().state().leadPlayer == 1) {
         EXPECT_FLOAT_EQ(std::fmod(message->getRotation() + 360.0f, 360.0f), 180.0f);
@@ -313,7 +318,8 @@ TEST(Duel, FaceToFaceRoundsWonBySeatOneShowTheirOutcomeTurnedRound) {
         startDuel(d, 1, true);
         playRoundWithQuota(d, winner == 0 ? 6 : 2, winner == 0 ? 2 : 6);
         EXPECT_EQ(d.m().state().roundResults[0], winner == 0 ? 1 : -1);
-        EXPECT_EQ(d.m().gameObject->getFinishType(), winner == 0 ? 4 : 5);
+        EXPECT_EQ(d.m().gameObject->getFinishType(),
+                  winner == 0 ? FinishKind::SuitWon : FinishKind::SuitWonFar);
         EXPECT_EQ(MatchDriver::effectCount("ogg/finish_se.ogg"), 1);
     }
 }
@@ -327,7 +333,7 @@ TEST(Duel, TheStartOptionsCycleEachSeatsMarkPastTheOthers) {
         MatchDriver d(seen(2));
         ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
         for (int press = 0; press < 3; ++press) {
-            ASSERT_TRUE(d.tapFrameChild(5, 16 + c.seat));
+            ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 16 + c.seat));
             EXPECT_EQ(d.m().state().marks[c.seat], c.expect[press]);
             EXPECT_EQ(d.m().state().marks[1 - c.seat], 1 - c.seat);
             auto* mark = dynamic_cast<eng::Sprite*>(
@@ -382,7 +388,7 @@ TEST_P(MissDelays, TheCardsStayUpForTheirPauseThenGoBack) {
     if (c.gameType == 0) {
         ASSERT_TRUE(d.openStage(c.stage));
     } else if (c.gameType == 2) {
-        ASSERT_TRUE(d.tapFrameChild(5, 15));
+        ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15));
     }
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     auto [a, b] = d.missPositions();

@@ -40,7 +40,7 @@ TEST_F(GameObjectTest, InitTakesTheVisibleSize) {
         make(bg);
         EXPECT_EQ(layer->getContentSize(), eng::Size(320, bg == 1 ? 568 : 480));
         EXPECT_EQ(layer->getResultType(), 0);
-        EXPECT_EQ(layer->getFinishType(), 0);
+        EXPECT_EQ(layer->getFinishType(), FinishKind::ComBeaten);
     }
 }
 
@@ -65,10 +65,10 @@ TEST_F(GameObjectTest, MessagesFlyInRestAndLeaveAfterTwoSeconds) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(bg) + " kind " + std::to_string(c.kind));
             make(bg);
-            layer->renderMessage(c.kind, 0, c.suit);
-            eng::Node* f = child(6);
+            layer->renderMessage(static_cast<MessageKind>(c.kind), c.suit);
+            eng::Node* f = child(GameObject::kTagMessage);
             ASSERT_NE(f, nullptr);
-            EXPECT_EQ(sourceOf(layer, 6), "frm/message_frame.png");
+            EXPECT_EQ(sourceOf(layer, GameObject::kTagMessage), "frm/message_frame.png");
             // The prompts keep to the top edge of the short screen, clear of the option frame.
             const bool prompt = c.kind == 3 || c.kind == 4;
             const float y = prompt && bg == 2 ? h - 26 : c.ySixteenths * h / 16;
@@ -105,15 +105,15 @@ TEST_F(GameObjectTest, MessagesFlyInRestAndLeaveAfterTwoSeconds) {
             EXPECT_GT(f->getPositionX(), w / 2);
             EXPECT_LT(f->getPositionX(), w / 2 + w * 0.4f * 0.4f);  // ease-in: slow at first
             engine->advance(0.15);
-            EXPECT_EQ(child(6), nullptr);
+            EXPECT_EQ(child(GameObject::kTagMessage), nullptr);
         }
     }
 }
 
 TEST_F(GameObjectTest, UnknownMessageKindShowsNothing) {
     make(1);
-    layer->renderMessage(5, 0, 0);
-    layer->renderMessage(-1, 0, 0);
+    layer->renderMessage(static_cast<MessageKind>(5), 0);
+    layer->renderMessage(static_cast<MessageKind>(-1), 0);
     EXPECT_TRUE(layer->getChildren().empty());
 }
 
@@ -217,8 +217,8 @@ TEST_F(GameObjectTest, FinishPiecesComeToRestFromTheEdges) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(bg) + " kind " + std::to_string(c.kind));
             make(bg);
-            layer->renderFinish(c.kind, c.suit);
-            EXPECT_EQ(layer->getFinishType(), c.kind);
+            layer->renderFinish(static_cast<FinishKind>(c.kind), c.suit);
+            EXPECT_EQ(layer->getFinishType(), static_cast<FinishKind>(c.kind));
             eng::Node* l = child(20);
             eng::Node* r = child(21);
             ASSERT_NE(l, nullptr);
@@ -253,7 +253,7 @@ TEST_F(GameObjectTest, PutAwayFinishDropsLossesAndSlidesTheRestRight) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(bg) + " kind " + std::to_string(c.kind));
             make(bg);
-            layer->renderFinish(c.kind, 1);
+            layer->renderFinish(static_cast<FinishKind>(c.kind), 1);
             engine->advance(0.2);
             eng::Node* l = child(20);
             eng::Node* r = child(21);
@@ -287,7 +287,7 @@ TEST_F(GameObjectTest, PutAwaysSkipAbsentPieces) {
     make(1);
     layer->putAwayFinish(0);
     layer->putAwayResult(false);
-    layer->renderFinish(6, 0);  // left piece only
+    layer->renderFinish(FinishKind::Drawn, 0);  // left piece only
     engine->advance(0.2);
     layer->removeChildByTag(20);
     layer->putAwayFinish(0);

@@ -358,9 +358,9 @@ TEST_F(OptionLayerTest, ThePromptsAreSeenWholeAboveTheOptionFrame) {
             auto* messages = add<GameObject>(1);
             make();
             stages ? layer->renderStageSelect(0) : layer->renderStartOption();
-            messages->renderMessage(stages ? 3 : 4, 0, 0);
+            messages->renderMessage(stages ? MessageKind::ChooseStage : MessageKind::SetUpGame, 0);
             engine->advance(0.5);  // the prompt has come to rest
-            eng::Node* prompt = messages->getChildByTag(6);
+            eng::Node* prompt = messages->getChildByTag(GameObject::kTagMessage);
             ASSERT_NE(prompt, nullptr);
             const eng::Rect p = sceneBox(prompt), f = sceneBox(frame(Frame::Options));
             EXPECT_FALSE(overlap(p, f)) << p.minY() << " " << f.maxY();

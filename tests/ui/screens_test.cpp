@@ -103,7 +103,7 @@ TEST_F(Screens, OptionScreens) {
         {
             Table t = table(bg, false);
             t.options->renderStartOption();
-            t.messages->renderMessage(4, 0, 0);
+            t.messages->renderMessage(MessageKind::SetUpGame, 0);
             engine->advance(0.5);
             shoot("start_options" + tail);
             // Face-to-face chosen, player 1 on the next suit, board of six lines.
@@ -118,7 +118,7 @@ TEST_F(Screens, OptionScreens) {
             Table t = table(bg, false);
             eng::Store::getInstance().setIntegerForKey(StoreKey::ClearStage, 3);
             t.options->renderStageSelect(3);
-            t.messages->renderMessage(3, 0, 0);
+            t.messages->renderMessage(MessageKind::ChooseStage, 0);
             engine->advance(0.5);
             shoot("stage_select" + tail);
         }
@@ -144,13 +144,13 @@ TEST_F(Screens, MessagesFinishesAndResults) {
         const std::string tail = bg == 1 ? "" : "_short";
         for (int kind = 0; kind <= 4; ++kind) {
             Table t = table(bg);
-            t.messages->renderMessage(kind, 0, kind == 2 ? 3 : 1);
+            t.messages->renderMessage(static_cast<MessageKind>(kind), kind == 2 ? 3 : 1);
             engine->advance(0.5);
             shoot("message" + std::to_string(kind) + tail);
         }
         for (int kind = 0; kind <= 6; ++kind) {
             Table t = table(bg);
-            t.messages->renderFinish(kind, kind == 5 ? 3 : 1);
+            t.messages->renderFinish(static_cast<FinishKind>(kind), kind == 5 ? 3 : 1);
             engine->advance(0.5);
             shoot("finish" + std::to_string(kind) + tail);
         }
@@ -229,7 +229,7 @@ TEST_F(Screens, StatusPanels) {
             matchPanel(t, true);
             t.panel->updateWinData(1, 1, true);
             t.panel->moveFlag(1, 0, true);
-            t.messages->renderMessage(2, 1, 2);
+            t.messages->renderMessage(MessageKind::SuitGoesFirstFar, 2);
             engine->advance(0.6);
             shoot("face_to_face" + tail);
         }

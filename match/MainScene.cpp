@@ -33,14 +33,27 @@ std::shared_ptr<eng::Scene> MainScene::createScene() {
 
 bool MainScene::init() {
     if (!eng::Layer::init()) return false;
+    const auto type = static_cast<match::GameType>(GameManager::getInstance()->getGameType());
+    readSettings(type);
+    // Two people: who opens the first deal is drawn, each seat with even chance.
+    const char lead = type == match::GameType::Duel ? static_cast<char>(eng::random32() & 1u) : 0;
+    initGameData(lead);
+    listenForInput();
+    addBackground();
+    addLayers();
+    openFirstScreen(type);
+    setPassButton();
+    setHelpButton();
+    initCustomEvent();
+    loadSE();
+    return true;
+}
 
-    GameManager* manager = GameManager::getInstance();
+void MainScene::readSettings(match::GameType type) {
     eng::Store& store = eng::Store::getInstance();
-    const int gameType = manager->getGameType();
-
     buttonOffset = 21;
-    bgType = static_cast<int8_t>(manager->getBgType());
-    match_.configure(static_cast<match::GameType>(gameType),
+    bgType = static_cast<int8_t>(GameManager::getInstance()->getBgType());
+    match_.configure(type,
                      store.getIntegerForKey(StoreKey::ComStrength, StoreKey::ComStrengthDefault),
                      store.getIntegerForKey(StoreKey::FlipSpeed, StoreKey::FlipSpeedDefault));
     isSimpleCardType =
@@ -48,11 +61,9 @@ bool MainScene::init() {
     tutorialFlags = store.getIntegerForKey(StoreKey::TutorialFlag, StoreKey::TutorialFlagDefault);
     isBgmStarted = false;
     isSeLoaded = false;
+}
 
-    // Two people: who opens the first deal is drawn, each seat with even chance.
-    const char lead = gameType == 2 ? static_cast<char>(eng::random32() & 1u) : 0;
-    initGameData(lead);
-
+void MainScene::listenForInput() {
     auto touch = std::make_shared<eng::TouchListener>();
     touch->onTouchBegan = [this](eng::Touch& t) { return onTouchBegan(t); };
     touch->onTouchMoved = [](eng::Touch&) {};
@@ -61,7 +72,9 @@ bool MainScene::init() {
     auto keys = std::make_shared<eng::KeyboardListener>();
     keys->onKeyReleased = [this](eng::KeyCode k) { onKeyReleased(k); };
     keyListener_ = eng::EventDispatcher::getInstance().addKeyboardListener(keys, this);
+}
 
+void MainScene::addBackground() {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     char bgName[64];
     std::snprintf(bgName, sizeof bgName, "bg/back_ground%d.jpg", static_cast<int>(bgType));
@@ -69,7 +82,9 @@ bool MainScene::init() {
         bg->setPosition(vs.width / 2, vs.height / 2);
         addChild(bg);
     }
+}
 
+void MainScene::addLayers() {
     auto table = eng::create<MemoryCardsDealer>();
     dealer = table.get();
     if (table) addChild(table, 0);
@@ -89,21 +104,24 @@ bool MainScene::init() {
     auto options = eng::create<OptionLayer>();
     optionLayer = options.get();
     if (options) addChild(options, 3);
+}
 
-    switch (gameType) {
-        case 0: {
+void MainScene::openFirstScreen(match::GameType type) {
+    eng::Store& store = eng::Store::getInstance();
+    switch (type) {
+        case match::GameType::Stage: {
+            // A player who has cleared a stage chooses where to play; a new one starts at stage 1.
             const int cleared =
                 store.getIntegerForKey(StoreKey::ClearStage, StoreKey::ClearStageDefault);
-            if (cleared > 0) {
-                isOptionScreen = true;
-                if (optionLayer) optionLayer->renderStageSelect(cleared);
-            } else {
-                isOptionScreen = false;
+            isOptionScreen = cleared > 0;
+            if (cleared <= 0) {
                 match_.setStage(1);
+            } else if (optionLayer) {
+                optionLayer->renderStageSelect(cleared);
             }
             break;
         }
-        case 1:
+        case match::GameType::VersusCom:
             isOptionScreen = false;
             match_.setLines(
                 store.getIntegerForKey(StoreKey::FieldType, StoreKey::FieldTypeDefault) + 4);
@@ -114,12 +132,6 @@ bool MainScene::init() {
             if (optionLayer) optionLayer->renderStartOption();
             break;
     }
-
-    setPassButton();
-    setHelpButton();
-    initCustomEvent();
-    loadSE();
-    return true;
 }
 
 void MainScene::initGameData(char lead) {

@@ -145,6 +145,15 @@ public:
     bool previewCloseWaiting = false;
 
 private:
+    // --- the parts of init ---
+    /// The game type's match with the stored settings (COM strength, flip speed, card style).
+    void readSettings(match::GameType type);
+    void listenForInput();
+    void addBackground();
+    /// The table, the messages, the panels and the option screens, in drawing order.
+    void addLayers();
+    /// The stage select, the start options or (no choice to make) nothing before the deal.
+    void openFirstScreen(match::GameType type);
     /// Leaves the pause menu: play goes on 0.25 s later, with any step held while it was open.
     void resumePlay();
     /// The COM chooses and turns its first (which = 0) or second card.

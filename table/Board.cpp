@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
+#include <span>
 
 #include "table/PairRule.h"
 
@@ -18,17 +20,30 @@ const MemoryParams kMemoryTable[5] = {
 
 constexpr int kPairKeys = 15;
 
+// A run of the deck: up to index `last`, a card at an even index i shows face i + even and the
+// card after it i + odd, the same rank in another suit.
+struct DeckRun {
+    int last, even, odd;
+};
+constexpr int kToTheEnd = std::numeric_limits<int>::max();
+constexpr DeckRun kBigDeck[] = {{12, 1, 14}, {kToTheEnd, 27, 14}};
+constexpr DeckRun kTwentyDeck[] = {{9, 1, 14}, {kToTheEnd, 17, 4}};
+constexpr DeckRun kSixteenDeck[] = {{7, 1, 14}, {kToTheEnd, 19, 6}};
+
+int runFace(int i, std::span<const DeckRun> runs) {
+    for (const DeckRun& r : runs)
+        if (i <= r.last) return i + (i % 2 == 0 ? r.even : r.odd);
+    return -1;
+}
+
 // The face number of the i-th card of a deck of `count`: pairs of one rank in two suits, and on
 // the big boards the two jokers last.
 int deckFace(int i, int count) {
-    const bool even = i % 2 == 0;
     if (count > 20) {
-        if (i <= 12) return even ? i + 1 : i + 14;
-        if (i <= 25) return even ? i + 27 : i + 14;
-        return i <= 27 ? 53 : 54;
+        if (i > 25) return i <= 27 ? 53 : 54;
+        return runFace(i, kBigDeck);
     }
-    if (count == 20) return i <= 9 ? (even ? i + 1 : i + 14) : (even ? i + 17 : i + 4);
-    return i <= 7 ? (even ? i + 1 : i + 14) : (even ? i + 19 : i + 6);
+    return runFace(i, count == 20 ? std::span<const DeckRun>(kTwentyDeck) : kSixteenDeck);
 }
 
 }  // namespace

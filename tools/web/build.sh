@@ -38,6 +38,21 @@ cp -r "$native/assets/." "$stage/"
 /usr/bin/python3 "$root/tools/web/font-subset.py" --root "$root" \
     --font /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc \
     --out "$stage/fonts/NotoSansCJKjp-Bold-subset.otf"
+# What travels over the network is made smaller than the desktop's copy. The music and jingles
+# at Vorbis quality 0.1 (about 80 kbit/s for stereo, against 0.4 on the desktop): the same
+# synthesis, the spectrum below 11 kHz within half a decibel, the top octave above 16 kHz cut.
+"$native/tools/cardgen/soundgen" "$stage" --ogg-quality 0.1
+# The pictures: a 256-colour palette with dithering where pngquant keeps its quality bound
+# (otherwise the picture stays as it is), then recompressed losslessly by optipng.
+shrink_png() {
+    OMP_NUM_THREADS=1 xargs -0 -n1 -P"$jobs" sh -c '
+        pngquant --quality 80-100 --speed 1 --strip --skip-if-larger --force --output "$0" "$0"
+        rc=$?
+        # 98: the palette would be larger; 99: it would fall below the quality bound.
+        [ $rc = 0 ] || [ $rc = 98 ] || [ $rc = 99 ] || { echo "pngquant failed on $0" >&2; exit 255; }
+        optipng -quiet -o2 "$0" || exit 255'
+}
+find "$stage" -name '*.png' -print0 | shrink_png
 # The font's licence travels with it (SIL OFL 1.1): the copyright notice, then the licence's
 # own paragraph of the font package's copyright file (a paragraph that starts "License: SIL-1.1";
 # the "Files:" paragraphs only name it).
@@ -70,6 +85,7 @@ mkdir -p "$out/icons"
 for size in 192 512; do
     "$native/tools/icon/icongen" "$out/icons/icon-$size.png" "$out/stage/icon-$size.h" "$size" >/dev/null
 done
+printf '%s\0' "$out"/icons/*.png | shrink_png
 cp "$page/manifest.webmanifest" "$out/"
 # The service worker's cache is named after the files' contents, so a new build replaces it.
 files=(./ index.html page.js tavro.js tavro.wasm tavro.data manifest.webmanifest

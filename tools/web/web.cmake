@@ -2,6 +2,11 @@
 # tools/web/build-libs.sh stand in for the system's, the engine takes its browser backend, the
 # game links into tavro.js / tavro.wasm / tavro.data, and the logic suites run in node.
 
+# The page's code travels over the network: built for size (the frame's work stays far below a
+# frame's time).
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+
 set(TAVRO_WEB_LIBS "" CACHE PATH "Prefix of the libraries built by tools/web/build-libs.sh")
 set(TAVRO_WEB_ASSETS "" CACHE PATH "The asset folder the page preloads (staged by build.sh)")
 set(TAVRO_WEB_ICON_DIR "" CACHE PATH "The native build's generated/ folder (the embedded icon)")

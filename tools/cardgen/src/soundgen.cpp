@@ -1,5 +1,5 @@
 // Synthesises every sound effect and both music tracks of the game.
-// Usage: soundgen <asset dir> [--report]
+// Usage: soundgen <asset dir> [--report] [--ogg-quality Q]
 // Writes audio/*.wav (16-bit PCM mono) and ogg/*.ogg (Vorbis stereo, fixed stream serial so the
 // bytes are the same on every run). Everything is additive/FM synthesis with envelopes and a
 // small Freeverb-style room; no samples are used.
@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -439,12 +440,15 @@ bool writeWavMono(const std::string& path, const Mix& m) {
     return std::fclose(f) == 0;
 }
 
-bool writeOgg(const std::string& path, const Mix& m, int serial) {
+// Vorbis quality of the desktop build's music and jingles (about 128 kbit/s for stereo).
+constexpr float kOggQuality = 0.4f;
+
+bool writeOgg(const std::string& path, const Mix& m, int serial, float quality) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 2, kRate, 0.4f) != 0) {
+    if (vorbis_encode_init_vbr(&vi, 2, kRate, quality) != 0) {
         std::fclose(f);
         return false;
     }
@@ -813,12 +817,30 @@ struct Output {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: soundgen <asset dir> [--report] [--ogg-quality Q]\n";
     if (argc < 2) {
-        std::fprintf(stderr, "usage: soundgen <asset dir> [--report]\n");
+        std::fprintf(stderr, "%s", usage);
         return 2;
     }
     const std::string dir = argv[1];
-    const bool report = argc > 2 && std::strcmp(argv[2], "--report") == 0;
+    bool report = false;
+    // The web build asks for a lower quality: its music travels over the network.
+    float quality = kOggQuality;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--report") == 0) {
+            report = true;
+        } else if (std::strcmp(argv[i], "--ogg-quality") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            quality = std::strtof(argv[++i], &end);
+            if (*end != '\0' || quality < -0.1f || quality > 1.0f) {
+                std::fprintf(stderr, "soundgen: --ogg-quality takes -0.1 to 1\n");
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "%s", usage);
+            return 2;
+        }
+    }
     // Effects share one loudness so none jumps out; music sits lower, peaking near -6 dBFS.
     const Output outputs[] = {
         {"audio/SE_throw.wav", seThrow, -18.0, -1.0, false},
@@ -837,7 +859,7 @@ int main(int argc, char** argv) {
         Mix m = o.make();
         master(m, o.loudnessDb, o.ceilingDb);
         std::string path = dir + "/" + o.path;
-        bool written = o.ogg ? writeOgg(path, m, ++serial) : writeWavMono(path, m);
+        bool written = o.ogg ? writeOgg(path, m, ++serial, quality) : writeWavMono(path, m);
         if (!written) {
             std::fprintf(stderr, "soundgen: cannot write %s\n", path.c_str());
             ok = false;

@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "manager/AssetNames.h"
 #include "manager/GameManager.h"
 #include "match/MainScene.h"
 #include "ui/TitleScene.h"
@@ -128,8 +129,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     manager->setIsJapanese(japanese);
     GameManager::setNavigator(&sceneNavigator());
 
-    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Quorvel-0001-default.plist");
-    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("SimpleType-0001-default.plist");
+    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(assets::kNormalCardSheet);
+    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(assets::kSimpleCardSheet);
 
     director.runWithScene(TitleScene::createScene());
     return true;

@@ -4,6 +4,7 @@
 #include "engine/Events.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "manager/AssetNames.h"
 #include "manager/GameManager.h"
 #include "match/MainScene.h"
 #include "ui/TitleScene.h"
@@ -11,10 +12,8 @@
 void SceneNavigator::showMatch() {
     // The cards of the chosen face style are decoded while the game scene slides in.
     eng::SpriteFrameCache::getInstance().decodeAhead(
-        eng::Store::getInstance().getBoolForKey(StoreKey::SimpleCardType,
-                                                StoreKey::SimpleCardTypeDefault)
-            ? "SimpleType-0001-default.plist"
-            : "Quorvel-0001-default.plist");
+        assets::cardSheet(eng::Store::getInstance().getBoolForKey(
+            StoreKey::SimpleCardType, StoreKey::SimpleCardTypeDefault)));
     eng::EventDispatcher::getInstance().removeAllEventListeners();
     eng::Director::getInstance().replaceScene(MainScene::createScene(),
                                               eng::Transition::SlideInFromRight, 0.5);

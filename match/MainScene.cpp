@@ -18,7 +18,6 @@
 #include "ui/GameObject.h"
 #include "ui/OptionLayer.h"
 #include "ui/ParameterLayer.h"
-#include "ui/ScoreLayer.h"
 
 std::shared_ptr<eng::Scene> MainScene::createScene() {
     auto scene = eng::create<eng::Scene>();
@@ -98,9 +97,6 @@ void MainScene::addLayers() {
         panel->setIsShortSize(bgType == 2);
         addChild(panel, 1);
     }
-    auto score = eng::create<ScoreLayer>();
-    scoreLayer = score.get();
-    if (score) addChild(score, 2);
     auto options = eng::create<OptionLayer>();
     optionLayer = options.get();
     if (options) addChild(options, 3);

@@ -19,7 +19,6 @@ class Scene;
 class MemoryCardsDealer;
 class GameObject;
 class ParameterLayer;
-class ScoreLayer;
 class OptionLayer;
 enum class FinishKind : int;
 
@@ -113,9 +112,7 @@ public:
     MemoryCardsDealer* dealer = nullptr;
     GameObject* gameObject = nullptr;
     ParameterLayer* parameterLayer = nullptr;
-    ScoreLayer* scoreLayer = nullptr;
     OptionLayer* optionLayer = nullptr;
-    int8_t dataPanelFlags[4] = {0, 0, 0, 0};
     bool isSimpleCardType = false;
     bool isOptionScreen = false;
     int8_t bgType = 1;

@@ -11,7 +11,6 @@
 #include "ui/GameObject.h"
 #include "ui/OptionLayer.h"
 #include "ui/ParameterLayer.h"
-#include "ui/ScoreLayer.h"
 
 namespace {
 
@@ -232,7 +231,6 @@ void MainScene::onKeyReleased(eng::KeyCode key) {
     if (howToOpen > 0) {
         optionLayer->putAwayFrame(OptionLayer::FrameTag::HowTo);
         optionLayer->putAwayFrame(OptionLayer::FrameTag::Pause);
-        if (scoreLayer) scoreLayer->popUpData(true, dataPanelFlags);
     } else {
         optionLayer->putAwayFrame(OptionLayer::FrameTag::Pause);
     }

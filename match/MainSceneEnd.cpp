@@ -96,7 +96,7 @@ void MainScene::leavePlayEnd() {
     }
     if (state().isStageCleared != 1) return;  // the retry and back buttons carry on
     if (dealer) dealer->putAwayFieldCard();
-    if (gameObject) gameObject->putAwayFinish(0);
+    if (gameObject) gameObject->putAwayFinish();
     if (state().stageNumber >= match::kStageCount) {
         leaveLastStage();
         return;
@@ -108,12 +108,12 @@ void MainScene::leavePlayEnd() {
 
 void MainScene::leaveRound() {
     if (dealer) dealer->putAwayFieldCard();
-    if (gameObject) gameObject->putAwayFinish(0);
+    if (gameObject) gameObject->putAwayFinish();
     if (match_.matchDecided()) {
         endMatch();
         return;
     }
-    if (parameterLayer) parameterLayer->putAwayParamData(0, 0, state().faceToFace);
+    if (parameterLayer) parameterLayer->putAwayParamData();
     afterInPlay(0.5, [this] {
         if (parameterLayer) parameterLayer->reset(false);
         dealNextRound();
@@ -147,8 +147,8 @@ void MainScene::endMatch() {
     const match::MatchOutcome outcome = match_.matchOutcome();
     const int result = outcome.result;
     if (parameterLayer) {
-        parameterLayer->updateGainCardData(0, static_cast<char>(outcome.cards[0]), false, true);
-        parameterLayer->updateGainCardData(1, static_cast<char>(outcome.cards[1]), false, true);
+        parameterLayer->updateGainCardData(0, static_cast<char>(outcome.cards[0]), true);
+        parameterLayer->updateGainCardData(1, static_cast<char>(outcome.cards[1]), true);
     }
     isBgmStarted = false;
     GameManager::getInstance()->playBGM(false, 1);
@@ -195,10 +195,10 @@ void MainScene::pushRetryButton() {
     popUpActionButton(false);
     setHelpButtonVisible(false);
     if (state().isStageMode) {
-        if (gameObject) gameObject->putAwayFinish(0);
+        if (gameObject) gameObject->putAwayFinish();
     } else {
-        if (parameterLayer) parameterLayer->putAwayParamData(0, 0, state().faceToFace);
-        if (gameObject) gameObject->putAwayResult(true);
+        if (parameterLayer) parameterLayer->putAwayParamData();
+        if (gameObject) gameObject->putAwayResult();
     }
     match_.retry();
     if (parameterLayer) parameterLayer->reset(true);

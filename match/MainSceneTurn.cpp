@@ -98,9 +98,9 @@ void MainScene::startGame() {
         return;
     }
     if (parameterLayer) {
-        parameterLayer->renderParamData(0, 0, state().marks[0], false);
-        parameterLayer->renderParamData(1, 0, state().marks[1], state().faceToFace);
-        parameterLayer->renderFlag(state().currentPlayer, 0, state().faceToFace);
+        parameterLayer->renderParamData(0, state().marks[0], false);
+        parameterLayer->renderParamData(1, state().marks[1], state().faceToFace);
+        parameterLayer->renderFlag(state().currentPlayer, state().faceToFace);
     }
     if (gameObject) {
         const int mover = state().currentPlayer;
@@ -125,7 +125,7 @@ void MainScene::startNextTurn(bool change) {
     const int mover = state().currentPlayer;
     match_.endTurn(change);
     if (state().currentPlayer != mover && parameterLayer)
-        parameterLayer->moveFlag(state().currentPlayer, 0, state().faceToFace);
+        parameterLayer->moveFlag(state().currentPlayer, state().faceToFace);
     if (state().phase == ComTurn) {
         inputEnabled = false;
         buttonsArmed = false;
@@ -199,13 +199,13 @@ void MainScene::judgeTurnedCards() {
         case match::Judgement::NotReady: return;
         case match::Judgement::Pair: takePair(); return;
         case match::Judgement::MissLimitPassed:
-            if (parameterLayer) parameterLayer->updateLimit(state().missCount, 0, false);
+            if (parameterLayer) parameterLayer->updateLimit(state().missCount, 0);
             showPlayEnd();
             return;
         case match::Judgement::Miss: break;
     }
     if (state().isStageMode && !state().isTimeLimit && parameterLayer)
-        parameterLayer->updateLimit(state().missCount, 0, false);
+        parameterLayer->updateLimit(state().missCount, 0);
     if (state().isVersusCom) dealer->updateMemory(state().comStrength, state().turnCount);
     afterInPlay(match_.missShowTime(), [this] {
         if (!dealer) return;
@@ -218,7 +218,7 @@ void MainScene::takePair() {
     const int mover = state().currentPlayer;
     if (!state().isStageMode && parameterLayer)
         parameterLayer->updateGainCardData(mover, state().roundCards[mover][state().roundIndex],
-                                           false, false);
+                                           false);
     const TakeStyle style = state().isStageMode  ? TakeStyle::FadeInPlace
                             : state().faceToFace ? TakeStyle::FaceToFace
                                                  : TakeStyle::SideBySide;
@@ -240,7 +240,7 @@ void MainScene::finishMiss() {
 void MainScene::tickStageClock(float) {
     const match::Clock clock = match_.tick();
     if (clock == match::Clock::Stopped) return;
-    if (parameterLayer) parameterLayer->updateLimit(state().timeLeft, 1, true);
+    if (parameterLayer) parameterLayer->updateLimit(state().timeLeft, 1);
     if (clock == match::Clock::RanOut) showPlayEnd();
 }
 

@@ -6,12 +6,12 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "manager/AssetNames.h"
 #include "manager/GameManager.h"
 #include "ui/Veil.h"
 
 namespace {
 
-constexpr const char* kFont = "HiraKakuProN-W6";
 constexpr float kEaseRate = 3.0f;
 
 constexpr const char* kMessages[] = {
@@ -69,7 +69,7 @@ void GameObject::renderMessage(MessageKind message, int suit) {
     if (farSide) frame->setRotation(180);
     const eng::Size fs = frame->getContentSize();
 
-    auto label = eng::Label::createWithSystemFont(kMessages[kind], kFont, 18);
+    auto label = eng::Label::createWithSystemFont(kMessages[kind], assets::kLabelFont, 18);
     if (label) {
         label->setPosition(fs.width / 2, fs.height / 2);
         label->setTextColor(eng::Color3B::white());
@@ -127,7 +127,7 @@ void GameObject::renderFinish(FinishKind finish, int suit) {
     }
 }
 
-void GameObject::putAwayFinish(char) {
+void GameObject::putAwayFinish() {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     if (finishType == FinishKind::ComWon || finishType == FinishKind::StageFailed) {
         // A lost round or a failed stage drops out of sight.
@@ -237,7 +237,7 @@ void GameObject::renderDuelResult(int kind, char suit, bool faceToFace) {
                             })));
 }
 
-void GameObject::putAwayResult(bool) {
+void GameObject::putAwayResult() {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     if (resultType > 0) {
         sendAway(kTagBanner, {vs.width, 0}, 0.5, 0);

@@ -56,7 +56,7 @@ public:
     /// The round outcome; suit is used by the two suit outcomes.
     void renderFinish(FinishKind kind, int suit);
     /// Takes the round outcome away.
-    void putAwayFinish(char unused);
+    void putAwayFinish();
     /// The match outcome: 1 won, 0 lost, -1 draw against the COM, 11 last stage cleared.
     void renderResult(int kind);
     /// The outcome of a two-player match won by the player holding `suit`.
@@ -66,7 +66,7 @@ public:
     /// Greys the lost picture (kind 0 or below).
     void renderResultEffect(int kind);
     /// Takes the match outcome away.
-    void putAwayResult(bool unused);
+    void putAwayResult();
     /// Opens (true) or closes (false) the review dialog.
     bool popUpReviewDialog(bool show);
     /// A touch on the open dialog: 0 not on a button (or still growing in), 1 review page asked

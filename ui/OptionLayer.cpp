@@ -8,12 +8,12 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "manager/AssetNames.h"
 #include "manager/GameManager.h"
 #include "ui/Veil.h"
 
 namespace {
 
-constexpr const char* kFont = "HiraKakuProN-W6";
 constexpr float kEaseRate = 3.0f;
 const eng::Color3B kGrey(100, 100, 100);
 const eng::Color3B kWhite = eng::Color3B::white();
@@ -219,7 +219,8 @@ void OptionLayer::renderStageSelect(int clearStage) {
         }
         // The star goes on first so that the number stays readable above it.
         if (i < clearStage) place(frame.get(), "card/clear_star.png", {p.x, p.y - 18}, 0.4f, -1);
-        if (auto label = eng::Label::createWithSystemFont(std::to_string(n), kFont, 20)) {
+        if (auto label =
+                eng::Label::createWithSystemFont(std::to_string(n), assets::kLabelFont, 20)) {
             label->setPosition(p);
             label->setTextColor(kWhite);
             frame->addChild(label);
@@ -357,7 +358,7 @@ void OptionLayer::renderIndex(eng::Sprite* frame) {
                                             "対戦時めくる早さ"};
     const eng::Size fs = frame->getContentSize();
     for (int k = 1; k <= 4; ++k) {
-        auto label = eng::Label::createWithSystemFont(kHeadings[k - 1], kFont, 18);
+        auto label = eng::Label::createWithSystemFont(kHeadings[k - 1], assets::kLabelFont, 18);
         if (!label) continue;
         label->setPosition(fs.width / 2, (5 - k) * fs.height / 5 + 18 + settingRowOffset);
         label->setTextColor(eng::Color3B::black());

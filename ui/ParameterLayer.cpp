@@ -6,10 +6,10 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "manager/AssetNames.h"
 
 namespace {
 
-constexpr const char* kFont = "HiraKakuProN-W6";
 constexpr const char* kFrameFile = "frm/data_frame_blank.png";
 constexpr float kFlagOffset = 32.0f;
 
@@ -46,7 +46,7 @@ eng::Sprite* ParameterLayer::addFrame(eng::Vec2 p, int tag) {
 }
 
 void ParameterLayer::putText(eng::Node* frame, const char* text, eng::Vec2 p, int tag) {
-    auto label = eng::Label::createWithSystemFont(text, kFont, margin());
+    auto label = eng::Label::createWithSystemFont(text, assets::kLabelFont, margin());
     if (!label) return;
     label->setPosition(p);
     label->setTextColor(eng::Color3B::white());
@@ -59,7 +59,7 @@ void ParameterLayer::replaceText(eng::Node* frame, const char* text) {
     putText(frame, text, {5 * fs.width / 8, fs.height / 2}, kTagText);
 }
 
-bool ParameterLayer::renderParamData(char player, char, char mark, bool faceToFace) {
+bool ParameterLayer::renderParamData(char player, char mark, bool faceToFace) {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     const float w = vs.width, h = vs.height, m = margin();
     const float x0 = player == 0 ? -3 * w / 16 : 19 * w / 16;
@@ -79,7 +79,7 @@ bool ParameterLayer::renderParamData(char player, char, char mark, bool faceToFa
     return true;
 }
 
-bool ParameterLayer::updateGainCardData(char player, char count, bool, bool total) {
+bool ParameterLayer::updateGainCardData(char player, char count, bool total) {
     eng::Node* frame = getChildByTag(player + 1);
     if (!frame) return false;
     char buf[32];
@@ -112,16 +112,15 @@ bool ParameterLayer::updateWinData(char player, char starIndex, bool faceToFace)
     return true;
 }
 
-bool ParameterLayer::putAwayParamData(char, char, bool) {
+void ParameterLayer::putAwayParamData() {
     const float w = eng::Director::getInstance().getVisibleSize().width;
     if (eng::Node* p0 = getChildByTag(kTagPanel0))
         p0->runAction(eng::sequence(eng::moveBy(0.25, {-w / 4, 0}), eng::removeSelf()));
     if (eng::Node* p1 = getChildByTag(kTagPanel1))
         p1->runAction(eng::sequence(eng::moveBy(0.25, {w / 4, 0}), eng::removeSelf()));
-    return true;
 }
 
-void ParameterLayer::renderFlag(char leadPlayer, char, bool faceToFace) {
+void ParameterLayer::renderFlag(char leadPlayer, bool faceToFace) {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     const float w = vs.width, h = vs.height, m = margin();
     struct Place {
@@ -154,7 +153,7 @@ void ParameterLayer::renderFlag(char leadPlayer, char, bool faceToFace) {
     }
 }
 
-void ParameterLayer::moveFlag(char nextPlayer, char, bool faceToFace) {
+void ParameterLayer::moveFlag(char nextPlayer, bool faceToFace) {
     if (!faceToFace) {
         eng::Node* a = getChildByTag(kTagFlagA);
         if (!a) return;
@@ -197,7 +196,7 @@ bool ParameterLayer::renderLimit(int limit, char limitType, char stage) {
     return ok;
 }
 
-bool ParameterLayer::updateLimit(int value, char limitType, bool) {
+bool ParameterLayer::updateLimit(int value, char limitType) {
     eng::Node* frame = getChildByTag(kTagLimitFrame);
     if (!frame) return false;
     const std::string text = limitType != 0 ? clockText(value) : missText(value, limitCount);

@@ -33,21 +33,21 @@ public:
     virtual void setLimitCount(int v) { limitCount = v; }
 
     /// Creates one player panel just off screen and slides it in.
-    bool renderParamData(char player, char unused, char mark, bool faceToFace);
+    bool renderParamData(char player, char mark, bool faceToFace);
     /// Replaces a panel's count text ("%d枚", or "計%d枚" for the match total).
-    bool updateGainCardData(char player, char count, bool unused, bool total);
+    bool updateGainCardData(char player, char count, bool total);
     /// Adds one spinning win star; starIndex is the number of rounds the player had already won.
     bool updateWinData(char player, char starIndex, bool faceToFace);
     /// Slides both player panels out and removes them.
-    bool putAwayParamData(char unusedA, char unusedB, bool unusedC);
+    void putAwayParamData();
     /// Creates both turn flags for the player who moves first.
-    void renderFlag(char leadPlayer, char unused, bool faceToFace);
+    void renderFlag(char leadPlayer, bool faceToFace);
     /// Moves the flags to the player whose turn begins.
-    void moveFlag(char nextPlayer, char unused, bool faceToFace);
+    void moveFlag(char nextPlayer, bool faceToFace);
     /// Creates the stage and limit frames off screen (limitType 0: misses, other: seconds).
     bool renderLimit(int limit, char limitType, char stage);
     /// Replaces the limit frame's text with misses used or seconds left.
-    bool updateLimit(int value, char limitType, bool unused);
+    bool updateLimit(int value, char limitType);
     /// Slides both stage-mode frames in, or out and away.
     bool popUpLimit(bool in);
     /// all: remove everything at once; otherwise fade the turn flags out.

@@ -26,6 +26,7 @@
 #include "engine/Sprite.h"
 #include "engine/Store.h"
 #include "manager/AppPlatform.h"
+#include "manager/AssetNames.h"
 #include "manager/GameManager.h"
 #include "match/MainScene.h"
 #include "match/MatchTable.h"
@@ -34,7 +35,6 @@
 #include "ui/GameObject.h"
 #include "ui/OptionLayer.h"
 #include "ui/ParameterLayer.h"
-#include "ui/ScoreLayer.h"
 
 namespace matchtest {
 
@@ -98,9 +98,8 @@ public:
         GameManager* gm = GameManager::getInstance();
         gm->setBgType(setup.frameHeight > 960 ? 1 : 2);
         gm->setGameType(setup.gameType);
-        eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Quorvel-0001-default.plist");
-        eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(
-            "SimpleType-0001-default.plist");
+        eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(assets::kNormalCardSheet);
+        eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(assets::kSimpleCardSheet);
         if (setup.start) start();
     }
 

@@ -289,16 +289,19 @@ TEST(BackKey, OtherKeysAreLoggedAndIgnored) {
     EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
 }
 
-TEST(BackKey, ClosingTheHowToPagesAlsoAsksForTheDataPanels) {
+TEST(BackKey, ClosingTheHowToPagesAlsoClosesThePauseMenu) {
+    using Frame = OptionLayer::FrameTag;
     MatchDriver d(seen(0));
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     d.keyBack();
     d.advance(0.6);
-    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 10));
+    ASSERT_TRUE(d.tapFrameChild(Frame::Pause, 10));
     d.advance(0.6);
-    EXPECT_FALSE(d.m().scoreLayer->getDataShown());
+    ASSERT_NE(d.m().optionLayer->frameOnShow(Frame::HowTo), nullptr);
+    ASSERT_NE(d.m().optionLayer->frameOnShow(Frame::Pause), nullptr);
     d.keyBack();
-    EXPECT_TRUE(d.m().scoreLayer->getDataShown());
+    EXPECT_EQ(d.m().optionLayer->frameOnShow(Frame::HowTo), nullptr);
+    EXPECT_EQ(d.m().optionLayer->frameOnShow(Frame::Pause), nullptr);
 }
 
 TEST(Tutorial, ShownOncePerGameTypeAndNeverForTwoPeople) {

@@ -17,12 +17,10 @@ TEST(Setup, TheSceneIsNamedMainAndHoldsTheControllerWithItsLayersInOrder) {
     ASSERT_NE(m.dealer, nullptr);
     ASSERT_NE(m.gameObject, nullptr);
     ASSERT_NE(m.parameterLayer, nullptr);
-    ASSERT_NE(m.scoreLayer, nullptr);
     ASSERT_NE(m.optionLayer, nullptr);
     EXPECT_EQ(m.dealer->getLocalZOrder(), 0);
     EXPECT_EQ(m.gameObject->getLocalZOrder(), 1);
     EXPECT_EQ(m.parameterLayer->getLocalZOrder(), 1);
-    EXPECT_EQ(m.scoreLayer->getLocalZOrder(), 2);
     EXPECT_EQ(m.optionLayer->getLocalZOrder(), 3);
     // The background is drawn first, under everything.
     auto* bg = dynamic_cast<eng::Sprite*>(m.getChildren().front().get());

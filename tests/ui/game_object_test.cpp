@@ -259,7 +259,7 @@ TEST_F(GameObjectTest, PutAwayFinishDropsLossesAndSlidesTheRestRight) {
             eng::Node* r = child(21);
             const eng::Vec2 l0 = l->getPosition();
             const eng::Vec2 r0 = r ? r->getPosition() : eng::Vec2();
-            layer->putAwayFinish(0);
+            layer->putAwayFinish();
             engine->advance(0.25);
             if (c.drops) {
                 // Ease-in of rate 3: 1/8 of the fall after half the time; the right piece waits.
@@ -285,16 +285,16 @@ TEST_F(GameObjectTest, PutAwayFinishDropsLossesAndSlidesTheRestRight) {
 
 TEST_F(GameObjectTest, PutAwaysSkipAbsentPieces) {
     make(1);
-    layer->putAwayFinish(0);
-    layer->putAwayResult(false);
+    layer->putAwayFinish();
+    layer->putAwayResult();
     layer->renderFinish(FinishKind::Drawn, 0);  // left piece only
     engine->advance(0.2);
     layer->removeChildByTag(20);
-    layer->putAwayFinish(0);
+    layer->putAwayFinish();
     layer->renderResult(-1);
     engine->advance(0.75);
     layer->removeChildByTag(5);
-    layer->putAwayResult(false);
+    layer->putAwayResult();
     engine->advance(0.5);
     ASSERT_NE(child(6), nullptr);  // the right half waits half a second
     engine->advance(0.5);
@@ -341,7 +341,7 @@ TEST_F(GameObjectTest, WonResultsBringBannerStripAndWords) {
                 expectAt(child(3), {w / 2, h / 2 + c.wordY});
                 EXPECT_EQ(child(4), nullptr);
             }
-            layer->putAwayResult(true);
+            layer->putAwayResult();
             engine->advance(0.25);
             EXPECT_GT(child(1)->getPositionX(), w / 2);
             EXPECT_LT(child(3)->getPositionX(), c.kind == 1 ? w / 2 - 64 : w / 2);
@@ -388,7 +388,7 @@ TEST_F(GameObjectTest, LostPictureFallsAndGreysButADrawDoesNot) {
             EXPECT_EQ(l->getColor(), want);
             EXPECT_EQ(r->getColor(), want);
 
-            layer->putAwayResult(false);
+            layer->putAwayResult();
             engine->advance(0.5);
             EXPECT_EQ(child(5), nullptr);
             ASSERT_NE(child(6), nullptr);
@@ -490,7 +490,7 @@ TEST_F(GameObjectTest, DuelResultsForBothLayouts) {
             expectAt(child(2), {c.secondTo.x, h / 2 + c.secondTo.y});
             expectAt(child(3), {c.wordTo, h / 2});
             expectAt(child(4), {c.markTo, h / 2});
-            layer->putAwayResult(false);
+            layer->putAwayResult();
             engine->advance(0.5);
             EXPECT_TRUE(layer->getChildren().empty());
         }

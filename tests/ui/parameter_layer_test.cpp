@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "ui/ParameterLayer.h"
-#include "ui/ScoreLayer.h"
 #include "ui_fixture.h"
 
 using uitest::sourceOf;
@@ -61,7 +60,7 @@ TEST_F(ParameterLayerTest, PlayerPanelsSlideInToTheirEdges) {
         SCOPED_TRACE(std::to_string(c.bg) + " player " + std::to_string(c.player) +
                      (c.faceToFace ? " f2f" : ""));
         make(c.bg);
-        ASSERT_TRUE(panel->renderParamData(static_cast<char>(c.player), 0, 2, c.faceToFace));
+        ASSERT_TRUE(panel->renderParamData(static_cast<char>(c.player), 2, c.faceToFace));
         eng::Node* f = child(c.player + 1);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(sourceOf(panel, c.player + 1), "frm/data_frame_blank.png");
@@ -96,9 +95,9 @@ TEST_F(ParameterLayerTest, PlayerPanelsSlideInToTheirEdges) {
 
 TEST_F(ParameterLayerTest, CountTextsReplaceTheZeroAndAbsentPanelsRefuse) {
     make(1);
-    EXPECT_FALSE(panel->updateGainCardData(0, 2, false, false));
-    panel->renderParamData(0, 0, 0, false);
-    panel->renderParamData(1, 0, 1, false);
+    EXPECT_FALSE(panel->updateGainCardData(0, 2, false));
+    panel->renderParamData(0, 0, false);
+    panel->renderParamData(1, 1, false);
     struct Step {
         int player, count;
         bool total;
@@ -111,7 +110,7 @@ TEST_F(ParameterLayerTest, CountTextsReplaceTheZeroAndAbsentPanelsRefuse) {
                           {1, 0, true, "計0枚"}};
     for (const auto& s : steps) {
         ASSERT_TRUE(panel->updateGainCardData(static_cast<char>(s.player),
-                                              static_cast<char>(s.count), false, s.total));
+                                              static_cast<char>(s.count), s.total));
         eng::Node* f = child(s.player + 1);
         EXPECT_EQ(textOf(f, 1), s.text);
         int labels = 0;
@@ -169,12 +168,12 @@ TEST_F(ParameterLayerTest, StarsKeepClearOfThePanelsInEveryLayout) {
             make(bg);
             for (int p : {0, 1})
                 for (int i : {0, 1}) panel->updateWinData(char(p), char(i), f2f);
-            panel->renderParamData(0, 0, 0, false);
-            panel->renderParamData(1, 0, 1, f2f);
-            panel->renderFlag(0, 0, f2f);
+            panel->renderParamData(0, 0, false);
+            panel->renderParamData(1, 1, f2f);
+            panel->renderFlag(0, f2f);
             engine->advance(0.5);
-            panel->updateGainCardData(0, 127, false, true);
-            panel->updateGainCardData(1, 60, false, true);
+            panel->updateGainCardData(0, 127, true);
+            panel->updateGainCardData(1, 60, true);
             auto s = stars();
             ASSERT_EQ(s.size(), 4u);
             for (int tag : {1, 2}) {
@@ -199,10 +198,10 @@ TEST_F(ParameterLayerTest, StarsKeepClearOfThePanelsInEveryLayout) {
 
 TEST_F(ParameterLayerTest, PanelsSlideOutAndGoAbsentOnesSkipped) {
     make(1);
-    panel->renderParamData(1, 0, 1, false);
+    panel->renderParamData(1, 1, false);
     panel->updateWinData(0, 0, false);
     engine->advance(0.25);
-    EXPECT_TRUE(panel->putAwayParamData(0, 0, false));  // panel 0 is absent
+    panel->putAwayParamData();  // panel 0 is absent
     engine->advance(0.2);
     EXPECT_NEAR(child(2)->getPositionX(), 260 + 64, uitest::kTol);  // no easing: 4/5 of the way
     engine->advance(0.05);
@@ -210,10 +209,10 @@ TEST_F(ParameterLayerTest, PanelsSlideOutAndGoAbsentOnesSkipped) {
     EXPECT_EQ(child(2), nullptr);
     EXPECT_EQ(stars().size(), 1u);  // stars stay for the match
 
-    panel->renderParamData(0, 0, 0, false);
-    panel->renderParamData(1, 0, 1, false);
+    panel->renderParamData(0, 0, false);
+    panel->renderParamData(1, 1, false);
     engine->advance(0.25);
-    panel->putAwayParamData(0, 0, false);
+    panel->putAwayParamData();
     engine->advance(0.2);
     EXPECT_NEAR(child(1)->getPositionX(), 60 - 64, uitest::kTol);
     EXPECT_NEAR(child(2)->getPositionX(), 260 + 64, uitest::kTol);
@@ -245,7 +244,7 @@ TEST_F(ParameterLayerTest, FlagsStartWhereTheLeadPlayerLooksForBothMargins) {
             SCOPED_TRACE(std::to_string(bg) + (c.faceToFace ? " f2f lead " : " lead ") +
                          std::to_string(c.lead));
             make(bg);
-            panel->renderFlag(static_cast<char>(c.lead), 0, c.faceToFace);
+            panel->renderFlag(static_cast<char>(c.lead), c.faceToFace);
             eng::Node* a = child(3);
             eng::Node* b = child(4);
             ASSERT_NE(a, nullptr);
@@ -273,10 +272,10 @@ TEST_F(ParameterLayerTest, FlagsMoveWithTheTurn) {
     // Normal layout: flag A shuttles 80 points and turns round after each move.
     for (int bg : {1, 2}) {
         make(bg);
-        panel->renderFlag(0, 0, false);
+        panel->renderFlag(0, false);
         const Step steps[] = {{1, 196, 0, 180}, {0, 116, 0, 360}, {1, 196, 0, 540}};
         for (const auto& s : steps) {
-            panel->moveFlag(static_cast<char>(s.next), 0, false);
+            panel->moveFlag(static_cast<char>(s.next), false);
             engine->advance(0.1);
             EXPECT_EQ(child(3)->getRotation(), s.aTurn - 180);  // turns only when the move is over
             engine->advance(0.15);
@@ -294,14 +293,14 @@ TEST_F(ParameterLayerTest, FaceToFaceFlagsSwapOnBothScreens) {
     for (int bg : {1, 2}) {
         SCOPED_TRACE(bg);
         make(bg);
-        panel->renderFlag(1, 0, true);
+        panel->renderFlag(1, true);
         EXPECT_EQ(child(3)->getPositionY(), h - m + 32);
         EXPECT_EQ(child(4)->getPositionY(), 32 - m);
-        panel->moveFlag(0, 0, true);
+        panel->moveFlag(0, true);
         engine->advance(0.25);
         EXPECT_NEAR(child(3)->getPositionY(), h - m, uitest::kTol);
         EXPECT_NEAR(child(4)->getPositionY(), -m, uitest::kTol);
-        panel->moveFlag(1, 0, true);
+        panel->moveFlag(1, true);
         engine->advance(0.25);
         EXPECT_NEAR(child(3)->getPositionY(), h - m + 32, uitest::kTol);
         EXPECT_NEAR(child(4)->getPositionY(), 32 - m, uitest::kTol);
@@ -312,8 +311,8 @@ TEST_F(ParameterLayerTest, FaceToFaceFlagsSwapOnBothScreens) {
 
 TEST_F(ParameterLayerTest, MoveFlagWithoutFlagsDoesNothing) {
     make(1);
-    panel->moveFlag(1, 0, false);
-    panel->moveFlag(0, 0, true);
+    panel->moveFlag(1, false);
+    panel->moveFlag(0, true);
     engine->advance(0.5);
     EXPECT_TRUE(panel->getChildren().empty());
 }
@@ -361,8 +360,7 @@ TEST_F(ParameterLayerTest, LimitTexts) {
                                 l->getPosition() == eng::Vec2(fs.width / 2, fs.height / 2) &&
                                 l->getFontSize() == m;
             EXPECT_TRUE(stageText);
-            for (int v : c.updates)
-                ASSERT_TRUE(panel->updateLimit(v, static_cast<char>(c.type), false));
+            for (int v : c.updates) ASSERT_TRUE(panel->updateLimit(v, static_cast<char>(c.type)));
             EXPECT_EQ(textOf(limit, 1), c.last);
             EXPECT_EQ(limit->getChildByTag(1)->getPosition(),
                       eng::Vec2(5 * fs.width / 8, fs.height / 2));
@@ -376,14 +374,14 @@ TEST_F(ParameterLayerTest, TimeLimitKeepsTheMissLimit) {
     panel->reset(true);
     panel->renderLimit(60, 1, 5);
     EXPECT_EQ(panel->getLimitCount(), 12);
-    ASSERT_TRUE(panel->updateLimit(3, 0, false));
+    ASSERT_TRUE(panel->updateLimit(3, 0));
     EXPECT_EQ(textOf(child(1), 1), "3/12");
 }
 
 TEST_F(ParameterLayerTest, UpdateLimitWithoutTheFrameRefuses) {
     make(1);
-    EXPECT_FALSE(panel->updateLimit(3, 0, false));
-    EXPECT_FALSE(panel->updateLimit(30, 1, true));
+    EXPECT_FALSE(panel->updateLimit(3, 0));
+    EXPECT_FALSE(panel->updateLimit(30, 1));
     EXPECT_TRUE(panel->getChildren().empty());
 }
 
@@ -433,9 +431,9 @@ TEST_F(ParameterLayerTest, PopUpLimitStopsAtTheFirstAbsentFrame) {
 
 TEST_F(ParameterLayerTest, ResetClearsAllOrFadesTheFlags) {
     make(1);
-    panel->renderParamData(0, 0, 0, false);
-    panel->renderParamData(1, 0, 1, false);
-    panel->renderFlag(0, 0, false);
+    panel->renderParamData(0, 0, false);
+    panel->renderParamData(1, 1, false);
+    panel->renderFlag(0, false);
     panel->updateWinData(0, 0, false);
     engine->advance(0.25);
     panel->reset(false);
@@ -452,45 +450,6 @@ TEST_F(ParameterLayerTest, ResetClearsAllOrFadesTheFlags) {
     panel->reset(false);  // no flags left: nothing to do
     panel->reset(true);
     EXPECT_TRUE(panel->getChildren().empty());
-}
-
-// --- the data layer ---
-
-TEST(ScoreLayerTest, PopUpDataOnlyFlipsItsFlagAndSlidesPanelsNotKept) {
-    eng::HeadlessEngine engine;
-    auto scene = eng::create<eng::Scene>();
-    eng::Director::getInstance().runWithScene(scene);
-    auto layer = eng::create<ScoreLayer>();
-    scene->addChild(layer, 2);
-    EXPECT_EQ(layer->getContentSize(), eng::Size(320, 568));
-    const int8_t none[4] = {0, 0, 0, 0};
-    EXPECT_FALSE(layer->getDataShown());
-    EXPECT_TRUE(layer->popUpData(true, none));
-    EXPECT_TRUE(layer->getDataShown());
-    EXPECT_TRUE(layer->getChildren().empty());
-    EXPECT_TRUE(layer->popUpData(false, none));
-    EXPECT_FALSE(layer->getDataShown());
-
-    // Panels, were there any, would slide by their offsets unless kept.
-    std::vector<eng::Node*> panels;
-    for (int i = 0; i < 4; ++i) {
-        auto p = eng::create<eng::Node>();
-        p->setPosition(100, 100);
-        layer->addChild(p, 0, 10 + i);
-        panels.push_back(p.get());
-    }
-    const int8_t keep[4] = {0, 0, 0, 1};
-    layer->popUpData(true, keep);
-    layer->popUpData(true, keep);  // already shown: nothing more
-    engine.advance(0.25);
-    EXPECT_NEAR(panels[0]->getPositionX(), 20, uitest::kTol);
-    EXPECT_NEAR(panels[1]->getPositionX(), 180, uitest::kTol);
-    EXPECT_NEAR(panels[2]->getPositionY(), 100 - 71, uitest::kTol);
-    EXPECT_EQ(panels[3]->getPosition(), eng::Vec2(100, 100));
-    layer->popUpData(false, keep);
-    engine.advance(0.25);
-    for (auto* p : panels) EXPECT_NEAR(p->getPositionX(), 100, uitest::kTol);
-    EXPECT_NEAR(panels[2]->getPositionY(), 100, uitest::kTol);
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "manager/AssetNames.h"
 #include "ui/GameObject.h"
 #include "ui/OptionLayer.h"
 #include "ui/ParameterLayer.h"
-#include "ui/ScoreLayer.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -39,7 +39,7 @@ protected:
             scene->addChild(back, -1);
         }
         if (cards && eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(
-                         "Quorvel-0001-default.plist")) {
+                         assets::kNormalCardSheet)) {
             // Five lines of four face-down cards, roughly where a deal of 20 puts them.
             const float s = w / 8, lineStep = (h - 128) / 5;
             for (int line = 0; line < 5; ++line)
@@ -54,7 +54,6 @@ protected:
         t.messages = add<GameObject>(1);
         t.panel = add<ParameterLayer>(1);
         t.panel->setIsShortSize(bg == 2);
-        add<ScoreLayer>(2);
         t.options = add<OptionLayer>(3);
         return t;
     }
@@ -70,11 +69,11 @@ protected:
 
 /// A match in progress: both panels with counts, the turn flag and a star.
 void matchPanel(Table& t, bool faceToFace) {
-    t.panel->renderParamData(0, 0, 0, false);
-    t.panel->renderParamData(1, 0, 2, faceToFace);
-    t.panel->renderFlag(0, 0, faceToFace);
-    t.panel->updateGainCardData(0, 6, false, false);
-    t.panel->updateGainCardData(1, 4, false, false);
+    t.panel->renderParamData(0, 0, false);
+    t.panel->renderParamData(1, 2, faceToFace);
+    t.panel->renderFlag(0, faceToFace);
+    t.panel->updateGainCardData(0, 6, false);
+    t.panel->updateGainCardData(1, 4, false);
     t.panel->updateWinData(0, 0, faceToFace);
     t.panel->updateWinData(1, 0, faceToFace);
 }
@@ -193,7 +192,7 @@ TEST_F(Screens, StatusPanels) {
             Table t = table(bg);
             matchPanel(t, false);
             t.panel->updateWinData(0, 1, false);
-            t.panel->moveFlag(1, 0, false);
+            t.panel->moveFlag(1, false);
             engine->advance(1.0);
             shoot("panel_match" + tail);
         }
@@ -202,8 +201,8 @@ TEST_F(Screens, StatusPanels) {
             Table t = table(bg, false);
             matchPanel(t, false);
             t.panel->updateWinData(0, 1, false);
-            t.panel->updateGainCardData(0, 38, false, true);
-            t.panel->updateGainCardData(1, 22, false, true);
+            t.panel->updateGainCardData(0, 38, true);
+            t.panel->updateGainCardData(1, 22, true);
             t.messages->renderResult(1);
             engine->advance(1.0);
             shoot("panel_match_totals" + tail);
@@ -211,7 +210,7 @@ TEST_F(Screens, StatusPanels) {
         {
             Table t = table(bg);
             t.panel->renderLimit(20, 0, 7);
-            t.panel->updateLimit(3, 0, false);
+            t.panel->updateLimit(3, 0);
             t.panel->popUpLimit(true);
             engine->advance(1.0);
             shoot("panel_stage_misses" + tail);
@@ -219,7 +218,7 @@ TEST_F(Screens, StatusPanels) {
         {
             Table t = table(bg);
             t.panel->renderLimit(180, 1, 12);
-            t.panel->updateLimit(65, 1, true);
+            t.panel->updateLimit(65, 1);
             t.panel->popUpLimit(true);
             engine->advance(1.0);
             shoot("panel_stage_time" + tail);
@@ -228,7 +227,7 @@ TEST_F(Screens, StatusPanels) {
             Table t = table(bg);
             matchPanel(t, true);
             t.panel->updateWinData(1, 1, true);
-            t.panel->moveFlag(1, 0, true);
+            t.panel->moveFlag(1, true);
             t.messages->renderMessage(MessageKind::SuitGoesFirstFar, 2);
             engine->advance(0.6);
             shoot("face_to_face" + tail);

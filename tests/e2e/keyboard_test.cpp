@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "e2e/Runner.h"
+#include "table/PairRule.h"
 
 namespace e2e {
 namespace {
-
-// The pair rule: the same rank, or the same joker.
-int pairKey(int id) { return id < 52 ? id % 13 : id - 39; }
 
 class Keys {
 public:

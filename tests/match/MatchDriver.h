@@ -32,6 +32,7 @@
 #include "match/MatchTable.h"
 #include "table/Card.h"
 #include "table/MemoryCardsDealer.h"
+#include "table/PairRule.h"
 #include "ui/GameObject.h"
 #include "ui/OptionLayer.h"
 #include "ui/ParameterLayer.h"
@@ -197,7 +198,6 @@ public:
             if (c.gridIndex == gridIndex) return &c;
         return nullptr;
     }
-    static int pairKey(int id) { return id > 51 ? id - 39 : id % 13; }
     /// Face-down pairs on the board, by grid index, in scan order of their first card.
     std::vector<std::pair<int, int>> pairPositions() const {
         std::vector<std::pair<int, int>> out;
@@ -207,7 +207,7 @@ public:
             if (used[i] || all[i].state != 0 || !all[i].card) continue;
             for (size_t j = i + 1; j < all.size(); ++j) {
                 if (used[j] || all[j].state != 0 || !all[j].card) continue;
-                if (pairKey(all[i].card->getCardID()) == pairKey(all[j].card->getCardID())) {
+                if (isPair(all[i].card->getCardID(), all[j].card->getCardID())) {
                     used[i] = used[j] = true;
                     out.emplace_back(all[i].gridIndex, all[j].gridIndex);
                     break;
@@ -292,6 +292,22 @@ public:
         Setup s = seen(0);
         s.ints[StoreKey::ClearStage] = n - 1;
         return s;
+    }
+    /// Stage 25 allows one miss. Opens it (the driver made with stage(25)), skips its preview and
+    /// misses twice; true when the lost stage's outcome has come on display, 0.35 s after the
+    /// second miss's cards were tapped.
+    bool loseStageTwentyFive() {
+        if (!openStage(25) || !tapMenuItem(MainScene::kTagPassButton) || !waitForPlayerInput(1.0))
+            return false;
+        missTurn();
+        advance(0.4);
+        auto [a, b] = missPositions();
+        tapCard(a);
+        tapCard(b);
+        advance(0.35);
+        if (main() && m().state().phase == MainScene::Finish) return true;
+        ADD_FAILURE() << "stage 25 is not lost after two misses; " << where();
+        return false;
     }
     /// Opens stage n and waits until its play (or its preview) has begun.
     bool openStage(int n) {

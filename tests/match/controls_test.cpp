@@ -416,16 +416,7 @@ TEST(Sound, WithTheSoundOffNothingIsPlayedOrPreloaded) {
 TEST(Sound, OnIosTheLongerEffectsComeFromTheCafFiles) {
     MatchDriver d(MatchDriver::stage(25));
     GameManager::getInstance()->setIsiOS(true);
-    ASSERT_TRUE(d.openStage(25));
-    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
-    ASSERT_TRUE(d.waitForPlayerInput(1.0));
-    d.missTurn();
-    d.advance(0.4);
-    auto [a, b] = d.missPositions();
-    d.tapCard(a);
-    d.tapCard(b);
-    d.advance(0.35);
-    ASSERT_EQ(d.m().state().phase, MainScene::Finish);
+    ASSERT_TRUE(d.loseStageTwentyFive());
     EXPECT_EQ(MatchDriver::effectCount("audio/worst_se.caf"), 1);
     EXPECT_EQ(MatchDriver::effectCount("ogg/worst_se.ogg"), 0);
     EXPECT_GT(MatchDriver::effectCount("audio/SE_throw.wav"), 0);

@@ -169,15 +169,8 @@ TEST_P(Readout, ThePreviewWithItsSkipButton) {
 
 TEST_P(Readout, ALostStageWithItsButtons) {
     MatchDriver d(onScreen(MatchDriver::stage(25), GetParam()));
-    ASSERT_TRUE(d.openStage(25));
-    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
-    ASSERT_TRUE(d.waitForPlayerInput(1.0));
-    d.missTurn();
-    d.advance(0.4);
-    auto [a, b] = d.missPositions();
-    d.tapCard(a);
-    d.tapCard(b);
-    d.advance(1.6);
+    ASSERT_TRUE(d.loseStageTwentyFive());
+    d.advance(1.25);
     Readouts r(d);
     EXPECT_GE(r.buttons.size(), 2u);
     EXPECT_FALSE(r.cards.empty());

@@ -86,15 +86,8 @@ TEST(Shots, ThePreviewWithItsSkipButton) {
 TEST(Shots, ALostStageWithItsButtons) {
     if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
     MatchDriver d(MatchDriver::stage(25));
-    ASSERT_TRUE(d.openStage(25));
-    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
-    ASSERT_TRUE(d.waitForPlayerInput(1.0));
-    d.missTurn();
-    d.advance(0.4);
-    auto [a, b] = d.missPositions();
-    d.tapCard(a);
-    d.tapCard(b);
-    d.advance(1.6);
+    ASSERT_TRUE(d.loseStageTwentyFive());
+    d.advance(1.25);
     EXPECT_TRUE(d.engine.shot(shotDir() + "/match_lost.png"));
 }
 
@@ -139,15 +132,8 @@ TEST(Shots, VeilsPressedAndGreyedButtonsOnBothScreens) {
             auto s = MatchDriver::stage(25);
             s.frameHeight = frame;
             MatchDriver d(s);
-            ASSERT_TRUE(d.openStage(25));
-            ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
-            ASSERT_TRUE(d.waitForPlayerInput(1.0));
-            d.missTurn();
-            d.advance(0.4);
-            auto [a, b] = d.missPositions();
-            d.tapCard(a);
-            d.tapCard(b);
-            d.advance(1.6);
+            ASSERT_TRUE(d.loseStageTwentyFive());
+            d.advance(1.25);
             // The retry button held down (left of the bar), beside the back button at rest.
             eng::Node* bar = d.m().getChildByTag(MainScene::kTagActionButton);
             ASSERT_NE(bar, nullptr);
@@ -226,15 +212,8 @@ TEST(Shots, CrowdedMomentsOnTheShortScreen) {
         auto s = MatchDriver::stage(25);
         s.frameHeight = 960;
         MatchDriver d(s);
-        ASSERT_TRUE(d.openStage(25));
-        ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
-        ASSERT_TRUE(d.waitForPlayerInput(1.0));
-        d.missTurn();
-        d.advance(0.4);
-        auto [a, b] = d.missPositions();
-        d.tapCard(a);
-        d.tapCard(b);
-        d.advance(1.6);
+        ASSERT_TRUE(d.loseStageTwentyFive());
+        d.advance(1.25);
         EXPECT_TRUE(d.engine.shot(shotDir() + "/match_lost_short.png"));
     }
 }

@@ -27,7 +27,8 @@ int faceVisibleCount(const MatchDriver& d) {
 void playPerfect(MatchDriver& d) {
     d.repeatWhile(
         [&] {
-            return d.main() && d.m().state().phase == MainScene::PlayerTurn && !d.pairPositions().empty();
+            return d.main() && d.m().state().phase == MainScene::PlayerTurn &&
+                   !d.pairPositions().empty();
         },
         [&] { d.takePair(); }, "done with the board");
 }
@@ -136,16 +137,7 @@ TEST(StageMode, ALostStageAsksForAFullScreenAdvertAboutOneTimeInThree) {
         auto s = MatchDriver::stage(25);
         s.seed = seed;
         MatchDriver d(s);
-        ASSERT_TRUE(d.openStage(25));
-        ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
-        ASSERT_TRUE(d.waitForPlayerInput(1.0));
-        d.missTurn();
-        d.advance(0.4);
-        auto [a, b] = d.missPositions();
-        d.tapCard(a);
-        d.tapCard(b);
-        d.advance(0.35);
-        ASSERT_EQ(d.m().state().phase, MainScene::Finish);
+        ASSERT_TRUE(d.loseStageTwentyFive());
         EXPECT_EQ(d.hostCount("displayInterstitial"), 0);
         d.advance(1.05);
         adverts += d.hostCount("displayInterstitial");

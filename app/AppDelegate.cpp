@@ -26,7 +26,6 @@ LaunchChoice choosePlatformSettings(eng::Platform platform, float frameHeightPx)
     switch (platform) {
         case eng::Platform::Android:
             c.setsView = true;
-            c.contentScale = 2.0f;
             c.design = frameHeightPx > 960 ? tall : shortArea;
             c.bgType = frameHeightPx > 960 ? 1 : 2;
             c.isiOS = false;
@@ -34,7 +33,6 @@ LaunchChoice choosePlatformSettings(eng::Platform platform, float frameHeightPx)
         case eng::Platform::IPhone:
             c.logsFrameHeight = true;
             c.setsView = true;
-            c.contentScale = 2.0f;
             // Above 960 px the tall area; both shorter bands (up to 960 and up to 480) get the short one.
             if (frameHeightPx > 960) {
                 c.design = tall;
@@ -51,7 +49,6 @@ LaunchChoice choosePlatformSettings(eng::Platform platform, float frameHeightPx)
         case eng::Platform::IPad:
             c.logsFrameHeight = true;
             c.setsView = true;
-            c.contentScale = 2.0f;
             c.design = tall;
             c.bgType = 1;
             c.isiOS = true;
@@ -93,23 +90,11 @@ bool isJapaneseLanguage(eng::Language reported) {
     return eng::systemLanguage() == eng::Language::Japanese;
 }
 
-void AppDelegate::initGLContextAttrs() {
-    eng::GLContextAttrs attrs;
-    attrs.red = 8;
-    attrs.green = 8;
-    attrs.blue = 8;
-    attrs.alpha = 8;
-    attrs.depth = 24;
-    attrs.stencil = 8;
-    eng::Director::getInstance().setGLContextAttrs(attrs);
-}
-
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::getInstance();
     // The view (the window titled "Tavro", or the offscreen surface of a headless run) already
     // exists: the engine makes it before it launches us, so no second one is made here.
     setWindowIcon(kTavroIconPng, kTavroIconPngSize);
-    director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60.0);
 
     const eng::Size frame = director.getFrameSize();
@@ -117,7 +102,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
         chooseLaunchSettings(director.getTargetPlatform(), frame.height, frameHeightChosen_);
     if (choice.logsFrameHeight) { eng::log("framesize_height_%f", frame.height); }
     if (choice.setsView) {
-        director.setContentScaleFactor(choice.contentScale);
         director.setDesignResolutionSize(choice.design.width, choice.design.height);
     }
 

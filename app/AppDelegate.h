@@ -1,5 +1,5 @@
 // The application delegate: how the engine starts Tavro, sends it to the background and brings it
-// back, which drawing context it asks for, and what the scripted runner's dump shows of the game.
+// back, and what the scripted runner's dump shows of the game.
 #pragma once
 
 #include "engine/Application.h"
@@ -8,8 +8,7 @@
 
 /// What launch chooses for the view and the game manager from the platform and the frame height.
 struct LaunchChoice {
-    bool setsView = false;         ///< false: content scale and design resolution are left alone
-    float contentScale = 2.0f;     ///< content scale factor (when setsView)
+    bool setsView = false;         ///< false: the design resolution is left alone
     eng::Size design;              ///< design resolution in points (when setsView)
     int bgType = 1;                ///< 1 = 320 x 568, 2 = 320 x 480
     bool isiOS = false;            ///< picks the AAC music and effects
@@ -44,8 +43,6 @@ public:
     /// run, --frame-height, a test) or just the size the desktop window got (false).
     void setFrameHeightChosen(bool chosen) { frameHeightChosen_ = chosen; }
 
-    /// Colour 8/8/8/8, depth 24, stencil 8.
-    void initGLContextAttrs() override;
     /// View, frame interval, design area, platform facts, card sheets, then the title scene.
     bool applicationDidFinishLaunching() override;
     /// Stops the frame loop; music and scene state stay as they are.

@@ -387,7 +387,6 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
 #endif
     }
 
-    initGLContextAttrs();
     Director& d = Director::getInstance();
     if (d.getCurrentLanguage() == Language::Other) d.setCurrentLanguage(systemLanguage());
 

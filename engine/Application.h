@@ -44,8 +44,6 @@ public:
     /// The one application (the last constructed).
     static Application* getInstance();
 
-    /// Requests the drawing-context attributes, before the view exists.
-    virtual void initGLContextAttrs() {}
     /// Launch: set up the view and run the first scene. Returns success.
     virtual bool applicationDidFinishLaunching() = 0;
     /// The application went to the background.

@@ -166,12 +166,16 @@ Vec2 Director::convertToUI(Vec2 scene) const {
 void Director::step(double dt) {
     if (!animating_ || dt < 0) return;
     totalTime_ += dt;
-
     // Snapshots: whatever starts during this step starts consuming time at the next one.
-    auto actions = actions_;
-    auto ticks = ticks_;
+    const auto actions = actions_;
+    const auto ticks = ticks_;
+    stepActions(actions, dt);
+    stepTicks(ticks, dt);
+    stepTransition(dt);
+}
 
-    for (auto& e : actions) {
+void Director::stepActions(const std::vector<std::shared_ptr<ActionEntry>>& actions, double dt) {
+    for (const auto& e : actions) {
         if (e->removed) continue;
         std::shared_ptr<Node> target = e->weak.lock();  // alive while it steps
         if (!target) {
@@ -183,8 +187,23 @@ void Director::step(double dt) {
         if (left >= 0 || a->isDone()) e->removed = true;
     }
     sweep(actions_);
+}
 
-    for (auto& e : ticks) {
+namespace {
+
+// Fires a tick once with that dt; the last of a counted tick removes it first.
+template <class Entry>
+void fireTick(Entry& e, float dt) {
+    auto fn = e.fn;
+    ++e.fired;
+    if (e.ticksLeft > 0 && --e.ticksLeft == 0) e.removed = true;
+    if (fn) fn(dt);
+}
+
+}  // namespace
+
+void Director::stepTicks(const std::vector<std::shared_ptr<TickEntry>>& ticks, double dt) {
+    for (const auto& e : ticks) {
         if (e->removed) continue;
         std::shared_ptr<Node> target = e->weak.lock();
         if (!target) {
@@ -193,40 +212,30 @@ void Director::step(double dt) {
         }
         e->elapsed += dt;
         if (e->interval <= 0) {
-            // Every frame.
-            auto fn = e->fn;
-            ++e->fired;
-            if (e->ticksLeft > 0 && --e->ticksLeft == 0) e->removed = true;
-            if (fn) fn(static_cast<float>(dt));
+            fireTick(*e, static_cast<float>(dt));  // every frame
             continue;
         }
         // Catch up: a long step fires every interval that has elapsed, each with dt = interval.
-        while (!e->removed && e->nextDue() <= kEps) {
-            auto fn = e->fn;
-            const float interval = static_cast<float>(e->interval);
-            ++e->fired;
-            if (e->ticksLeft > 0 && --e->ticksLeft == 0) e->removed = true;
-            if (fn) fn(interval);
-        }
+        while (!e->removed && e->nextDue() <= kEps) fireTick(*e, static_cast<float>(e->interval));
     }
     sweep(ticks_);
+}
 
-    if (outgoing_) {
-        if (transition_ == Transition::None) {
-            finishTransition();
-        } else {
-            transitionTime_ += dt;
-            const double p = transitionDuration_ <= 0
-                                 ? 1.0
-                                 : std::min(1.0, transitionTime_ / transitionDuration_);
-            const float w = designSize_.width;
-            const float sign = transition_ == Transition::SlideInFromLeft ? 1.0f : -1.0f;
-            const float moved = static_cast<float>(w * p) * sign;
-            running_->setPosition(-sign * w + moved, 0);
-            outgoing_->setPosition(moved, 0);
-            if (transitionTime_ >= transitionDuration_ - kEps) finishTransition();
-        }
+void Director::stepTransition(double dt) {
+    if (!outgoing_) return;
+    if (transition_ == Transition::None) {
+        finishTransition();
+        return;
     }
+    transitionTime_ += dt;
+    const double p =
+        transitionDuration_ <= 0 ? 1.0 : std::min(1.0, transitionTime_ / transitionDuration_);
+    const float w = designSize_.width;
+    const float sign = transition_ == Transition::SlideInFromLeft ? 1.0f : -1.0f;
+    const float moved = static_cast<float>(w * p) * sign;
+    running_->setPosition(-sign * w + moved, 0);
+    outgoing_->setPosition(moved, 0);
+    if (transitionTime_ >= transitionDuration_ - kEps) finishTransition();
 }
 
 bool Director::hasActiveWork() const {

@@ -38,11 +38,6 @@ enum class Transition {
     SlideInFromRight
 };
 
-/// Colour and buffer bits requested for the drawing context.
-struct GLContextAttrs {
-    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
-};
-
 class Director {
 public:
     static Director& getInstance();
@@ -77,11 +72,6 @@ public:
     Vec2 convertToGL(Vec2 view) const;
     /// Converts scene points to view coordinates.
     Vec2 convertToUI(Vec2 scene) const;
-    void setContentScaleFactor(float f) { contentScale_ = f; }
-    float getContentScaleFactor() const { return contentScale_; }
-    void setDisplayStats(bool on) { displayStats_ = on; }
-    void setGLContextAttrs(const GLContextAttrs& a) { glAttrs_ = a; }
-    const GLContextAttrs& getGLContextAttrs() const { return glAttrs_; }
 
     // --- time ---
     /// Seconds per frame of the frame loop.
@@ -130,6 +120,10 @@ private:
     void finishTransition();
     struct ActionEntry;
     struct TickEntry;
+    // The three parts of a step, in this order; the actions and ticks as they were when it began.
+    void stepActions(const std::vector<std::shared_ptr<ActionEntry>>& actions, double dt);
+    void stepTicks(const std::vector<std::shared_ptr<TickEntry>>& ticks, double dt);
+    void stepTransition(double dt);
     std::vector<std::shared_ptr<ActionEntry>> actions_;
     std::vector<std::shared_ptr<TickEntry>> ticks_;
     std::shared_ptr<Scene> running_, outgoing_;
@@ -139,9 +133,6 @@ private:
     Size designSize_{320, 568};
     float viewScale_ = 2.0f;
     Vec2 viewOffset_;
-    float contentScale_ = 2.0f;
-    bool displayStats_ = false;
-    GLContextAttrs glAttrs_;
     double animationInterval_ = 1.0 / 60.0;
     bool animating_ = true;
     double totalTime_ = 0;

@@ -33,40 +33,52 @@ float insideBy(float x, float y) {
     return r - std::hypot(x - cx, y - cy);
 }
 
+// The colours of the samples covered by the ring, each weighted by its alpha.
+struct RingSamples {
+    float r = 0, g = 0, b = 0, a = 0;
+
+    // A sample d points inside the ring's outer edge: dark rim, bright band, dark rim, nothing.
+    void add(float d) {
+        if (d < 0 || d >= 12) return;
+        const bool bright = d >= 2 && d < 10;
+        const float al = bright ? 255.0f : 210.0f;
+        r += (bright ? 255.0f : 24.0f) * al;
+        g += (bright ? 196.0f : 16.0f) * al;
+        b += (bright ? 0.0f : 8.0f) * al;
+        a += al;
+    }
+    // ARGB of sixteen samples: colour their weighted mean, alpha their mean.
+    Uint32 pixel() const {
+        const Uint32 A = static_cast<Uint32>(std::lround(a / 16));
+        Uint32 pr = 0, pg = 0, pb = 0;
+        if (a > 0) {
+            pr = static_cast<Uint32>(std::lround(r / a));
+            pg = static_cast<Uint32>(std::lround(g / a));
+            pb = static_cast<Uint32>(std::lround(b / a));
+        }
+        return (A << 24) | (pr << 16) | (pg << 8) | pb;
+    }
+};
+
+// One pixel of the ring picture, from four by four samples that smooth the curves.
+Uint32 ringPixel(int x, int y) {
+    RingSamples samples;
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx)
+            samples.add(insideBy(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4));
+    return samples.pixel();
+}
+
 // A dark rim, a bright amber band and a dark rim again: clear on the green table, on white card
-// faces and on the dark frames alike. Four by four samples a pixel smooth the curves.
+// faces and on the dark frames alike.
 std::shared_ptr<Image> ringImage() {
     static std::shared_ptr<Image> image = [] {
         SDL_Surface* s =
             SDL_CreateRGBSurfaceWithFormat(0, kRingPx, kRingPx, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!s) return std::shared_ptr<Image>();
         auto* px = static_cast<Uint32*>(s->pixels);
-        for (int y = 0; y < kRingPx; ++y) {
-            for (int x = 0; x < kRingPx; ++x) {
-                // Colour of the covered samples, weighted by their alpha; alpha their mean.
-                float wr = 0, wg = 0, wb = 0, wa = 0;
-                for (int sy = 0; sy < 4; ++sy) {
-                    for (int sx = 0; sx < 4; ++sx) {
-                        const float d = insideBy(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4);
-                        if (d < 0 || d >= 12) continue;
-                        const bool bright = d >= 2 && d < 10;
-                        const float al = bright ? 255.0f : 210.0f;
-                        wr += (bright ? 255.0f : 24.0f) * al;
-                        wg += (bright ? 196.0f : 16.0f) * al;
-                        wb += (bright ? 0.0f : 8.0f) * al;
-                        wa += al;
-                    }
-                }
-                const Uint32 A = static_cast<Uint32>(std::lround(wa / 16));
-                Uint32 pr = 0, pg = 0, pb = 0;
-                if (wa > 0) {
-                    pr = static_cast<Uint32>(std::lround(wr / wa));
-                    pg = static_cast<Uint32>(std::lround(wg / wa));
-                    pb = static_cast<Uint32>(std::lround(wb / wa));
-                }
-                px[y * (s->pitch / 4) + x] = (A << 24) | (pr << 16) | (pg << 8) | pb;
-            }
-        }
+        for (int y = 0; y < kRingPx; ++y)
+            for (int x = 0; x < kRingPx; ++x) px[y * (s->pitch / 4) + x] = ringPixel(x, y);
         return std::make_shared<Image>(s, "<focus ring>");
     }();
     return image;
@@ -208,6 +220,19 @@ FocusRing* FocusRing::inRunningScene() {
 }
 
 void FocusRing::refresh() {
+    collectTargets();
+    current_ = -1;
+    if (targets_.empty()) return;  // nothing to press now; the ring remembers where it was
+    current_ = findLastTarget();
+    // Its own target went away. On the same screen the nearest one takes over; a new screen
+    // starts at its first target.
+    if (current_ < 0) current_ = onLastScreen() && lastRect_ ? nearestToLast() : 0;
+    remember(static_cast<size_t>(current_));
+    lastScreen_.clear();
+    for (const auto& t : targets_) lastScreen_.push_back(t.anchor());
+}
+
+void FocusRing::collectTargets() {
     std::vector<FocusTarget> all = source_ ? source_() : std::vector<FocusTarget>();
     targets_.clear();
     rects_.clear();
@@ -217,41 +242,47 @@ void FocusRing::refresh() {
         targets_.push_back(std::move(t));
         rects_.push_back(r);
     }
-    current_ = -1;
-    if (targets_.empty()) return;  // nothing to press now; the ring remembers where it was
+}
+
+int FocusRing::findLastTarget() const {
+    int found = -1;
     const auto last = lastNode_.lock();
     for (size_t i = 0; i < targets_.size() && last; ++i)
-        if (targets_[i].anchor() == last && targets_[i].id == lastId_)
-            current_ = static_cast<int>(i);
-    if (current_ < 0) {
-        // Its own target went away. On the same screen the nearest one takes over; a new screen
-        // starts at its first target.
-        bool sameScreen = false;
-        for (const auto& t : targets_)
-            for (const auto& n : lastScreen_) sameScreen = sameScreen || sameNode(n, t.anchor());
-        current_ = 0;
-        if (sameScreen && lastRect_) {
-            const Vec2 from = centreOf(*lastRect_);
-            bool kindLeft = false;
-            for (const auto& t : targets_) kindLeft = kindLeft || t.group == lastGroup_;
-            float best = std::numeric_limits<float>::max();
-            for (size_t i = 0; i < rects_.size(); ++i) {
-                if (kindLeft && targets_[i].group != lastGroup_) continue;
-                const Vec2 d = centreOf(rects_[i]) - from;
-                const float dist = d.x * d.x + d.y * d.y;
-                if (dist < best) {
-                    best = dist;
-                    current_ = static_cast<int>(i);
-                }
-            }
+        if (targets_[i].anchor() == last && targets_[i].id == lastId_) found = static_cast<int>(i);
+    return found;
+}
+
+bool FocusRing::onLastScreen() const {
+    bool sameScreen = false;
+    for (const auto& t : targets_)
+        for (const auto& n : lastScreen_) sameScreen = sameScreen || sameNode(n, t.anchor());
+    return sameScreen;
+}
+
+int FocusRing::nearestToLast() const {
+    const Vec2 from = centreOf(*lastRect_);
+    // One of the kind it was on, while any is left.
+    bool kindLeft = false;
+    for (const auto& t : targets_) kindLeft = kindLeft || t.group == lastGroup_;
+    int nearest = 0;
+    float best = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < rects_.size(); ++i) {
+        if (kindLeft && targets_[i].group != lastGroup_) continue;
+        const Vec2 d = centreOf(rects_[i]) - from;
+        const float dist = d.x * d.x + d.y * d.y;
+        if (dist < best) {
+            best = dist;
+            nearest = static_cast<int>(i);
         }
     }
-    lastNode_ = targets_[static_cast<size_t>(current_)].anchor();
-    lastId_ = targets_[static_cast<size_t>(current_)].id;
-    lastGroup_ = targets_[static_cast<size_t>(current_)].group;
-    lastRect_ = rects_[static_cast<size_t>(current_)];
-    lastScreen_.clear();
-    for (const auto& t : targets_) lastScreen_.push_back(t.anchor());
+    return nearest;
+}
+
+void FocusRing::remember(size_t i) {
+    lastNode_ = targets_[i].anchor();
+    lastId_ = targets_[i].id;
+    lastGroup_ = targets_[i].group;
+    lastRect_ = rects_[i];
 }
 
 std::optional<int> FocusRing::focusId() {
@@ -300,10 +331,7 @@ void FocusRing::move(KeyCode direction) {
     }
     if (best < 0) return;
     current_ = best;
-    lastNode_ = targets_[static_cast<size_t>(best)].anchor();
-    lastId_ = targets_[static_cast<size_t>(best)].id;
-    lastGroup_ = targets_[static_cast<size_t>(best)].group;
-    lastRect_ = rects_[static_cast<size_t>(best)];
+    remember(static_cast<size_t>(best));
 }
 
 void FocusRing::press() {

@@ -82,6 +82,16 @@ private:
     /// Reads the targets again and keeps the ring on its target, or on the nearest one when its
     /// own went away (a card taken); on a new screen it starts at the first.
     void refresh();
+    /// The source's targets that are on show now, with their boxes.
+    void collectTargets();
+    /// The index of the target the ring stood on last, or -1 when it is not among them.
+    int findLastTarget() const;
+    /// True when one of the targets stood on the screen the ring last saw.
+    bool onLastScreen() const;
+    /// The target nearest to where the ring stood, of the same group while one is left.
+    int nearestToLast() const;
+    /// Notes target i as the one the ring stands on.
+    void remember(size_t i);
 
     Source source_;
     std::vector<FocusTarget> targets_;

@@ -46,7 +46,6 @@ HeadlessEngine::HeadlessEngine(float frameWidthPx, float frameHeightPx, Size des
         design = frameHeightPx > 960 ? Size(320, 568) : Size(320, 480);
     d.setFrameSize(frameWidthPx, frameHeightPx);
     d.setDesignResolutionSize(design.width, design.height);
-    d.setContentScaleFactor(kContentScale);
     Assets::setRoot(assetDir.empty() ? defaultAssetDir() : assetDir);
     Audio::getInstance().setBackend(std::make_unique<NullAudio>());
     renderer_ = createOffscreenRenderer(static_cast<int>(std::lround(frameWidthPx)),

@@ -153,14 +153,22 @@ uint32_t be32(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
+// The next marker of a JPEG file after its 0xFF (fill bytes skipped), or EOF.
+int nextJpegMarker(std::FILE* f) {
+    for (;;) {
+        int c = std::fgetc(f);
+        if (c == EOF) return EOF;
+        if (c != 0xFF) continue;
+        do { c = std::fgetc(f); } while (c == 0xFF);
+        return c;
+    }
+}
+
 bool jpegSize(std::FILE* f, int& w, int& h) {
     // Walk the markers to the first start-of-frame, which holds the size.
     unsigned char b[8];
     for (;;) {
-        int c = std::fgetc(f);
-        if (c == EOF) return false;
-        if (c != 0xFF) continue;
-        do { c = std::fgetc(f); } while (c == 0xFF);
+        const int c = nextJpegMarker(f);
         if (c == EOF) return false;
         if (c == 0xD8 || c == 0x01 || (c >= 0xD0 && c <= 0xD7)) continue;  // no length
         if (std::fread(b, 1, 2, f) != 2) return false;

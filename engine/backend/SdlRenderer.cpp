@@ -318,7 +318,54 @@ namespace {
 
 bool near(float a, float b) { return std::fabs(a - b) < 0.01f; }
 
+// Colour and alpha of a draw, and how it blends.
+void tint(SDL_Texture* t, Color4B color, SDL_BlendMode blend) {
+    SDL_SetTextureColorMod(t, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(t, color.a);
+    SDL_SetTextureBlendMode(t, blend);
+}
+
+SDL_Rect wholePixels(Rect r) {
+    return {static_cast<int>(std::lround(r.origin.x)), static_cast<int>(std::lround(r.origin.y)),
+            static_cast<int>(std::lround(r.size.width)),
+            static_cast<int>(std::lround(r.size.height))};
+}
+
 }  // namespace
+
+// A quad that is a rectangle on screen, as SDL's copies take it: the box it has unturned, the
+// turn about its centre and whether it is mirrored.
+struct SdlRenderer::ScreenRect {
+    Vec2 centre;
+    float width = 0, height = 0;
+    double angle = 0;  // degrees, y down: positive = clockwise, as SDL wants
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    SDL_FRect box() const {
+        return {centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
+    }
+};
+
+bool SdlRenderer::asScreenRect(const Vec2 quad[4], ScreenRect& out) {
+    const Vec2 e1 = quad[1] - quad[0];  // along the bottom edge
+    const Vec2 e2 = quad[3] - quad[0];  // up the left edge
+    const Vec2 opposite = quad[2] - quad[1];
+    const bool parallelogram = near(opposite.x, e2.x) && near(opposite.y, e2.y);
+    const float dot = e1.x * e2.x + e1.y * e2.y;
+    const float len1 = std::sqrt(e1.x * e1.x + e1.y * e1.y),
+                len2 = std::sqrt(e2.x * e2.x + e2.y * e2.y);
+    if (!(parallelogram && len1 > 0 && len2 > 0 && std::fabs(dot) <= 1e-3f * len1 * len2))
+        return false;
+    out.centre = (quad[0] + quad[2]) * 0.5f;
+    out.width = len1;
+    out.height = len2;
+    // The angle of the bottom edge on screen.
+    out.angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979323846;
+    // Which way the left edge points relative to the bottom one: up on screen is normal; the
+    // other way the picture is mirrored.
+    const float cross = e1.x * e2.y - e1.y * e2.x;
+    out.flip = cross < 0 ? SDL_FLIP_NONE : SDL_FLIP_VERTICAL;
+    return true;
+}
 
 void SdlRenderer::drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4B color) {
     if (!renderer_ || color.a == 0) return;
@@ -327,86 +374,75 @@ void SdlRenderer::drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4
     if (image.isDecoding() && !image.collect()) return;
     SDL_Texture* t = textureFor(image);
     if (!t) return;
-    const float iw = static_cast<float>(image.widthPx()), ih = static_cast<float>(image.heightPx());
-    if (iw <= 0 || ih <= 0) return;
-
+    if (image.widthPx() <= 0 || image.heightPx() <= 0) return;
     // Quads that are rectangles (the usual case: no shear) go through the copy path, which the
     // software renderer does far faster than general triangles.
-    const Vec2 e1 = quad[1] - quad[0];  // along the bottom edge
-    const Vec2 e2 = quad[3] - quad[0];  // up the left edge
-    const Vec2 opposite = quad[2] - quad[1];
-    const bool parallelogram = near(opposite.x, e2.x) && near(opposite.y, e2.y);
-    const float dot = e1.x * e2.x + e1.y * e2.y;
-    const float len1 = std::sqrt(e1.x * e1.x + e1.y * e1.y),
-                len2 = std::sqrt(e2.x * e2.x + e2.y * e2.y);
-    if (parallelogram && len1 > 0 && len2 > 0 && std::fabs(dot) <= 1e-3f * len1 * len2) {
-        SDL_SetTextureColorMod(t, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(t, color.a);
-        // A picture without an alpha channel drawn fully opaque needs no blending.
-        const bool opaque = image.isOpaque() && color.a == 255;
-        SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        const SDL_Rect src{static_cast<int>(std::lround(srcPx.origin.x)),
-                           static_cast<int>(std::lround(srcPx.origin.y)),
-                           static_cast<int>(std::lround(srcPx.size.width)),
-                           static_cast<int>(std::lround(srcPx.size.height))};
-        const Vec2 centre = (quad[0] + quad[2]) * 0.5f;
-        // Angle of the bottom edge on screen (y down: positive = clockwise, as SDL wants).
-        double angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979323846;
-        // Which way the left edge points relative to the bottom one: up on screen is normal;
-        // the other way the picture is mirrored.
-        const float cross = e1.x * e2.y - e1.y * e2.x;
-        const SDL_RendererFlip flip = cross < 0 ? SDL_FLIP_NONE : SDL_FLIP_VERTICAL;
-        const SDL_FRect dst{centre.x - len1 * 0.5f, centre.y - len2 * 0.5f, len1, len2};
-        if (std::fabs(angle) < 1e-4) {
-            if (flip == SDL_FLIP_NONE && !software_) {
-                SDL_RenderCopyF(renderer_, t, &src, &dst);  // the GPU keeps sub-pixel positions
-            } else if (flip == SDL_FLIP_NONE) {
-                // Whole pixels, so that a copy of the drawn size is blitted one to one.
-                const int w = static_cast<int>(std::lround(len1)),
-                          h = static_cast<int>(std::lround(len2));
-                const SDL_Rect at{static_cast<int>(std::lround(dst.x)),
-                                  static_cast<int>(std::lround(dst.y)), w, h};
-                SDL_Texture* pre =
-                    (w != src.w || h != src.h) ? scaledFor(image, src, w, h) : nullptr;
-                if (pre) {
-                    SDL_SetTextureColorMod(pre, color.r, color.g, color.b);
-                    SDL_SetTextureAlphaMod(pre, color.a);
-                    SDL_SetTextureBlendMode(pre, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                    SDL_RenderCopy(renderer_, pre, nullptr, &at);
-                } else {
-                    SDL_RenderCopy(renderer_, t, &src, &at);
-                }
-            } else {
-                SDL_RenderCopyExF(renderer_, t, &src, &dst, 0.0, nullptr, flip);
-            }
-        } else {
-            // Turned, the corners around the picture must stay see-through: always blended.
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-            // A turning picture keeps its size: the pre-scaled copy spares the scaling step.
-            const int w = static_cast<int>(std::lround(len1)),
-                      h = static_cast<int>(std::lround(len2));
-            SDL_Texture* pre =
-                (software_ && (w != src.w || h != src.h)) ? scaledFor(image, src, w, h) : nullptr;
-            if (pre) {
-                SDL_SetTextureColorMod(pre, color.r, color.g, color.b);
-                SDL_SetTextureAlphaMod(pre, color.a);
-                SDL_SetTextureBlendMode(pre, SDL_BLENDMODE_BLEND);
-                const SDL_FRect at{centre.x - w * 0.5f, centre.y - h * 0.5f, static_cast<float>(w),
-                                   static_cast<float>(h)};
-                SDL_RenderCopyExF(renderer_, pre, nullptr, &at, angle, nullptr, flip);
-            } else {
-                SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, nullptr, flip);
-            }
-        }
-        return;
-    }
+    ScreenRect rect;
+    if (asScreenRect(quad, rect))
+        drawRect(image, t, wholePixels(srcPx), rect, color);
+    else
+        drawTriangles(image, t, srcPx, quad, color);
+}
 
+void SdlRenderer::drawRect(Image& image, SDL_Texture* t, const SDL_Rect& src,
+                           const ScreenRect& rect, Color4B color) {
+    // A picture without an alpha channel drawn fully opaque needs no blending.
+    const bool opaque = image.isOpaque() && color.a == 255;
+    tint(t, color, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_FRect dst = rect.box();
+    if (std::fabs(rect.angle) >= 1e-4) {
+        drawTurned(image, t, src, rect, color);
+    } else if (rect.flip != SDL_FLIP_NONE) {
+        SDL_RenderCopyExF(renderer_, t, &src, &dst, 0.0, nullptr, rect.flip);
+    } else if (!software_) {
+        SDL_RenderCopyF(renderer_, t, &src, &dst);  // the GPU keeps sub-pixel positions
+    } else {
+        drawUprightSoftware(image, t, src, dst, color, opaque);
+    }
+}
+
+void SdlRenderer::drawUprightSoftware(Image& image, SDL_Texture* t, const SDL_Rect& src,
+                                      const SDL_FRect& dst, Color4B color, bool opaque) {
+    // Whole pixels, so that a copy of the drawn size is blitted one to one.
+    const int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+    const SDL_Rect at{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w,
+                      h};
+    SDL_Texture* pre = (w != src.w || h != src.h) ? scaledFor(image, src, w, h) : nullptr;
+    if (pre) {
+        tint(pre, color, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(renderer_, pre, nullptr, &at);
+    } else {
+        SDL_RenderCopy(renderer_, t, &src, &at);
+    }
+}
+
+void SdlRenderer::drawTurned(Image& image, SDL_Texture* t, const SDL_Rect& src,
+                             const ScreenRect& rect, Color4B color) {
+    // Turned, the corners around the picture must stay see-through: always blended.
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // A turning picture keeps its size: the pre-scaled copy spares the scaling step.
+    const int w = static_cast<int>(std::lround(rect.width)),
+              h = static_cast<int>(std::lround(rect.height));
+    SDL_Texture* pre =
+        (software_ && (w != src.w || h != src.h)) ? scaledFor(image, src, w, h) : nullptr;
+    if (pre) {
+        tint(pre, color, SDL_BLENDMODE_BLEND);
+        const SDL_FRect at{rect.centre.x - w * 0.5f, rect.centre.y - h * 0.5f,
+                           static_cast<float>(w), static_cast<float>(h)};
+        SDL_RenderCopyExF(renderer_, pre, nullptr, &at, rect.angle, nullptr, rect.flip);
+    } else {
+        const SDL_FRect dst = rect.box();
+        SDL_RenderCopyExF(renderer_, t, &src, &dst, rect.angle, nullptr, rect.flip);
+    }
+}
+
+void SdlRenderer::drawTriangles(Image& image, SDL_Texture* t, Rect srcPx, const Vec2 quad[4],
+                                Color4B color) {
+    const float iw = static_cast<float>(image.widthPx()), ih = static_cast<float>(image.heightPx());
     const float u0 = srcPx.origin.x / iw, u1 = (srcPx.origin.x + srcPx.size.width) / iw;
     const float v0 = srcPx.origin.y / ih, v1 = (srcPx.origin.y + srcPx.size.height) / ih;
     const SDL_Color c{color.r, color.g, color.b, color.a};
-    SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, 255);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    tint(t, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
     // Corners: bottom-left, bottom-right, top-right, top-left; the image's rows run top down.
     const SDL_Vertex v[4] = {
         {{quad[0].x, quad[0].y}, c, {u0, v1}},

@@ -15,6 +15,7 @@ struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 struct SDL_Rect;
+struct SDL_FRect;
 
 namespace eng {
 
@@ -64,6 +65,19 @@ private:
     /// size is still changing from frame to frame.
     SDL_Texture* scaledFor(Image& image, const SDL_Rect& src, int w, int h);
     void dropScaled(Image* image);
+    // drawImage's paths: a rectangle on screen through SDL's copies, any other quad as two
+    // triangles.
+    struct ScreenRect;
+    /// True, with its rectangle in out, when the quad is a rectangle on screen (turned or not).
+    static bool asScreenRect(const Vec2 quad[4], ScreenRect& out);
+    void drawRect(Image& image, SDL_Texture* t, const SDL_Rect& src, const ScreenRect& rect,
+                  Color4B color);
+    /// Upright and unmirrored on the software renderer: whole pixels, a pre-scaled copy.
+    void drawUprightSoftware(Image& image, SDL_Texture* t, const SDL_Rect& src,
+                             const SDL_FRect& dst, Color4B color, bool opaque);
+    void drawTurned(Image& image, SDL_Texture* t, const SDL_Rect& src, const ScreenRect& rect,
+                    Color4B color);
+    void drawTriangles(Image& image, SDL_Texture* t, Rect srcPx, const Vec2 quad[4], Color4B color);
     void dropAllTextures();
 
     SDL_Window* window_ = nullptr;

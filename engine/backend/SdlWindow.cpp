@@ -82,6 +82,14 @@ private:
     // The frame loop, for that many seconds of real time (negative: until the window closes).
     int loop(Application& app, double seconds);
     void handle(Application& app, const SDL_Event& e);
+    void handleWindowEvent(Application& app, Uint8 event);
+    /// A key: F11 toggles fullscreen, any other goes to the game (repeats are dropped).
+    void handleKey(const SDL_KeyboardEvent& key);
+    // Waits for input or the next due tick (at most left seconds); returns the longest step the
+    // frame after it may take.
+    double sleepUntilDue(Application& app, double left);
+    // One frame: steps time, draws when something changed, then the after-frame hook.
+    void stepAndDraw(double dt, bool busy);
     void refit();
     Vec2 windowToPixels(float x, float y) const;
     void toBackground(Application& app) {
@@ -123,52 +131,85 @@ Vec2 SdlWindow::windowToPixels(float x, float y) const {
 }
 
 void SdlWindow::handle(Application& app, const SDL_Event& e) {
-    EventDispatcher& ev = EventDispatcher::getInstance();
     switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_APP_WILLENTERBACKGROUND: toBackground(app); break;
         case SDL_APP_DIDENTERFOREGROUND: toForeground(app); break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: refit(); break;
-                case SDL_WINDOWEVENT_EXPOSED: dirty_ = true; break;
-                case SDL_WINDOWEVENT_MINIMIZED: toBackground(app); break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED: toForeground(app); break;
-                default: break;
-            }
-            break;
+        case SDL_WINDOWEVENT: handleWindowEvent(app, e.window.event); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONUP:
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
-            if (pointer_.handle(e, ev, drawableSize(),
+            if (pointer_.handle(e, EventDispatcher::getInstance(), drawableSize(),
                                 [this](float x, float y) { return windowToPixels(x, y); }))
                 dirty_ = true;
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.repeat) break;
-            const SDL_Keycode k = e.key.keysym.sym;
-            if (e.type == SDL_KEYDOWN && k == SDLK_F11) {
-                const bool full =
-                    (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                break;
-            }
-            const KeyCode code = keyCodeOf(k);
-            if (e.type == SDL_KEYDOWN)
-                ev.keyPressed(code);
-            else
-                ev.keyReleased(code);
-            dirty_ = true;
-            break;
-        }
+        case SDL_KEYUP: handleKey(e.key); break;
         default: break;
     }
+}
+
+void SdlWindow::handleWindowEvent(Application& app, Uint8 event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: refit(); break;
+        case SDL_WINDOWEVENT_EXPOSED: dirty_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED: toBackground(app); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: toForeground(app); break;
+        default: break;
+    }
+}
+
+void SdlWindow::handleKey(const SDL_KeyboardEvent& key) {
+    if (key.repeat) return;
+    const SDL_Keycode k = key.keysym.sym;
+    if (key.type == SDL_KEYDOWN && k == SDLK_F11) {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    const KeyCode code = keyCodeOf(k);
+    if (key.type == SDL_KEYDOWN)
+        EventDispatcher::getInstance().keyPressed(code);
+    else
+        EventDispatcher::getInstance().keyReleased(code);
+    dirty_ = true;
+}
+
+double SdlWindow::sleepUntilDue(Application& app, double left) {
+    // Idle: nothing moves. Sleep until input arrives, the next tick is due or the time asked for
+    // is up.
+    Director& d = Director::getInstance();
+    const double until = std::min(d.isAnimating() ? d.secondsUntilNextTick() : 1e9, left);
+    double maxDt = kMaxFrameDt;
+    SDL_Event e;
+    bool got = false;
+    if (until >= 1e8) {
+        got = SDL_WaitEvent(&e) != 0;
+    } else {
+        const int ms = static_cast<int>(std::min<double>(std::ceil(until * 1000.0), INT_MAX / 2));
+        got = SDL_WaitEventTimeout(&e, std::max(ms, 0)) != 0;
+        // The slept time is game time: a due tick must see all of it.
+        maxDt = std::max(kMaxFrameDt, until + 0.05);
+    }
+    if (got) handle(app, e);
+    return maxDt;
+}
+
+void SdlWindow::stepAndDraw(double dt, bool busy) {
+    Director& d = Director::getInstance();
+    const bool stepped = d.isAnimating();
+    d.step(dt);
+    if (busy || dirty_ || stepped) {
+        d.drawScene(renderer_);
+        dirty_ = false;
+        presented_ = true;
+    }
+    if (presented_ && afterFrame_) afterFrame_();
 }
 
 int SdlWindow::loop(Application& app, double seconds) {
@@ -183,40 +224,16 @@ int SdlWindow::loop(Application& app, double seconds) {
     };
     while (!quit_ && left() > 0) {
         const bool busy = d.isAnimating() && d.hasActiveWork();
-        double maxDt = kMaxFrameDt;
+        const double maxDt = !busy && !dirty_ ? sleepUntilDue(app, left()) : kMaxFrameDt;
         SDL_Event e;
-        if (!busy && !dirty_) {
-            // Idle: nothing moves. Sleep until input arrives, the next tick is due or the time
-            // asked for is up.
-            const double until = std::min(d.isAnimating() ? d.secondsUntilNextTick() : 1e9, left());
-            bool got = false;
-            if (until >= 1e8) {
-                got = SDL_WaitEvent(&e) != 0;
-            } else {
-                const int ms =
-                    static_cast<int>(std::min<double>(std::ceil(until * 1000.0), INT_MAX / 2));
-                got = SDL_WaitEventTimeout(&e, std::max(ms, 0)) != 0;
-                // The slept time is game time: a due tick must see all of it.
-                maxDt = std::max(kMaxFrameDt, until + 0.05);
-            }
-            if (got) handle(app, e);
-        }
         while (SDL_PollEvent(&e)) handle(app, e);
         if (quit_) break;
         Assets::collectDecoded();
 
         const Uint64 now = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(now - last) / freq;
+        const double dt = std::min(static_cast<double>(now - last) / freq, maxDt);
         last = now;
-        dt = std::min(dt, maxDt);
-        const bool stepped = d.isAnimating();
-        d.step(dt);
-        if (busy || dirty_ || stepped) {
-            d.drawScene(renderer_);
-            dirty_ = false;
-            presented_ = true;
-        }
-        if (presented_ && afterFrame_) afterFrame_();
+        stepAndDraw(dt, busy);
         if (busy) {
             // Without vsync (software fallback) keep to the frame interval instead of spinning.
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;

@@ -69,7 +69,6 @@ TEST(PlatformTable, EveryRowWithItsStrictBounds) {
         const LaunchChoice c = choosePlatformSettings(r.platform, r.heightPx);
         EXPECT_EQ(c.setsView, r.setsView);
         if (r.setsView) {
-            EXPECT_FLOAT_EQ(c.contentScale, 2.0f);
             EXPECT_FLOAT_EQ(c.design.width, 320.0f);
             EXPECT_FLOAT_EQ(c.design.height, r.designHeight);
         }
@@ -125,7 +124,6 @@ TEST(LaunchRule, ADesktopWindowNobodySizedGetsTheTallAreaAtAnyHeight) {
                      (c.chosen ? " chosen" : ""));
         const LaunchChoice l = chooseLaunchSettings(c.platform, c.heightPx, c.chosen);
         EXPECT_TRUE(l.setsView);
-        EXPECT_FLOAT_EQ(l.contentScale, 2.0f);
         EXPECT_FLOAT_EQ(l.design.width, 320.0f);
         EXPECT_FLOAT_EQ(l.design.height, c.designHeight);
         EXPECT_EQ(l.bgType, c.bgType);
@@ -192,7 +190,6 @@ TEST_F(LaunchTest, DesktopLaunchPicksTheDesignAreaFromTheFrameHeight) {
         EXPECT_EQ(eng::Director::getInstance().getRunningScene()->getSceneName(), "title");
         EXPECT_FALSE(eng::Director::getInstance().isInTransition());
         EXPECT_DOUBLE_EQ(eng::Director::getInstance().getAnimationInterval(), 1.0 / 60.0);
-        EXPECT_FLOAT_EQ(eng::Director::getInstance().getContentScaleFactor(), 2.0f);
         TearDown();
     }
 }
@@ -308,19 +305,6 @@ TEST_F(LaunchTest, AMatchDecodesOnlyTheFaceStyleTheSettingsChooseWhenItsCardsAre
         EXPECT_FALSE(other->isDecoded());
         TearDown();
     }
-}
-
-TEST_F(LaunchTest, AsksForTheDrawingContextItNeeds) {
-    start(1136, eng::Platform::Linux);
-    eng::Director::getInstance().setGLContextAttrs(eng::GLContextAttrs{0, 0, 0, 0, 0, 0});
-    app_.initGLContextAttrs();
-    const eng::GLContextAttrs& a = eng::Director::getInstance().getGLContextAttrs();
-    EXPECT_EQ(a.red, 8);
-    EXPECT_EQ(a.green, 8);
-    EXPECT_EQ(a.blue, 8);
-    EXPECT_EQ(a.alpha, 8);
-    EXPECT_EQ(a.depth, 24);
-    EXPECT_EQ(a.stencil, 8);
 }
 
 TEST_F(LaunchTest, BackgroundStopsTimeAndForegroundResumesIt) {

@@ -6,6 +6,13 @@
 
 class Navigator;
 
+/// The two design areas, by the background type the launch chooses (and the backgrounds' file
+/// numbers): 320 x 568 points and 320 x 480 points.
+enum class Layout : int8_t {
+    Tall = 1,
+    Short = 2,
+};
+
 /// Every key of the key/value store with its default. Every reader and writer uses these.
 namespace StoreKey {
 inline constexpr const char* SettingFlag = "settingFlag";  // int bit set, bit 1 = sound off
@@ -42,6 +49,8 @@ public:
     virtual void setIsJapanese(bool v);
     virtual int getBgType();
     virtual void setBgType(int v);
+    /// The background type as the design area it stands for.
+    Layout getLayout() { return static_cast<Layout>(getBgType()); }
     virtual bool getSoundOn();
     virtual int getGameType();
     /// Sets the game type directly (the title's scene change does this; tests that open the

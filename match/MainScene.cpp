@@ -51,7 +51,7 @@ bool MainScene::init() {
 void MainScene::readSettings(match::GameType type) {
     eng::Store& store = eng::Store::getInstance();
     buttonOffset = 21;
-    bgType = static_cast<int8_t>(GameManager::getInstance()->getBgType());
+    layout = GameManager::getInstance()->getLayout();
     match_.configure(type,
                      store.getIntegerForKey(StoreKey::ComStrength, StoreKey::ComStrengthDefault),
                      store.getIntegerForKey(StoreKey::FlipSpeed, StoreKey::FlipSpeedDefault));
@@ -76,7 +76,7 @@ void MainScene::listenForInput() {
 void MainScene::addBackground() {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
     char bgName[64];
-    std::snprintf(bgName, sizeof bgName, "bg/back_ground%d.jpg", static_cast<int>(bgType));
+    std::snprintf(bgName, sizeof bgName, "bg/back_ground%d.jpg", static_cast<int>(layout));
     if (auto bg = eng::Sprite::create(bgName)) {
         bg->setPosition(vs.width / 2, vs.height / 2);
         addChild(bg);
@@ -94,7 +94,7 @@ void MainScene::addLayers() {
     auto panel = eng::create<ParameterLayer>();
     parameterLayer = panel.get();
     if (panel) {
-        panel->setIsShortSize(bgType == 2);
+        panel->setIsShortSize(layout == Layout::Short);
         addChild(panel, 1);
     }
     auto options = eng::create<OptionLayer>();
@@ -160,13 +160,13 @@ void MainScene::onEnterTransitionDidFinish() {
     }
     if (showTutorial()) return;
     match_.setPhase(Deal);
-    if (dealer) dealer->initStockCardWithCut(boardCardCount(), bgType, isSimpleCardType);
+    if (dealer) dealer->initStockCardWithCut(boardCardCount(), layout, isSimpleCardType);
     match_.setLeadPlayer(0);
     dealInitialCard();
 }
 
 void MainScene::startDealAfterScreen() {
-    if (dealer) dealer->initStockCardWithCut(boardCardCount(), bgType, isSimpleCardType);
+    if (dealer) dealer->initStockCardWithCut(boardCardCount(), layout, isSimpleCardType);
     dealInitialCard();
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/Events.h"
 #include "engine/Node.h"
+#include "manager/GameManager.h"
 #include "manager/SoundEffect.h"
 #include "match/Match.h"
 
@@ -115,7 +116,7 @@ public:
     OptionLayer* optionLayer = nullptr;
     bool isSimpleCardType = false;
     bool isOptionScreen = false;
-    int8_t bgType = 1;
+    Layout layout = Layout::Tall;
     bool inputEnabled = false;
     int8_t dealtLines = 0;
     bool buttonBarUp = false;

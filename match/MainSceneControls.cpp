@@ -89,7 +89,7 @@ float MainScene::actionBarTravel() const {
     // Face to face, the far player's panel lies along the bottom edge: the bar rests above it
     // (the panel's edge margin twice over), so that player's total stays in sight.
     if (!state().faceToFace) return travel;
-    return travel + 2.0f * (bgType == 2 ? 12.0f : 16.0f);
+    return travel + 2.0f * (layout == Layout::Short ? 12.0f : 16.0f);
 }
 
 void MainScene::popUpActionButton(bool up) {

@@ -184,7 +184,7 @@ void MainScene::resetGame(bool alternate, bool keepRound) {
     initGameData(static_cast<char>(match_.nextDeal(alternate, keepRound)));
     if (dealer) {
         dealer->reset();
-        dealer->initStockCardWithCut(boardCardCount(), bgType, isSimpleCardType);
+        dealer->initStockCardWithCut(boardCardCount(), layout, isSimpleCardType);
     }
     dealInitialCard();
 }

@@ -24,7 +24,7 @@ MemoryCardsDealer::MemoryCardsDealer() : board_(eng::random32, writeLog) {}
 
 bool MemoryCardsDealer::init() {
     if (!eng::Layer::init()) return false;
-    const bool tall = GameManager::getInstance()->getBgType() == 1;
+    const bool tall = GameManager::getInstance()->getLayout() == Layout::Tall;
     setContentSize(eng::Size(320.0f, tall ? 568.0f : 480.0f));
     clearLines();
     return true;
@@ -47,7 +47,7 @@ void MemoryCardsDealer::stockShuffle(int count, int* faces) {
     std::copy(shuffled.begin(), shuffled.end(), faces);
 }
 
-void MemoryCardsDealer::initStockCardWithCut(int count, int8_t bgType, bool simpleFaces) {
+void MemoryCardsDealer::initStockCardWithCut(int count, Layout layout, bool simpleFaces) {
     // The grid has room for 30 cards in six lines of five.
     if (count < 1 || count > kCells) {
         eng::log("card_count_error:%d", count);
@@ -65,7 +65,7 @@ void MemoryCardsDealer::initStockCardWithCut(int count, int8_t bgType, bool simp
     // Tall screen: a 32-point band above and below the board. The short screen is crowded:
     // the board fits between the bottom buttons (up to 42 points high) and the panels along
     // the top (from 25 points below the top), with smaller cards on the fuller boards.
-    const bool tall = bgType == 1;
+    const bool tall = layout == Layout::Tall;
     const float bottom = tall ? 32.0f : 42.0f;
     const float top = tall ? 32.0f : 25.0f;
     const float pitch = (h - bottom - top) / (2.0f * lines);

@@ -14,6 +14,7 @@
 
 #include "engine/Node.h"
 #include "engine/Types.h"
+#include "manager/GameManager.h"
 #include "table/Board.h"
 #include "table/Card.h"
 
@@ -38,7 +39,7 @@ public:
 
     // --- the deck ---
     /// Builds a shuffled board of 16, 20, 26 or 30 face-down cards left of the screen.
-    void initStockCardWithCut(int cardCount, int8_t bgType, bool simpleFaces);
+    void initStockCardWithCut(int cardCount, Layout layout, bool simpleFaces);
     /// Fills `faces` with the board's face numbers in a random order.
     virtual void stockShuffle(int cardCount, int* faces);
     /// Removes every card, releases them and clears every cell.

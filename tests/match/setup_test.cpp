@@ -38,7 +38,7 @@ TEST(Setup, TheShortScreenUsesTheSecondBackgroundAndTheShortPanel) {
     auto s = seen(0);
     s.frameHeight = 960;
     MatchDriver d(s);
-    EXPECT_EQ(d.m().bgType, 2);
+    EXPECT_EQ(d.m().layout, Layout::Short);
     auto* bg = dynamic_cast<eng::Sprite*>(d.m().getChildren().front().get());
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->getSourceName(), "bg/back_ground2.jpg");

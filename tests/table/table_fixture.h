@@ -104,7 +104,7 @@ protected:
     /// Builds a board (seeded shuffle) of the current background type.
     void build(int count, bool simple = false, uint64_t seed = 1) {
         eng::seedRandom(seed);
-        table->initStockCardWithCut(count, static_cast<int8_t>(bgType_), simple);
+        table->initStockCardWithCut(count, static_cast<Layout>(bgType_), simple);
     }
 
     /// Deals every line the way the match does (top line first, one line every 0.15 s) and lets

@@ -266,7 +266,7 @@ bool MainScene::onTouchBegan(eng::Touch& touch) {
         case Tutorial: putAwayTutorial(); break;
         case ReviewDialog:
             if (gameObject && gameObject->isReviewDialogArriving()) break;
-            if (!gameObject || gameObject->runReviewDialog(touch) != 1)
+            if (!gameObject || gameObject->runReviewDialog(touch) != ReviewAnswer::Review)
                 GameManager::getInstance()->backToTitleScene();
             break;
         default:  // Deal, PreviewClose, ComTurn

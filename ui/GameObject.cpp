@@ -8,7 +8,6 @@
 #include "engine/Sprite.h"
 #include "manager/AssetNames.h"
 #include "manager/GameManager.h"
-#include "ui/Veil.h"
 
 namespace {
 
@@ -251,65 +250,9 @@ void GameObject::putAwayResult() {
     }
 }
 
-eng::Node* GameObject::openDialog() const {
-    const eng::Node* closing = closingDialog.lock().get();
-    for (const auto& c : getChildren())
-        if (c->getTag() == kTagReviewDialog && c.get() != closing) return c.get();
-    return nullptr;
-}
-
-bool GameObject::popUpReviewDialog(bool show) {
-    if (show) {
-        const eng::Size vs = eng::Director::getInstance().getVisibleSize();
-        auto dialog = eng::Sprite::create("frm/review_dialog.png");
-        if (!dialog) return true;
-        if (auto v = veil::create()) addChild(v, 0, kTagReviewVeil);
-        dialog->setPosition(vs.width / 2, vs.height / 2);
-        dialog->setScale(0);
-        addChild(dialog, 0, kTagReviewDialog);
-        // Its buttons answer once it has grown to full size.
-        arrivingDialog = dialog;
-        dialog->runAction(eng::sequence(eng::easeOut(eng::scaleTo(0.25, 1.0f), kEaseRate),
-                                        eng::callFunc([this] { arrivingDialog.reset(); })));
-        return true;
-    }
-    eng::Node* dialog = openDialog();
-    if (!dialog) return true;
-    if (auto* v = getChildByTag(kTagReviewVeil)) {
-        v->setTag(-1);  // on its way out
-        veil::lift(v, 0.25);
-    }
-    closingDialog = dialog->self();
-    dialog->runAction(
-        eng::sequence(eng::easeIn(eng::scaleTo(0.25, 0.0f), kEaseRate), eng::removeSelf()));
-    return true;
-}
-
-bool GameObject::isReviewDialogArriving() const {
-    eng::Node* dialog = openDialog();
-    return dialog && arrivingDialog.lock().get() == dialog;
-}
-
-int GameObject::runReviewDialog(eng::Touch& touch) {
-    const eng::Vec2 p = touch.getLocation();
-    const eng::Size vs = eng::Director::getInstance().getVisibleSize();
-    eng::Node* dialog = openDialog();
-    if (!dialog || isReviewDialogArriving()) return 0;
-    if (!dialog->getBoundingBox().containsPoint(convertToNodeSpace(p))) {
-        eng::log("out_of_dialog_area");
-        return 0;
-    }
-    if (p.y > vs.height / 2) {
-        eng::log("in_dialog_area");
-        return 0;
-    }
-    if (p.x <= vs.width / 2) {
-        eng::log("dialog_button_jump_to_review");
-        popUpReviewDialog(false);
-        GameManager::getInstance()->jumpToReview();
-        return 1;
-    }
-    eng::log("dialog_button_after");
-    popUpReviewDialog(false);
-    return 2;
+void GameObject::popUpReviewDialog(bool show) {
+    if (show)
+        review.open();
+    else
+        review.close();
 }

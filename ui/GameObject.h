@@ -7,6 +7,7 @@
 
 #include "engine/Events.h"
 #include "engine/Node.h"
+#include "ui/ReviewDialog.h"
 
 namespace eng {
 class Sprite;
@@ -45,8 +46,8 @@ public:
         kTagMessage = 7,  ///< message frame
         kTagFinishLeft = 20,
         kTagFinishRight = 21,
-        kTagReviewVeil = 28,  ///< dims the table behind the review dialog
-        kTagReviewDialog = 29,
+        kTagReviewVeil = ReviewDialog::kTagVeil,  ///< dims the table behind the review dialog
+        kTagReviewDialog = ReviewDialog::kTagDialog,
     };
 
     bool init() override;
@@ -68,12 +69,11 @@ public:
     /// Takes the match outcome away.
     void putAwayResult();
     /// Opens (true) or closes (false) the review dialog.
-    bool popUpReviewDialog(bool show);
-    /// A touch on the open dialog: 0 not on a button (or still growing in), 1 review page asked
-    /// for, 2 later.
-    int runReviewDialog(eng::Touch& touch);
+    void popUpReviewDialog(bool show);
+    /// A touch on the open dialog.
+    ReviewAnswer runReviewDialog(eng::Touch& touch) { return review.answer(touch.getLocation()); }
     /// True while the dialog is still growing in: it answers no touches yet.
-    bool isReviewDialogArriving() const;
+    bool isReviewDialogArriving() const { return review.isArriving(); }
 
     virtual char getResultType() const { return resultType; }
     virtual void setResultType(char v) { resultType = v; }
@@ -87,14 +87,8 @@ protected:
                           int tag, bool turned);
     /// Slides the child with the tag by delta over `seconds` (ease-in 3) after `wait`, then removes it.
     void sendAway(int tag, eng::Vec2 delta, double seconds, double wait);
-    /// The review dialog that is open and not yet closing, or nullptr.
-    eng::Node* openDialog() const;
 
     char resultType = 0;
     FinishKind finishType = FinishKind::ComBeaten;
-    // The dialog once its close has started: it shrinks for a moment but answers no more touches,
-    // so a second tap cannot open the review page twice.
-    std::weak_ptr<eng::Node> closingDialog;
-    // The dialog while it grows in.
-    std::weak_ptr<eng::Node> arrivingDialog;
+    ReviewDialog review{*this};
 };

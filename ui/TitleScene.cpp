@@ -11,14 +11,12 @@
 #include "manager/GameManager.h"
 #include "ui/OptionLayer.h"
 #include "ui/TitleFocus.h"
-#include "ui/Veil.h"
 
 namespace {
 
 constexpr const char* kSoundOnImage = "title/button_t5.png";
 constexpr const char* kSoundOffImage = "title/button_t6.png";
 constexpr double kOverlayCloseDelay = 0.5;
-constexpr double kDialogDuration = 0.25;
 constexpr float kEaseRate = 3.0f;
 
 }  // namespace
@@ -184,59 +182,27 @@ void TitleScene::closeOverlay(int tag) {
 // --- review invitation ---
 
 void TitleScene::popUpReviewDialog(bool show) {
-    const eng::Size visible = eng::Director::getInstance().getVisibleSize();
     if (show) {
         overlayState = kOverlayReview;
         setButtonActive(false);
-        if (auto dialog = eng::Sprite::create("frm/review_dialog.png")) {
-            if (auto v = veil::create()) { addChild(v, 0, kTagReviewVeil); }
-            dialog->setPosition(visible.width / 2, visible.height / 2);
-            dialog->setScale(0.0f);
-            addChild(dialog, 0, kTagReviewDialog);
-            // Its buttons answer once it has grown to full size.
-            dialogArriving = true;
-            dialog->runAction(
-                eng::sequence(eng::easeOut(eng::scaleTo(kDialogDuration, 1.0f), kEaseRate),
-                              eng::callFunc([this] { dialogArriving = false; })));
-        }
+        review.open();
         return;
     }
     touchActive = true;
     setButtonActive(true);
     overlayState = kOverlayNone;
-    dialogArriving = false;
-    if (auto v = getChildByTag(kTagReviewVeil)) {
-        v->setTag(-1);  // on its way out
-        veil::lift(v, kDialogDuration);
-    }
-    if (auto dialog = getChildByTag(kTagReviewDialog)) {
-        dialog->runAction(eng::sequence(eng::easeIn(eng::scaleTo(kDialogDuration, 0.0f), kEaseRate),
-                                        eng::removeSelf()));
-    }
+    review.close();
 }
 
-int TitleScene::runReviewDialog(eng::Touch& touch) {
-    eng::Node* dialog = getChildByTag(kTagReviewDialog);
-    if (!dialog || dialogArriving) { return 0; }
-    const eng::Size visible = eng::Director::getInstance().getVisibleSize();
-    const eng::Vec2 p = touch.getLocation();
-    if (!dialog->getBoundingBox().containsPoint(p)) {
-        eng::log("out_of_dialog_area");
-        return 0;
+ReviewAnswer TitleScene::runReviewDialog(eng::Touch& touch) {
+    const ReviewAnswer answer = review.answer(touch.getLocation());
+    if (answer != ReviewAnswer::None) {
+        // The dialog is closing: the menu answers again.
+        touchActive = true;
+        setButtonActive(true);
+        overlayState = kOverlayNone;
     }
-    if (p.y > visible.height / 2) {
-        eng::log("in_dialog_area");
-        return 0;
-    }
-    if (p.x > visible.width / 2) {
-        eng::log("dialog_button_after");
-        popUpReviewDialog(false);
-        return 2;
-    }
-    eng::log("dialog_button_jump_to_review");
-    popUpReviewDialog(false);
-    GameManager::getInstance()->jumpToReview();
-    return 1;
+    return answer;
 }
 
 // --- touches ---

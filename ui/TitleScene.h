@@ -7,6 +7,7 @@
 
 #include "engine/Events.h"
 #include "engine/Node.h"
+#include "ui/ReviewDialog.h"
 
 namespace eng {
 class Menu;
@@ -21,8 +22,8 @@ public:
         kTagMenu = 1,
         kTagSettingLayer = 11,
         kTagHowToLayer = 12,
-        kTagReviewVeil = 28,
-        kTagReviewDialog = 29,
+        kTagReviewVeil = ReviewDialog::kTagVeil,
+        kTagReviewDialog = ReviewDialog::kTagDialog,
     };
     /// Tag of the sound button inside the menu.
     static constexpr int kTagSoundButton = 11;
@@ -68,9 +69,8 @@ public:
     void clearSettingLayer();
     /// Grows the review invitation in (show) or shrinks it away.
     void popUpReviewDialog(bool show);
-    /// A touch while the review invitation is open: 0 no button (or it is still growing in),
-    /// 1 review, 2 later.
-    int runReviewDialog(eng::Touch& touch);
+    /// A touch while the review invitation is open; on a button the menu comes back.
+    ReviewAnswer runReviewDialog(eng::Touch& touch);
 
     // Read-outs for the runner's dump and for tests.
     int getTitleBgType() const { return bgType; }
@@ -92,6 +92,5 @@ protected:
     // The overlay whose close is pending (0 = none). A second close of the same overlay during its
     // slide would queue a second removal that could take down an overlay opened right after.
     int closingTag = 0;
-    // The review invitation is still growing in: its buttons do not answer yet.
-    bool dialogArriving = false;
+    ReviewDialog review{*this};
 };

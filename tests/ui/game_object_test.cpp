@@ -501,8 +501,9 @@ TEST_F(GameObjectTest, DuelResultsForBothLayouts) {
 
 TEST_F(GameObjectTest, ReviewDialogGrowsInAndShrinksAway) {
     make(1);
-    EXPECT_TRUE(layer->popUpReviewDialog(false));  // nothing to close
-    EXPECT_TRUE(layer->popUpReviewDialog(true));
+    layer->popUpReviewDialog(false);  // nothing to close
+    EXPECT_EQ(child(29), nullptr);
+    layer->popUpReviewDialog(true);
     eng::Node* d = child(29);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(sourceOf(layer, 29), "frm/review_dialog.png");
@@ -521,19 +522,19 @@ TEST_F(GameObjectTest, ReviewDialogAreasAnswerTheirCodes) {
     struct Case {
         const char* name;
         float dx, dy;  // from the centre (w/2, h/2); the dialog is 280 x 220
-        int result;
+        ReviewAnswer result;
         const char* line;
         bool closes;
     };
     const Case cases[] = {
-        {"outside", 0, 120, 0, "out_of_dialog_area", false},
-        {"outside left", -150, -50, 0, "out_of_dialog_area", false},
-        {"upper part", 0, 50, 0, "in_dialog_area", false},
-        {"just above the middle", -60, 0.5f, 0, "in_dialog_area", false},
-        {"exact centre", 0, 0, 1, "dialog_button_jump_to_review", true},
-        {"review button", -70, -60, 1, "dialog_button_jump_to_review", true},
-        {"later button", 70, -60, 2, "dialog_button_after", true},
-        {"just right of the middle", 0.5f, -60, 2, "dialog_button_after", true},
+        {"outside", 0, 120, ReviewAnswer::None, "out_of_dialog_area", false},
+        {"outside left", -150, -50, ReviewAnswer::None, "out_of_dialog_area", false},
+        {"upper part", 0, 50, ReviewAnswer::None, "in_dialog_area", false},
+        {"just above the middle", -60, 0.5f, ReviewAnswer::None, "in_dialog_area", false},
+        {"exact centre", 0, 0, ReviewAnswer::Review, "dialog_button_jump_to_review", true},
+        {"review button", -70, -60, ReviewAnswer::Review, "dialog_button_jump_to_review", true},
+        {"later button", 70, -60, ReviewAnswer::Later, "dialog_button_after", true},
+        {"just right of the middle", 0.5f, -60, ReviewAnswer::Later, "dialog_button_after", true},
     };
     for (int bg : {1, 2}) {
         for (const auto& c : cases) {
@@ -545,8 +546,10 @@ TEST_F(GameObjectTest, ReviewDialogAreasAnswerTheirCodes) {
             eng::Touch t = touchAt({w / 2 + c.dx, h / 2 + c.dy});
             EXPECT_EQ(layer->runReviewDialog(t), c.result);
             EXPECT_TRUE(log.has(c.line));
-            EXPECT_EQ(log.count("host_call:jumpToReview"), c.result == 1 ? 1 : 0);
-            EXPECT_EQ(storedInFile(StoreKey::ReviewDone), c.result == 1 ? "true" : "");
+            EXPECT_EQ(log.count("host_call:jumpToReview"),
+                      c.result == ReviewAnswer::Review ? 1 : 0);
+            EXPECT_EQ(storedInFile(StoreKey::ReviewDone),
+                      c.result == ReviewAnswer::Review ? "true" : "");
             engine->advance(0.25);
             EXPECT_EQ(child(29) == nullptr, c.closes);
         }
@@ -557,15 +560,15 @@ TEST_F(GameObjectTest, NoDialogAnswersZeroAndAClosingOneTakesNoSecondTouch) {
     make(1);
     eng::LogCapture log;
     eng::Touch centre = touchAt({w / 2, h / 2});
-    EXPECT_EQ(layer->runReviewDialog(centre), 0);
+    EXPECT_EQ(layer->runReviewDialog(centre), ReviewAnswer::None);
     EXPECT_TRUE(log.lines().empty());
 
     layer->popUpReviewDialog(true);
     engine->advance(0.25);
-    EXPECT_EQ(layer->runReviewDialog(centre), 1);
+    EXPECT_EQ(layer->runReviewDialog(centre), ReviewAnswer::Review);
     engine->advance(0.05);
     ASSERT_NE(child(29), nullptr);  // still shrinking
-    EXPECT_EQ(layer->runReviewDialog(centre), 0);
+    EXPECT_EQ(layer->runReviewDialog(centre), ReviewAnswer::None);
     EXPECT_EQ(log.count("host_call:jumpToReview"), 1);
     engine->advance(0.2);
     EXPECT_EQ(child(29), nullptr);

@@ -188,13 +188,14 @@ TEST_F(TitleSceneTest, ReviewDialogAreas) {
     const struct {
         const char* name;
         float x, y;
-        int result;
+        ReviewAnswer result;
         const char* line;
     } keepOpen[] = {
-        {"upper half", w / 2, h / 2 + 1, 0, "in_dialog_area"},
-        {"upper edge", w / 2, box.maxY(), 0, "in_dialog_area"},
-        {"below the dialog", w / 2, box.minY() - 1, 0, "out_of_dialog_area"},
-        {"left of the dialog", box.minX() - 1, h / 2 - 10, 0, "out_of_dialog_area"},
+        {"upper half", w / 2, h / 2 + 1, ReviewAnswer::None, "in_dialog_area"},
+        {"upper edge", w / 2, box.maxY(), ReviewAnswer::None, "in_dialog_area"},
+        {"below the dialog", w / 2, box.minY() - 1, ReviewAnswer::None, "out_of_dialog_area"},
+        {"left of the dialog", box.minX() - 1, h / 2 - 10, ReviewAnswer::None,
+         "out_of_dialog_area"},
     };
     for (const auto& c : keepOpen) {
         SCOPED_TRACE(c.name);
@@ -207,7 +208,7 @@ TEST_F(TitleSceneTest, ReviewDialogAreas) {
     // Exactly on the centre counts as the lower left: the review button.
     eng::LogCapture log;
     eng::Touch centre = touchAt(w / 2, h / 2);
-    EXPECT_EQ(title_->runReviewDialog(centre), 1);
+    EXPECT_EQ(title_->runReviewDialog(centre), ReviewAnswer::Review);
     EXPECT_TRUE(log.has("dialog_button_jump_to_review"));
     EXPECT_TRUE(log.has("host_call:jumpToReview"));
     EXPECT_TRUE(eng::Store::getInstance().getBoolForKey("reviewDone", false));

@@ -4,11 +4,16 @@
 //
 //   node bench/web.js            (after tools/web/build.sh; uses tests/web's playwright-core)
 //
-// Figures: bytes transferred gzip-compressed (script, wasm, data and the rest of the page), time
-// from navigation to the first frame of the title, idle CPU of the page's main thread over 10 s
-// on the title, and the frame time (the game's work per frame) while 30 cards are dealt.
+// Figures: bytes transferred gzip-compressed (script, wasm, data and the rest of the page: every
+// response of the first visit, compressed at level 9 by the benchmark's server as a web server
+// with gzip on would), and the same files' own sizes (what a plain static host without
+// compression, such as python3 -m http.server, sends); the time from navigation to the first
+// frame of the title; idle CPU of the page's main thread over 10 s on the title, before any touch
+// and again after the first touch (the title music then plays); and the frame time (the game's
+// work per frame) while 30 cards are dealt.
 // Goals: under 3 MB transferred, the title within 1.5 s, idle CPU under 1 % of a core.
 'use strict';
+const fs = require('node:fs');
 const path = require('node:path');
 const h = require(path.join(__dirname, '..', 'tests', 'web', 'browser', 'harness.js'));
 
@@ -63,6 +68,12 @@ async function run(browser) {
   const t0 = await metric();
   await page.waitForTimeout(10000);
   const idleCpu = (await metric() - t0) / 10;
+  // The first touch, on the empty table below the menu: sound starts, the title stays.
+  await h.tap(page, 160, 40);
+  await page.waitForTimeout(2000);
+  const t1 = await metric();
+  await page.waitForTimeout(10000);
+  const idleCpuSound = (await metric() - t1) / 10;
 
   // Dealing 30 cards: a COM match on the 30-card board, the tutorial seen.
   await page.evaluate(() => new Promise((ok) => {
@@ -83,9 +94,11 @@ async function run(browser) {
   await ctx.close();
   await server.stop();
   const bytes = (re) => Object.entries(sent).filter(([f]) => re.test(f)).reduce((n, [, b]) => n + b, 0);
+  const own = (f) => fs.statSync(path.join(h.WEB, f.endsWith('/') ? f + 'index.html' : f)).size;
+  const plain = Object.keys(sent).reduce((n, f) => n + own(f), 0);
   return {
     script: bytes(/tavro\.js$/), wasm: bytes(/\.wasm$/), data: bytes(/\.data$/),
-    total: bytes(/./), titleMs, idleCpu, dealCards: deal.cards,
+    total: bytes(/./), plain, titleMs, idleCpu, idleCpuSound, dealCards: deal.cards,
     dealFrameMs: median(deal.frames), dealFrameMaxMs: Math.max(...deal.frames),
     dealFrames: deal.frames.length,
   };
@@ -100,8 +113,10 @@ async function run(browser) {
   const kb = (n) => (n / 1024).toFixed(0) + ' KiB';
   console.log(`web benchmark, medians of ${RUNS} runs (Chromium headless, 360x640 @2, gzip):`);
   console.log(`  transferred: ${kb(m('total'))} in all (script ${kb(m('script'))}, wasm ${kb(m('wasm'))}, data ${kb(m('data'))})  goal < 3 MB`);
+  console.log(`  uncompressed (a plain static host): ${kb(m('plain'))} in all`);
   console.log(`  navigation to first title frame: ${m('titleMs').toFixed(0)} ms  goal < 1500 ms`);
-  console.log(`  idle CPU on the title over 10 s: ${(100 * m('idleCpu')).toFixed(2)} % of a core  goal < 1 %`);
+  console.log(`  idle CPU on the title over 10 s: ${(100 * m('idleCpu')).toFixed(2)} % of a core before a touch, ` +
+    `${(100 * m('idleCpuSound')).toFixed(2)} % after the first touch (music)  goal < 1 %`);
   console.log(`  dealing ${m('dealCards')} cards: frame time ${m('dealFrameMs').toFixed(2)} ms median, ` +
     `${m('dealFrameMaxMs').toFixed(2)} ms longest, ${m('dealFrames')} frames in 2 s`);
 })().catch((e) => { console.error(e); process.exit(1); });

@@ -143,7 +143,7 @@ void MainScene::initGameData(char lead) {
     // Whatever the last deal still had pending belongs to it, not to this one.
     ++playSerial;
     heldJudging = false;
-    heldTurnChange = 0;
+    heldTurnChange = HeldTurn::None;
     previewFlipsPending = 0;
     previewCloseWaiting = false;
 }

@@ -135,8 +135,13 @@ public:
     uint32_t playSerial = 0;
     /// A judging (both cards turned) that came while the pause menu was open; run on resume.
     bool heldJudging = false;
-    /// A change of turn that came due while the pause menu was open: 0 none, 1 same mover, 2 pass.
-    int8_t heldTurnChange = 0;
+    /// A change of turn that came due while the pause menu was open; run on resume.
+    enum class HeldTurn : int8_t {
+        None,
+        SameMover,
+        Pass
+    };
+    HeldTurn heldTurnChange = HeldTurn::None;
     /// Preview cards still turning face up; a card is turned back only once it is up.
     int previewFlipsPending = 0;
     /// The preview was closed while some of its cards were still turning up.

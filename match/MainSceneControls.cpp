@@ -159,9 +159,9 @@ void MainScene::resumePlay() {
         if (heldJudging) {
             heldJudging = false;
             judgeTurnedCards();
-        } else if (heldTurnChange != 0) {
-            const bool change = heldTurnChange == 2;
-            heldTurnChange = 0;
+        } else if (heldTurnChange != HeldTurn::None) {
+            const bool change = heldTurnChange == HeldTurn::Pass;
+            heldTurnChange = HeldTurn::None;
             startNextTurn(change);
         }
     });

@@ -30,7 +30,7 @@ void MainScene::showPlayEnd() {
     match_.setPhase(Finish);
     ++playSerial;
     heldJudging = false;
-    heldTurnChange = 0;
+    heldTurnChange = HeldTurn::None;
     setHelpButtonVisible(false);
     if (state().isStageMode) {
         showStageEnd();

@@ -119,7 +119,7 @@ void MainScene::startNextTurn(bool change) {
     // The pause menu is open: the next turn waits for it to close, or the cards would take
     // touches from under the menu.
     if (state().phase == Pause) {
-        heldTurnChange = change ? 2 : 1;
+        heldTurnChange = change ? HeldTurn::Pass : HeldTurn::SameMover;
         return;
     }
     const int mover = state().currentPlayer;

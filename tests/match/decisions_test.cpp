@@ -86,7 +86,7 @@ TEST_P(HeldTurn, ThePendingChangeOfTurnWaitsForTheMenuToClose) {
     d.advance(3.0);
     EXPECT_EQ(d.m().state().phase, MainScene::Pause);
     EXPECT_EQ(d.m().state().currentPlayer, mover);
-    EXPECT_EQ(d.m().heldTurnChange, 2);
+    EXPECT_EQ(d.m().heldTurnChange, MainScene::HeldTurn::Pass);
     EXPECT_EQ(faceUpCount(d), 0);  // the cards did go back under the menu
     // Touches on the board go to the menu, not to the cards.
     const int gridIndex = d.edgeCard();
@@ -98,7 +98,7 @@ TEST_P(HeldTurn, ThePendingChangeOfTurnWaitsForTheMenuToClose) {
     d.advance(0.2);
     EXPECT_EQ(d.m().state().phase, MainScene::Pause);
     d.advance(0.07);
-    EXPECT_EQ(d.m().heldTurnChange, 0);
+    EXPECT_EQ(d.m().heldTurnChange, MainScene::HeldTurn::None);
     if (gameType == 0) {
         EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
         EXPECT_EQ(d.m().state().currentPlayer, 0);

@@ -9,6 +9,14 @@ using namespace tabletest;
 
 namespace {
 
+/// Where the COM's card comes from.
+enum class Pick {
+    MemoryPair,
+    Partner,
+    Unremembered,
+    AnyFaceDown
+};
+
 // The 16-card deck in list order: the card at gridIndex g pairs with the card at g + 8.
 const std::vector<int> kSixteen = {1, 15, 3, 17, 5, 19, 7, 21, 27, 15, 29, 17, 31, 19, 33, 21};
 // The 26-card deck in list order.
@@ -34,6 +42,38 @@ protected:
     }
     int idAt(int gridIndex) const {
         return table->getCard(int(at(gridIndex).x), int(at(gridIndex).y))->getCardID();
+    }
+
+    /// A choice from memory on the 16-card deck: the known pair 0 and 8 for the first card, the
+    /// partner 11 of the face-up 3 for the second.
+    static void expectFromMemory(bool first, bool result, const int chosen[2],
+                                 const eng::LogCapture& log) {
+        EXPECT_TRUE(result);
+        if (first) {
+            EXPECT_EQ(chosen[0], 0);
+            EXPECT_EQ(chosen[1], 8);
+            EXPECT_TRUE(log.has("memory_count_first_search:5"));
+            EXPECT_TRUE(log.has("search_succeed_first_matching:0"));
+            EXPECT_TRUE(log.has("first_matching_found"));
+        } else {
+            EXPECT_EQ(chosen[1], 11);
+            EXPECT_TRUE(log.has("search_succeed_second_matching:3"));
+            EXPECT_TRUE(log.has("second_matching_found"));
+        }
+    }
+    /// A choice not from memory: a face-down card of the 16 in the slot of card `which` (never
+    /// the card already up), held at once when picked among all face-down cards, left to the
+    /// flip when picked among the unknown ones.
+    void expectNotFromMemory(int which, bool amongAll, bool result, const int chosen[2],
+                             const eng::LogCapture& log) const {
+        const int slot = chosen[which != 0 ? 1 : 0];
+        EXPECT_FALSE(result);
+        ASSERT_GE(slot, 0);
+        ASSERT_LT(slot, 16);
+        if (which != 0) { EXPECT_NE(slot, 3); }
+        EXPECT_EQ(log.has("search_no_memory"), which != 0 && !amongAll);
+        if (which == 0) { EXPECT_EQ(chosen[1], -1); }
+        EXPECT_EQ(state(slot), amongAll ? 1 : 0);
     }
 
     /// Shows every card once (the given flips each) and turns it back at the given turn.
@@ -163,13 +203,6 @@ TEST_F(ComTest, CellsWithNothingToDecideDrawNoRandomNumbers) {
 
 // --- choosing cards ---
 
-enum class Pick {
-    MemoryPair,
-    Partner,
-    Unremembered,
-    AnyFaceDown
-};
-
 struct ChoiceCase {
     const char* name;
     int which;
@@ -218,39 +251,15 @@ TEST_F(ComTest, EachStrengthTakesItsCardsFromWhereItShould) {
             }
             eng::LogCapture log;
             const bool result = table->board().comChoose(c.which, c.strength, c.streak, chosen);
-            const int slot = chosen[c.which != 0 ? 1 : 0];
-            switch (c.pick) {
-                case Pick::MemoryPair:
-                    EXPECT_TRUE(result);
-                    EXPECT_EQ(chosen[0], 0);
-                    EXPECT_EQ(chosen[1], 8);
-                    EXPECT_TRUE(log.has("memory_count_first_search:5"));
-                    EXPECT_TRUE(log.has("search_succeed_first_matching:0"));
-                    EXPECT_TRUE(log.has("first_matching_found"));
-                    break;
-                case Pick::Partner:
-                    EXPECT_TRUE(result);
-                    EXPECT_EQ(chosen[1], 11);
-                    EXPECT_TRUE(log.has("search_succeed_second_matching:3"));
-                    EXPECT_TRUE(log.has("second_matching_found"));
-                    break;
-                case Pick::Unremembered:
-                case Pick::AnyFaceDown:
-                    EXPECT_FALSE(result);
-                    ASSERT_GE(slot, 0);
-                    ASSERT_LT(slot, 16);
-                    if (c.which != 0) {
-                        EXPECT_NE(slot, 3);  // never the card already up
-                    }
-                    EXPECT_EQ(log.has("search_no_memory"),
-                              c.which != 0 && c.pick == Pick::Unremembered);
-                    if (c.which == 0) { EXPECT_EQ(chosen[1], -1); }
-                    // A random pick holds its cell at once; a pick among the unknown leaves it to the flip.
-                    EXPECT_EQ(state(slot), c.pick == Pick::AnyFaceDown ? 1 : 0);
-                    pickedRemembered = pickedRemembered || remembered(slot);
-                    picks.insert(slot);
-                    break;
+            if (c.pick == Pick::MemoryPair || c.pick == Pick::Partner) {
+                expectFromMemory(c.which == 0, result, chosen, log);
+                continue;
             }
+            expectNotFromMemory(c.which, c.pick == Pick::AnyFaceDown, result, chosen, log);
+            if (HasFatalFailure()) return;
+            const int slot = chosen[c.which != 0 ? 1 : 0];
+            pickedRemembered = pickedRemembered || remembered(slot);
+            picks.insert(slot);
         }
         if (c.pick == Pick::Unremembered) {
             EXPECT_FALSE(pickedRemembered);

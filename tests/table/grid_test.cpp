@@ -216,7 +216,7 @@ TEST_F(GridTest, FlipsOutsideTheBoardAreRefused) {
     }
 }
 
-TEST_F(GridTest, RemainPosPicksTheKthFaceDownCellAndHoldsIt) {
+TEST_F(GridTest, ClaimingTheKthFaceDownCellPicksItAndHoldsIt) {
     build(26);
     EXPECT_EQ(table->claimFaceDown(0), 0);
     EXPECT_EQ(table->getCellState(0, 0), 1);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Product.h"
 #include "app/SceneChange.h"
 #include "app/TavroIcon.h"
 #include "engine/Audio.h"
@@ -19,37 +20,35 @@
 #include "match/MainScene.h"
 #include "ui/TitleScene.h"
 
+namespace {
+
+// Background type 1 goes with the tall design area, 2 with the short one.
+int bgTypeOf(eng::Size design) { return design == product::kTallDesign ? 1 : 2; }
+
+}  // namespace
+
 LaunchChoice choosePlatformSettings(eng::Platform platform, float frameHeightPx) {
     LaunchChoice c;
-    const eng::Size tall{320, 568};
-    const eng::Size shortArea{320, 480};
     switch (platform) {
         case eng::Platform::Android:
             c.setsView = true;
-            c.design = frameHeightPx > 960 ? tall : shortArea;
-            c.bgType = frameHeightPx > 960 ? 1 : 2;
+            c.design = product::designForFrameHeight(frameHeightPx);
+            c.bgType = bgTypeOf(c.design);
             c.isiOS = false;
             break;
         case eng::Platform::IPhone:
             c.logsFrameHeight = true;
             c.setsView = true;
-            // Above 960 px the tall area; both shorter bands (up to 960 and up to 480) get the short one.
-            if (frameHeightPx > 960) {
-                c.design = tall;
-                c.bgType = 1;
-            } else if (frameHeightPx > 480) {
-                c.design = shortArea;
-                c.bgType = 2;
-            } else {
-                c.design = shortArea;
-                c.bgType = 2;
-            }
+            // Above 960 px the tall area; both shorter bands (up to 960 and up to 480) get the
+            // short one.
+            c.design = product::designForFrameHeight(frameHeightPx);
+            c.bgType = bgTypeOf(c.design);
             c.isiOS = true;
             break;
         case eng::Platform::IPad:
             c.logsFrameHeight = true;
             c.setsView = true;
-            c.design = tall;
+            c.design = product::kTallDesign;
             c.bgType = 1;
             c.isiOS = true;
             break;
@@ -77,7 +76,7 @@ LaunchChoice chooseLaunchSettings(eng::Platform reported, float frameHeightPx,
                          reported == eng::Platform::Mac;
     if (desktop && !frameHeightChosen) {
         LaunchChoice c = choosePlatformSettings(eng::Platform::Android, frameHeightPx);
-        c.design = {320, 568};
+        c.design = product::kTallDesign;
         c.bgType = 1;
         return c;
     }
@@ -89,6 +88,8 @@ bool isJapaneseLanguage(eng::Language reported) {
     // Nobody told the engine the system's language: the user's preferred locale decides.
     return eng::systemLanguage() == eng::Language::Japanese;
 }
+
+AppDelegate::AppDelegate() : eng::Application(product::tavro()) {}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::getInstance();

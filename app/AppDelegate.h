@@ -36,7 +36,8 @@ bool isJapaneseLanguage(eng::Language reported);
 
 class AppDelegate : public eng::Application {
 public:
-    AppDelegate() = default;
+    /// Tavro's application: its product facts go to the engine (app/Product.h).
+    AppDelegate();
     ~AppDelegate() override = default;
 
     /// Whether the view's frame height is one that was asked for (true, the default: a headless

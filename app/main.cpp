@@ -1,11 +1,10 @@
 // Tavro on the desktop: parses the command line and runs the game through its application
 // delegate, in a window or headless with the scripted runner.
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "app/AppDelegate.h"
+#include "app/Product.h"
 #include "engine/backend/Backend.h"
 
 namespace {
@@ -39,27 +38,6 @@ menu during a match), F11 toggles fullscreen. The arrow keys move a focus ring o
 buttons, Enter or Space presses what it is on.
 )";
 
-// The engine looks for the assets beside the program and in <prefix>/share/tavro/assets next to
-// its bin folder. A copy or link of an installed program elsewhere still finds the installed ones.
-void preferInstalledAssets(eng::LaunchOptions& options) {
-#ifdef TAVRO_INSTALLED_ASSETS
-    if (!options.assets.empty()) { return; }
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) { return; }
-    const std::filesystem::path dir = exe.parent_path();
-    if (std::filesystem::is_directory(dir / "assets", ec) ||
-        std::filesystem::is_directory(dir.parent_path() / "share" / "tavro" / "assets", ec)) {
-        return;
-    }
-    if (std::filesystem::is_directory(TAVRO_INSTALLED_ASSETS, ec)) {
-        options.assets = TAVRO_INSTALLED_ASSETS;
-    }
-#else
-    (void)options;
-#endif
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,16 +47,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavro: %s\n(try tavro --help)\n", error.c_str());
         return 2;
     }
+    const eng::ProductInfo tavro = product::tavro();
     if (options.help) {
-        std::fputs(eng::usageText().c_str(), stdout);
+        std::fputs(eng::usageText(tavro.name).c_str(), stdout);
         std::fputs(kDumpHelp, stdout);
         return 0;
     }
     if (options.version) {
-        std::printf("tavro %s\n", TAVRO_VERSION);
+        std::printf("%s %s\n", tavro.name.c_str(), tavro.version.c_str());
         return 0;
     }
-    preferInstalledAssets(options);
     AppDelegate app;
     // A window opened at the display's size has no frame height anybody chose; a browser page's
     // size is the phone's own, so it takes the launch rule as a phone's screen does.

@@ -24,10 +24,6 @@
 #include "engine/backend/Backend.h"
 #include "engine/backend/SdlRenderer.h"
 
-#ifndef TAVRO_VERSION
-#define TAVRO_VERSION "0"
-#endif
-
 namespace eng {
 
 namespace {
@@ -188,10 +184,14 @@ bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& er
     return true;
 }
 
-std::string usageText() {
-    return "usage: tavro [--headless] [--script FILE|-] [--store FILE] [--seed N] [--log FILE|-]\n"
-           "             [--frame-height PX] [--assets DIR] [--renderer auto|gpu|framebuffer]\n"
-           "             [--help] [--version]\n"
+std::string usageText(const std::string& program) {
+    // The options' lines stand under the first option of the usage line.
+    const std::string usage = "usage: " + program + " ";
+    const std::string indent(usage.size(), ' ');
+    return usage + "[--headless] [--script FILE|-] [--store FILE] [--seed N] [--log FILE|-]\n" +
+           indent + "[--frame-height PX] [--assets DIR] [--renderer auto|gpu|framebuffer]\n" +
+           indent +
+           "[--help] [--version]\n"
            "\n"
            "  --headless         no window and no audio device; time is simulated\n"
            "  --script FILE|-    run the commands in FILE (- = standard input), then exit; in a\n"
@@ -221,7 +221,7 @@ std::string usageText() {
            "  foreground   the application comes back\n";
 }
 
-Application::Application() { g_app = this; }
+Application::Application(ProductInfo product) : product_(std::move(product)) { g_app = this; }
 
 void Application::setWindowIcon(const unsigned char* png, size_t size) {
     if (window_ && png && size > 0) window_->setIcon(png, size);
@@ -350,130 +350,163 @@ bool Application::runScriptLine(const std::string& rawLine, std::string& error) 
     return true;
 }
 
-int Application::run(const LaunchOptions& opts, const char* argv0) {
-    if (opts.help) {
-        std::fputs(usageText().c_str(), stdout);
-        return 0;
-    }
-    if (opts.version) {
-        std::printf("tavro %s\n", TAVRO_VERSION);
-        return 0;
-    }
-    if (!opts.log.empty()) {
-        if (!Log::toFile(opts.log)) {
-            std::fprintf(stderr, "tavro: cannot open the log file '%s'\n", opts.log.c_str());
-            return 2;
-        }
-    } else if (opts.headless) {
-        Log::toStderr();
-    } else {
-        Log::setSink({});
-    }
-
-    Store::getInstance().open(opts.store.empty() ? Store::defaultPath() : opts.store);
-    if (opts.seed) seedRandom(*opts.seed);
-
-    const std::filesystem::path here = exeDir(argv0);
-    if (!opts.assets.empty()) {
-        Assets::setRoot(opts.assets);
-    } else if (isDir(here / "assets")) {
-        Assets::setRoot((here / "assets").string());
-    } else {
-#ifdef TAVRO_INSTALLED_ASSETS
-        Assets::setRoot(TAVRO_INSTALLED_ASSETS);
-#else
-        // Installed layout: <prefix>/bin/tavro beside <prefix>/share/tavro/assets.
-        Assets::setRoot((here.parent_path() / "share" / "tavro" / "assets").string());
-#endif
-    }
-
-    Director& d = Director::getInstance();
-    if (d.getCurrentLanguage() == Language::Other) d.setCurrentLanguage(systemLanguage());
-
+// What a run opened: the view with its renderer, and the audio device while it opens.
+struct Application::Backends {
     std::unique_ptr<Renderer> offscreen;
     std::unique_ptr<WindowBackend> window;
     DeferredAudio* pendingAudio = nullptr;
     bool audioOpening = false;
-    if (opts.headless) {
-        const int h = opts.frameHeight > 0 ? opts.frameHeight : 1136;
-        offscreen = createOffscreenRenderer(640, h);
-        renderer_ = offscreen.get();
-        d.setFrameSize(640, static_cast<float>(h));
-        Audio::getInstance().setBackend(std::make_unique<NullAudio>());
-    } else {
-        int w = 0, h = 0;
-        if (opts.frameHeight > 0) {
-            h = opts.frameHeight;
-            const Size design = WindowBackend::designForFrameHeight(static_cast<float>(h));
-            w = static_cast<int>(std::lround(h * design.width / design.height));
-        } else {
-            // Launched without a frame height, the game shows the tall design area at any size.
-            WindowBackend::defaultWindowSize({320, 568}, w, h);
-        }
-        std::string choice = opts.renderer;
-        if (choice.empty() && std::getenv("TAVRO_RENDERER")) choice = std::getenv("TAVRO_RENDERER");
-        SdlRenderer::setChoice(choice == "gpu"           ? RendererChoice::Gpu
-                               : choice == "framebuffer" ? RendererChoice::Framebuffer
-                                                         : RendererChoice::Auto);
-        window = WindowBackend::open("Tavro", w, h);
-        if (!window) {
-            std::fprintf(stderr, "tavro: cannot open a window (%s); try --headless\n",
-                         SDL_GetError());
-            return 1;
-        }
-        renderer_ = &window->renderer();
-        window_ = window.get();
-        const Size px = window->drawableSize();
-        d.setFrameSize(px.width, px.height);
-        // The device opens once the first frame is on screen, without the game waiting for it;
-        // until then requests are kept.
-        auto deferred =
-            std::make_unique<DeferredAudio>([] { return Director::getInstance().getTotalTime(); });
-        pendingAudio = deferred.get();
-        Audio::getInstance().setBackend(std::move(deferred));
-        window->setAfterFrame([&] { openAudioWhenDue(pendingAudio, audioOpening); });
+
+    void afterFrame() { openAudioWhenDue(pendingAudio, audioOpening); }
+};
+
+int Application::run(const LaunchOptions& opts, const char* argv0) {
+    const char* name = product_.name.c_str();
+    if (opts.help) {
+        std::fputs(usageText(product_.name).c_str(), stdout);
+        return 0;
     }
+    if (opts.version) {
+        std::printf("%s %s\n", name, product_.version.c_str());
+        return 0;
+    }
+    if (!openLog(opts)) {
+        std::fprintf(stderr, "%s: cannot open the log file '%s'\n", name, opts.log.c_str());
+        return 2;
+    }
+    Store::getInstance().open(opts.store.empty() ? Store::defaultPath() : opts.store);
+    if (opts.seed) seedRandom(*opts.seed);
+    Assets::setRoot(findAssets(opts, argv0));
+
+    Director& d = Director::getInstance();
+    if (d.getCurrentLanguage() == Language::Other) d.setCurrentLanguage(systemLanguage());
+    Backends b;
+    if (opts.headless)
+        openHeadless(opts, b);
+    else if (!openWindow(opts, b))
+        return 1;
 
     int status = 0;
     if (!applicationDidFinishLaunching()) {
-        std::fprintf(stderr, "tavro: launch failed\n");
+        std::fprintf(stderr, "%s: launch failed\n", name);
         status = 1;
     } else if (!opts.script.empty()) {
-        std::ifstream file;
-        std::istream* in = &std::cin;
-        if (opts.script != "-") {
-            file.open(opts.script);
-            if (!file) {
-                std::fprintf(stderr, "tavro: cannot read the script '%s'\n", opts.script.c_str());
-                status = 2;
-            }
-            in = &file;
-        }
-        std::string line, error;
-        for (int n = 1; status == 0 && std::getline(*in, line); ++n) {
-            if (!runScriptLine(line, error)) {
-                std::fprintf(stderr, "tavro: script line %d: %s: %s\n", n, error.c_str(),
-                             trim(line).c_str());
-                status = 2;
-                break;
-            }
-            if (window) {
-                if (!window->pump(*this)) break;
-                Assets::collectDecoded();
-                d.drawScene(*renderer_);
-                openAudioWhenDue(pendingAudio, audioOpening);
-            }
-        }
-        if (status == 0) Store::getInstance().flush();
-    } else if (window) {
-        status = window->runLoop(*this);
+        status = runScript(opts.script, b);
+    } else if (b.window) {
+        status = b.window->runLoop(*this);
         Store::getInstance().flush();
     }
+    closeBackends(b);
+    return status;
+}
 
+bool Application::openLog(const LaunchOptions& opts) const {
+    if (!opts.log.empty()) return Log::toFile(opts.log);
+    if (opts.headless)
+        Log::toStderr();
+    else
+        Log::setSink({});
+    return true;
+}
+
+std::string Application::findAssets(const LaunchOptions& opts, const char* argv0) const {
+    if (!opts.assets.empty()) return opts.assets;
+    const std::filesystem::path here = exeDir(argv0);
+    if (isDir(here / "assets")) return (here / "assets").string();
+    // Installed: <prefix>/bin/NAME beside <prefix>/<installedAssets>; a copy or link of an
+    // installed program elsewhere still finds the installed ones.
+    const std::filesystem::path installed = here.parent_path() / product_.installedAssets;
+    const std::string& absolute = product_.installedAssetsAbsolute;
+    if (!isDir(installed) && !absolute.empty() && isDir(absolute)) return absolute;
+    return installed.string();
+}
+
+void Application::openHeadless(const LaunchOptions& opts, Backends& b) {
+    const Size frame = product_.headlessFrame;
+    const int w = static_cast<int>(std::lround(frame.width));
+    const int h =
+        opts.frameHeight > 0 ? opts.frameHeight : static_cast<int>(std::lround(frame.height));
+    b.offscreen = createOffscreenRenderer(w, h);
+    renderer_ = b.offscreen.get();
+    Director::getInstance().setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    Audio::getInstance().setBackend(std::make_unique<NullAudio>());
+}
+
+void Application::windowSize(const LaunchOptions& opts, int& widthPt, int& heightPt) const {
+    if (opts.frameHeight > 0) {
+        heightPt = opts.frameHeight;
+        const Size design = product_.designFor(static_cast<float>(heightPt));
+        widthPt = static_cast<int>(std::lround(heightPt * design.width / design.height));
+    } else {
+        // Launched without a frame height, the window shows the product's window design area at
+        // any size.
+        WindowBackend::defaultWindowSize(product_.windowDesign, widthPt, heightPt);
+    }
+}
+
+bool Application::openWindow(const LaunchOptions& opts, Backends& b) {
+    int w = 0, h = 0;
+    windowSize(opts, w, h);
+    std::string choice = opts.renderer;
+    if (choice.empty() && std::getenv("TAVRO_RENDERER")) choice = std::getenv("TAVRO_RENDERER");
+    SdlRenderer::setChoice(choice == "gpu"           ? RendererChoice::Gpu
+                           : choice == "framebuffer" ? RendererChoice::Framebuffer
+                                                     : RendererChoice::Auto);
+    b.window = WindowBackend::open(product_.title.c_str(), w, h);
+    if (!b.window) {
+        std::fprintf(stderr, "%s: cannot open a window (%s); try --headless\n",
+                     product_.name.c_str(), SDL_GetError());
+        return false;
+    }
+    renderer_ = &b.window->renderer();
+    window_ = b.window.get();
+    const Size px = b.window->drawableSize();
+    Director::getInstance().setFrameSize(px.width, px.height);
+    // The device opens once the first frame is on screen, without the game waiting for it;
+    // until then requests are kept.
+    auto deferred =
+        std::make_unique<DeferredAudio>([] { return Director::getInstance().getTotalTime(); });
+    b.pendingAudio = deferred.get();
+    Audio::getInstance().setBackend(std::move(deferred));
+    b.window->setAfterFrame([&b] { b.afterFrame(); });
+    return true;
+}
+
+int Application::runScript(const std::string& script, Backends& b) {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (script != "-") {
+        file.open(script);
+        if (!file) {
+            std::fprintf(stderr, "%s: cannot read the script '%s'\n", product_.name.c_str(),
+                         script.c_str());
+            return 2;
+        }
+        in = &file;
+    }
+    std::string line, error;
+    for (int n = 1; std::getline(*in, line); ++n) {
+        if (!runScriptLine(line, error)) {
+            std::fprintf(stderr, "%s: script line %d: %s: %s\n", product_.name.c_str(), n,
+                         error.c_str(), trim(line).c_str());
+            return 2;
+        }
+        if (!b.window) continue;
+        // In a window each line is shown as it runs.
+        if (!b.window->pump(*this)) break;
+        Assets::collectDecoded();
+        Director::getInstance().drawScene(*renderer_);
+        b.afterFrame();
+    }
+    Store::getInstance().flush();
+    return 0;
+}
+
+void Application::closeBackends(Backends& b) {
     std::fflush(stdout);
     // The scene goes before the backends whose textures and sounds it holds.
-    d.reset();
-    if (audioOpening) {
+    Director::getInstance().reset();
+    if (b.audioOpening) {
         finishOpeningSdlAudio();
         std::unique_ptr<AudioBackend> late;
         takeOpenedSdlAudio(late);
@@ -481,10 +514,9 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
     Audio::getInstance().setBackend(std::make_unique<NullAudio>());
     renderer_ = nullptr;
     window_ = nullptr;
-    offscreen.reset();
-    window.reset();
+    b.offscreen.reset();
+    b.window.reset();
     Assets::clearCache();
-    return status;
 }
 
 }  // namespace eng

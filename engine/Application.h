@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Director.h"
+#include "engine/Product.h"
 
 namespace eng {
 
@@ -34,15 +35,18 @@ struct LaunchOptions {
 
 /// Parses argv; returns false with a message in error for a bad command line.
 bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& error);
-/// The --help text.
-std::string usageText();
+/// The --help text, its usage line for the program of that name.
+std::string usageText(const std::string& program);
 
 class Application {
 public:
-    Application();
+    /// The application of that product: its names, launch rule and folders.
+    explicit Application(ProductInfo product);
     virtual ~Application();
     /// The one application (the last constructed).
     static Application* getInstance();
+    /// What the application told the engine about itself.
+    const ProductInfo& product() const { return product_; }
 
     /// Launch: set up the view and run the first scene. Returns success.
     virtual bool applicationDidFinishLaunching() = 0;
@@ -75,6 +79,22 @@ public:
 protected:
     Renderer* renderer_ = nullptr;
     WindowBackend* window_ = nullptr;
+
+private:
+    // The parts of run(), in order.
+    struct Backends;
+    bool openLog(const LaunchOptions& opts) const;
+    /// The asset folder: --assets, else beside the program, else the installed one.
+    std::string findAssets(const LaunchOptions& opts, const char* argv0) const;
+    void openHeadless(const LaunchOptions& opts, Backends& b);
+    bool openWindow(const LaunchOptions& opts, Backends& b);
+    /// The window's size in screen coordinates: a chosen frame height with the proportions of
+    /// its design area, else fitted to the display.
+    void windowSize(const LaunchOptions& opts, int& widthPt, int& heightPt) const;
+    int runScript(const std::string& script, Backends& b);
+    void closeBackends(Backends& b);
+
+    ProductInfo product_;
 };
 
 }  // namespace eng

@@ -42,8 +42,9 @@ HeadlessEngine::HeadlessEngine(float frameWidthPx, float frameHeightPx, Size des
                                const std::string& assetDir) {
     resetWorld();
     Director& d = Director::getInstance();
+    // Unless given, a design point is as many pixels as a sheet's point is.
     if (design.width <= 0 || design.height <= 0)
-        design = frameHeightPx > 960 ? Size(320, 568) : Size(320, 480);
+        design = Size(frameWidthPx / kContentScale, frameHeightPx / kContentScale);
     d.setFrameSize(frameWidthPx, frameHeightPx);
     d.setDesignResolutionSize(design.width, design.height);
     Assets::setRoot(assetDir.empty() ? defaultAssetDir() : assetDir);

@@ -17,8 +17,9 @@ class Renderer;
 class HeadlessEngine {
 public:
     /// Resets the director, listeners, frame cache and actions; sets the frame size in pixels and
-    /// the design area (320 x 568 when the frame is taller than 960 px, else 320 x 480 unless
-    /// given), the asset folder (TAVRO_ASSET_DIR of the build unless given) and null audio.
+    /// the design area (unless given, the frame at the sprite sheets' kContentScale pixels a
+    /// point: 320 x 568 for 640 x 1136), the asset folder (TAVRO_ASSET_DIR of the build unless
+    /// given) and null audio.
     explicit HeadlessEngine(float frameWidthPx = 640, float frameHeightPx = 1136, Size design = {},
                             const std::string& assetDir = "");
     ~HeadlessEngine();

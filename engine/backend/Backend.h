@@ -39,11 +39,9 @@ public:
     /// True where the window is the whole view the device gives (a browser page), so its size is
     /// the device's, as a phone's screen is; false for a desktop window that the game sizes.
     static bool sizedByDevice();
-    /// The window's size for a design area: up to 2x, within about 90 % of the usable display height.
+    /// The window's size for a design area: up to 2x, within about 90 % of the usable display
+    /// height (in a browser: the page's canvas, or the design area while it has no size).
     static void defaultWindowSize(Size design, int& widthPt, int& heightPt);
-    /// The design area a view of this frame height shows (tall above 960 px, short otherwise),
-    /// used to give a new window the proportions of what it will show.
-    static Size designForFrameHeight(float heightPx);
     virtual Renderer& renderer() = 0;
     /// The drawable size in pixels.
     virtual Size drawableSize() const = 0;

@@ -259,11 +259,6 @@ void WindowBackend::defaultWindowSize(Size design, int& widthPt, int& heightPt) 
     heightPt = static_cast<int>(std::lround(design.height * scale));
 }
 
-Size WindowBackend::designForFrameHeight(float heightPx) {
-    // A frame up to 960 px high gets the short design area, so it should have its proportions.
-    return heightPx > 960 ? Size{320, 568} : Size{320, 480};
-}
-
 bool WindowBackend::sizedByDevice() { return false; }
 
 std::unique_ptr<WindowBackend> WindowBackend::open(const char* title, int widthPt, int heightPt) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/AppDelegate.h"
+#include "app/Product.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Headless.h"
@@ -75,6 +76,26 @@ TEST(PlatformTable, EveryRowWithItsStrictBounds) {
         EXPECT_EQ(c.bgType, r.bgType);
         EXPECT_EQ(c.isiOS, r.isiOS);
         EXPECT_EQ(c.logsFrameHeight, r.logs);
+    }
+}
+
+TEST(Product, TheEngineIsToldTavrosNamesFoldersAndLaunchRule) {
+    const eng::ProductInfo p = product::tavro();
+    EXPECT_EQ(p.name, "tavro");
+    EXPECT_EQ(p.title, "Tavro");
+    EXPECT_EQ(p.version, TAVRO_VERSION);
+    EXPECT_EQ(p.installedAssets, "share/tavro/assets");
+    EXPECT_EQ(p.windowDesign, eng::Size(320, 568));
+    EXPECT_EQ(p.headlessFrame, eng::Size(640, 1136));
+    const struct {
+        float heightPx, designHeight;
+    } cases[] = {{1920, 568}, {1136, 568}, {961, 568}, {960, 480}, {800, 480}, {16, 480}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heightPx);
+        EXPECT_EQ(p.designFor(c.heightPx), eng::Size(320, c.designHeight));
+        // The platform table's rows that follow the frame height take the same rule.
+        EXPECT_EQ(choosePlatformSettings(eng::Platform::Android, c.heightPx).design,
+                  p.designFor(c.heightPx));
     }
 }
 

@@ -71,11 +71,14 @@ protected:
     }
 };
 
-TEST_F(HeadlessTest, StartsFromACleanDirectorWithTheDesignAreaOfTheFrameHeight) {
+TEST_F(HeadlessTest, StartsFromACleanDirectorWithTheFrameAtTwoPixelsAPoint) {
     const struct {
-        float w, h, designH;
-    } cases[] = {
-        {640, 1136, 568}, {640, 961, 568}, {640, 960, 480}, {480, 800, 480}, {1080, 1920, 568}};
+        float w, h, designW, designH;
+    } cases[] = {{640, 1136, 320, 568},
+                 {640, 960, 320, 480},
+                 {480, 800, 240, 400},
+                 {1080, 1920, 540, 960},
+                 {641, 961, 320.5f, 480.5f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.h);
         {
@@ -88,7 +91,7 @@ TEST_F(HeadlessTest, StartsFromACleanDirectorWithTheDesignAreaOfTheFrameHeight) 
         EXPECT_EQ(d.getRunningScene(), nullptr);
         EXPECT_EQ(d.getTotalTime(), 0.0);
         EXPECT_EQ(d.getFrameSize(), eng::Size(c.w, c.h));
-        EXPECT_EQ(d.getDesignResolutionSize(), eng::Size(320, c.designH));
+        EXPECT_EQ(d.getDesignResolutionSize(), eng::Size(c.designW, c.designH));
         EXPECT_NE(eng::Audio::getInstance().nullBackend(), nullptr);
         EXPECT_EQ(&e.audio(), eng::Audio::getInstance().nullBackend());
     }

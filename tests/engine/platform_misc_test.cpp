@@ -305,6 +305,18 @@ TEST(RendererChoice, TheRendererOptionTakesItsThreeNamesAndRefusesOthers) {
     std::string error;
     EXPECT_FALSE(eng::parseCommandLine(static_cast<int>(argv.size()), argv.data(), o, error));
     EXPECT_NE(error.find("--renderer"), std::string::npos);
-    EXPECT_NE(eng::usageText().find("--renderer"), std::string::npos);
-    EXPECT_NE(eng::usageText().find("TAVRO_RENDERER"), std::string::npos);
+    EXPECT_NE(eng::usageText("tavro").find("--renderer"), std::string::npos);
+    EXPECT_NE(eng::usageText("tavro").find("TAVRO_RENDERER"), std::string::npos);
+}
+
+TEST(CommandLine, TheUsageLineNamesTheProgramAndTheOptionsStandUnderItsFirstOption) {
+    for (const std::string name : {"tavro", "g", "a-longer-name"}) {
+        SCOPED_TRACE(name);
+        const std::string text = eng::usageText(name);
+        const std::string first = "usage: " + name + " [--headless] [--script FILE|-]";
+        ASSERT_EQ(text.rfind(first, 0), 0u) << text;
+        const std::string secondLine = text.substr(text.find('\n') + 1);
+        const std::string indent(std::string("usage: ").size() + name.size() + 1, ' ');
+        EXPECT_EQ(secondLine.rfind(indent + "[--frame-height PX]", 0), 0u) << text;
+    }
 }

@@ -292,23 +292,20 @@ void WindowBackend::defaultWindowSize(Size design, int& widthPt, int& heightPt) 
     heightPt = static_cast<int>(std::lround(h));
 }
 
-Size WindowBackend::designForFrameHeight(float heightPx) {
-    return heightPx > 960 ? Size{320, 568} : Size{320, 480};
-}
-
 bool WindowBackend::sizedByDevice() { return true; }
 
-std::unique_ptr<WindowBackend> WindowBackend::open(const char* title, int, int) {
+std::unique_ptr<WindowBackend> WindowBackend::open(const char* title, int widthPt, int heightPt) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("window_error:%s", SDL_GetError());
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-    // Whatever size the launch asked for, the window takes the viewport's: the design area is
-    // then chosen from the frame as on a phone.
+    // Whatever size the launch asked for, the window takes the viewport's (the size asked for
+    // only while the page has none): the design area is then chosen from the frame as on a phone.
     int w = 0, h = 0;
-    WindowBackend::defaultWindowSize({320, 568}, w, h);
+    WindowBackend::defaultWindowSize({static_cast<float>(widthPt), static_cast<float>(heightPt)}, w,
+                                     h);
     SDL_Window* win = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w,
                                        h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win) {

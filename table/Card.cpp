@@ -75,12 +75,7 @@ void Card::setFaceSide(int faceNumber) { addFace(faceNumber, false); }
 void Card::setFaceSideSimple(int faceNumber) { addFace(faceNumber, true); }
 
 void Card::turnOut(float d, bool notify) {
-    auto next = eng::callFunc([this, d, notify] {
-        if (notify)
-            halfFlipWithCall(d);
-        else
-            halfFlip(d);
-    });
+    auto next = eng::callFunc([this, d, notify] { turnIn(d, notify); });
     eng::Node* shown = getChildByTag(faceShown ? kTagFace : kTagBack);
     if (shown) {
         shown->runAction(eng::sequence(eng::orbitCamera(d, 1, 0, 0, 90, 0, 0), eng::hide(), next));
@@ -106,9 +101,7 @@ void Card::turnIn(float d, bool notify) {
 }
 
 void Card::flipWithCall(float d) { turnOut(d, true); }
-void Card::halfFlipWithCall(float d) { turnIn(d, true); }
 void Card::flip(float d) { turnOut(d, false); }
-void Card::halfFlip(float d) { turnIn(d, false); }
 
 void Card::fadeOut(float duration, float endScale) {
     if (eng::Node* shown = getChildByTag(faceShown ? kTagFace : kTagBack))

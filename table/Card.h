@@ -31,12 +31,8 @@ public:
 
     /// Turns the card over, d seconds per half, and posts "FLIPED" when the turn is over.
     virtual void flipWithCall(float d);
-    /// Second half of flipWithCall: the other side turns in, then "FLIPED".
-    virtual void halfFlipWithCall(float d);
     /// Turns the card over, d seconds per half, without a notice.
     virtual void flip(float d);
-    /// Second half of flip.
-    virtual void halfFlip(float d);
     /// The shown side grows to the end scale while it fades out; the other side is hidden.
     virtual void fadeOut(float duration, float endScale);
 
@@ -51,7 +47,9 @@ public:
 protected:
     void addBack(bool simple);
     void addFace(int faceNumber, bool simple);
+    /// The first half of a turn: the shown side turns edge-on and hides.
     void turnOut(float d, bool notify);
+    /// The second half: the other side turns in (and "FLIPED" is posted with notify).
     void turnIn(float d, bool notify);
 
     int cardID = -1;

@@ -113,7 +113,7 @@ void MainScene::openFirstScreen(match::GameType type) {
             if (cleared <= 0) {
                 match_.setStage(1);
             } else if (optionLayer) {
-                optionLayer->renderStageSelect(cleared);
+                optionLayer->stageSelect().open(cleared);
             }
             break;
         }
@@ -125,7 +125,7 @@ void MainScene::openFirstScreen(match::GameType type) {
         default:
             isOptionScreen = true;
             match_.setLines(5);
-            if (optionLayer) optionLayer->renderStartOption();
+            if (optionLayer) optionLayer->startOptions().open();
             break;
     }
 }

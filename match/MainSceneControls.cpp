@@ -145,7 +145,7 @@ void MainScene::openPauseMenu() {
     match_.setPhase(Pause);
     buttonsArmed = false;
     setHelpButtonActive(false);
-    if (optionLayer) optionLayer->renderPauseFrame(isSoundOn, state().isStageMode);
+    if (optionLayer) optionLayer->pauseMenu().open(isSoundOn, state().isStageMode);
 }
 
 void MainScene::resumePlay() {
@@ -169,11 +169,11 @@ void MainScene::resumePlay() {
 
 void MainScene::runPauseMenu(eng::Touch& touch) {
     if (!optionLayer) return;
-    const int b = optionLayer->checkPushButtonPause(touch.getLocation(), state().isStageMode);
+    const int b = optionLayer->pauseMenu().press(touch.getLocation(), state().isStageMode);
     switch (b) {
         case 0:
             howToOpen = 1;
-            optionLayer->renderHowtoFrame(0, true);
+            optionLayer->howTo().open(0, true);
             break;
         case 1: GameManager::getInstance()->backToTitleScene(); break;
         case 2:
@@ -203,7 +203,7 @@ void MainScene::runPauseMenu(eng::Touch& touch) {
 
 void MainScene::runHowTo(eng::Touch& touch) {
     if (!optionLayer) return;
-    if (optionLayer->checkPushButtonHowto(touch.getLocation()) == 1 || optionLayer->pageUp()) {
+    if (optionLayer->howTo().closeTouched(touch.getLocation()) || optionLayer->howTo().turnPage()) {
         optionLayer->putAwayFrame(OptionLayer::FrameTag::HowTo);
         optionLayer->putAwayFrame(OptionLayer::FrameTag::Pause);
         inputEnabled = false;
@@ -240,7 +240,8 @@ void MainScene::onKeyReleased(eng::KeyCode key) {
 
 void MainScene::runStartOption(eng::Touch& touch) {
     if (!optionLayer) return;
-    const int a = optionLayer->checkStartOptionButton(state().isStageMode, touch.getLocation());
+    const int a = state().isStageMode ? optionLayer->stageSelect().touchedStage(touch.getLocation())
+                                      : optionLayer->startOptions().press(touch.getLocation());
     if (a <= 0) return;
     bool start = false;
     if (state().isStageMode) {
@@ -258,8 +259,8 @@ void MainScene::runStartOption(eng::Touch& touch) {
             case 8: {
                 const int seat = a - 7;
                 match_.nextMark(seat);
-                optionLayer->changeOptionSuit(static_cast<char>(seat),
-                                              static_cast<char>(state().marks[seat]));
+                optionLayer->startOptions().showSuit(static_cast<char>(seat),
+                                                     static_cast<char>(state().marks[seat]));
                 break;
             }
             default: break;
@@ -284,7 +285,7 @@ bool MainScene::showTutorial() {
     tutorialFlags |= 1 << k;
     inputEnabled = false;
     GameManager::getInstance()->saveTutorialFlag(k);
-    if (optionLayer) optionLayer->renderHowtoFrame(k, false);
+    if (optionLayer) optionLayer->howTo().open(k, false);
     after(1.0, [this] { inputEnabled = true; });
     return true;
 }

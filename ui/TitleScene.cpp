@@ -134,7 +134,7 @@ void TitleScene::callHowToLayer(bool fromTitle) {
     touchActive = true;
     setButtonActive(false);
     if (auto layer = eng::create<OptionLayer>()) {
-        layer->renderHowtoFrame(10, fromTitle);
+        layer->howTo().open(10, fromTitle);
         addChild(layer, 0, kTagHowToLayer);
     }
 }
@@ -156,7 +156,7 @@ void TitleScene::callSettingLayer() {
     touchActive = true;
     setButtonActive(false);
     if (auto layer = eng::create<OptionLayer>()) {
-        layer->renderSettingFrame(0);
+        layer->settings().open();
         addChild(layer, 0, kTagSettingLayer);
     }
 }
@@ -214,7 +214,7 @@ bool TitleScene::onTouchBegan(eng::Touch& touch) {
         case kOverlaySetting:
             if (closingTag == 0) {
                 if (auto layer = getChildByTag<OptionLayer>(kTagSettingLayer);
-                    layer && layer->checkPushButton(p) == 1) {
+                    layer && layer->settings().closeTouched(p)) {
                     clearSettingLayer();
                 }
             }
@@ -222,7 +222,7 @@ bool TitleScene::onTouchBegan(eng::Touch& touch) {
         case kOverlayHowTo:
             if (closingTag == 0) {
                 auto layer = getChildByTag<OptionLayer>(kTagHowToLayer);
-                if (layer && (layer->checkPushButtonHowto(p) == 1 || layer->pageUp())) {
+                if (layer && (layer->howTo().closeTouched(p) || layer->howTo().turnPage())) {
                     clearHowToLayer();
                 }
             }

@@ -51,9 +51,9 @@ TEST(Overlays, HowToPagesFromThePauseMenuKeepTheirFirstPageUntilItHasArrived) {
     d.advance(0.1);
     d.tap({160, 200});  // a double click on "how to play"
     d.advance(0.5);
-    EXPECT_EQ(d.m().optionLayer->getHowtoPage(), 0);
+    EXPECT_EQ(d.m().optionLayer->howTo().page(), 0);
     d.tap({160, 200});
-    EXPECT_EQ(d.m().optionLayer->getHowtoPage(), 1);
+    EXPECT_EQ(d.m().optionLayer->howTo().page(), 1);
     EXPECT_EQ(d.m().state().phase, MainScene::Pause);
 }
 

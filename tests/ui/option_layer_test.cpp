@@ -72,7 +72,7 @@ TEST_F(OptionLayerTest, PauseMenuSlidesToTheCentreWithItsFourButtons) {
                          (c.soundOn ? " on" : " off"));
             open(bg);
             make();
-            layer->renderPauseFrame(c.soundOn, c.stageMode);
+            layer->pauseMenu().open(c.soundOn, c.stageMode);
             eng::Node* f = frame(Frame::Pause);
             ASSERT_NE(f, nullptr);
             EXPECT_EQ(sourceOf(layer, 2), "frm/pause_frame2.png");
@@ -83,7 +83,7 @@ TEST_F(OptionLayerTest, PauseMenuSlidesToTheCentreWithItsFourButtons) {
             engine->advance(0.25);
             EXPECT_NEAR(f->getPositionY(), h / 2, uitest::kTol);
             EXPECT_NEAR(f->getPositionX(), w / 2, uitest::kTol);
-            EXPECT_EQ(layer->getPauseSoundOn(), c.soundOn);
+            EXPECT_EQ(layer->pauseMenu().soundOn(), c.soundOn);
 
             const eng::Size fs = f->getContentSize();
             const char* files[] = {"bt/button_h0.png", "bt/button_h1.png", c.third,
@@ -107,15 +107,15 @@ TEST_F(OptionLayerTest, PauseButtonsAnswerTheirCodesOnAndNoneBeside) {
             SCOPED_TRACE((stageMode ? "stage button " : "match button ") + std::to_string(i));
             open(1);
             make();
-            layer->renderPauseFrame(true, stageMode);
+            layer->pauseMenu().open(true, stageMode);
             engine->advance(0.5);
             eng::Node* b = button(Frame::Pause, 10 + i);
             ASSERT_NE(b, nullptr);
             eng::LogCapture log;
-            EXPECT_EQ(layer->checkPushButtonPause(justLeftOf(b), stageMode), -1);
-            EXPECT_EQ(layer->checkPushButtonPause(justAbove(b, 0.5f), stageMode), -1);
+            EXPECT_EQ(layer->pauseMenu().press(justLeftOf(b), stageMode), -1);
+            EXPECT_EQ(layer->pauseMenu().press(justAbove(b, 0.5f), stageMode), -1);
             EXPECT_TRUE(log.lines().empty());
-            EXPECT_EQ(layer->checkPushButtonPause(sceneCentre(b), stageMode), i);
+            EXPECT_EQ(layer->pauseMenu().press(sceneCentre(b), stageMode), i);
             EXPECT_TRUE(log.has("pause_layer_touch:" + std::to_string(i)));
         }
     }
@@ -123,21 +123,21 @@ TEST_F(OptionLayerTest, PauseButtonsAnswerTheirCodesOnAndNoneBeside) {
 
 TEST_F(OptionLayerTest, PauseMenuAbsentAnswersNone) {
     make();
-    EXPECT_EQ(layer->checkPushButtonPause({w / 2, h / 2}, false), -1);
-    layer->renderHowtoFrame(0, true);  // another screen does not count
+    EXPECT_EQ(layer->pauseMenu().press({w / 2, h / 2}, false), -1);
+    layer->howTo().open(0, true);  // another screen does not count
     engine->advance(0.5);
-    EXPECT_EQ(layer->checkPushButtonPause({w / 2, h / 2}, false), -1);
+    EXPECT_EQ(layer->pauseMenu().press({w / 2, h / 2}, false), -1);
 }
 
 TEST_F(OptionLayerTest, RetryInStageModeLeavesTheSoundAlone) {
     make();
-    layer->renderPauseFrame(true, true);
+    layer->pauseMenu().open(true, true);
     engine->advance(0.5);
     auto& audio = engine->audio();
     const size_t callsBefore = audio.calls.size();
-    EXPECT_EQ(layer->checkPushButtonPause(sceneCentre(button(Frame::Pause, 12)), true), 2);
+    EXPECT_EQ(layer->pauseMenu().press(sceneCentre(button(Frame::Pause, 12)), true), 2);
     EXPECT_TRUE(GameManager::getInstance()->getSoundOn());
-    EXPECT_TRUE(layer->getPauseSoundOn());
+    EXPECT_TRUE(layer->pauseMenu().soundOn());
     EXPECT_EQ(sourceOf(frame(Frame::Pause), 12), "bt/button_b1.png");
     EXPECT_EQ(audio.calls.size(), callsBefore);
     EXPECT_EQ(storedInFile(StoreKey::SettingFlag), "");
@@ -145,18 +145,18 @@ TEST_F(OptionLayerTest, RetryInStageModeLeavesTheSoundAlone) {
 
 TEST_F(OptionLayerTest, SoundButtonInAMatchSwitchesAndTwiceRestores) {
     make();
-    layer->renderPauseFrame(true, false);
+    layer->pauseMenu().open(true, false);
     engine->advance(0.5);
     const eng::Vec2 at = sceneCentre(button(Frame::Pause, 12));
 
-    EXPECT_EQ(layer->checkPushButtonPause(at, false), 2);
-    EXPECT_FALSE(layer->getPauseSoundOn());
+    EXPECT_EQ(layer->pauseMenu().press(at, false), 2);
+    EXPECT_FALSE(layer->pauseMenu().soundOn());
     EXPECT_FALSE(GameManager::getInstance()->getSoundOn());
     EXPECT_EQ(sourceOf(frame(Frame::Pause), 12), "title/button_t6.png");
     EXPECT_EQ(storedInFile(StoreKey::SettingFlag), "2");  // bit 1: sound off, stored at once
 
-    EXPECT_EQ(layer->checkPushButtonPause(at, false), 2);
-    EXPECT_TRUE(layer->getPauseSoundOn());
+    EXPECT_EQ(layer->pauseMenu().press(at, false), 2);
+    EXPECT_TRUE(layer->pauseMenu().soundOn());
     EXPECT_TRUE(GameManager::getInstance()->getSoundOn());
     EXPECT_EQ(sourceOf(frame(Frame::Pause), 12), "title/button_t5.png");
     EXPECT_EQ(storedInFile(StoreKey::SettingFlag), "0");
@@ -168,7 +168,7 @@ TEST_F(OptionLayerTest, HowtoFrameSlidesInWithItsPageAndCloseButton) {
     for (int bg : {1, 2}) {
         open(bg);
         make();
-        layer->renderHowtoFrame(10, true);
+        layer->howTo().open(10, true);
         eng::Node* f = frame(Frame::HowTo);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(sourceOf(layer, 1), "frm/setting_frame.png");
@@ -196,8 +196,8 @@ TEST_F(OptionLayerTest, HowtoCloseButtonAnswersOnlyWhenItExists) {
         SCOPED_TRACE(withClose ? "with close" : "without close");
         open(1);
         make();
-        EXPECT_EQ(layer->checkPushButtonHowto({w / 2, h / 2}), -1);  // no frame yet
-        layer->renderHowtoFrame(0, withClose);
+        EXPECT_FALSE(layer->howTo().closeTouched({w / 2, h / 2}));  // no frame yet
+        layer->howTo().open(0, withClose);
         engine->advance(0.5);
         eng::Node* f = frame(Frame::HowTo);
         // Where the close button sits (or would sit): the frame's top-right corner.
@@ -206,8 +206,8 @@ TEST_F(OptionLayerTest, HowtoCloseButtonAnswersOnlyWhenItExists) {
                                                   f->convertToWorldSpace({10, 10}),
                                                   {corner.x, corner.y - 30},
                                                   {corner.x - 30, corner.y}};
-        EXPECT_EQ(layer->checkPushButtonHowto(corner), withClose ? 1 : -1);
-        for (auto p : elsewhere) EXPECT_EQ(layer->checkPushButtonHowto(p), -1) << p.x << "," << p.y;
+        EXPECT_EQ(layer->howTo().closeTouched(corner), withClose);
+        for (auto p : elsewhere) EXPECT_FALSE(layer->howTo().closeTouched(p)) << p.x << "," << p.y;
     }
 }
 
@@ -219,13 +219,13 @@ TEST_F(OptionLayerTest, PageUpWalksEachTwoPageSequenceOnce) {
         SCOPED_TRACE(c.first);
         open(1);
         make();
-        layer->renderHowtoFrame(c.first, false);
+        layer->howTo().open(c.first, false);
         engine->advance(0.5);
         eng::Node* f = frame(Frame::HowTo);
         ASSERT_NE(f->getChildByTag(c.first + 10), nullptr);
 
-        EXPECT_FALSE(layer->pageUp());
-        EXPECT_EQ(layer->getHowtoPage(), c.first + 1);
+        EXPECT_FALSE(layer->howTo().turnPage());
+        EXPECT_EQ(layer->howTo().page(), c.first + 1);
         EXPECT_EQ(f->getChildByTag(c.first + 11),
                   nullptr);  // the new page waits for the old to fade
         engine->advance(0.25);
@@ -235,8 +235,8 @@ TEST_F(OptionLayerTest, PageUpWalksEachTwoPageSequenceOnce) {
         engine->advance(0.25);
         EXPECT_EQ(f->getChildByTag(c.first + 11)->getOpacity(), 255);
 
-        EXPECT_TRUE(layer->pageUp());
-        EXPECT_EQ(layer->getHowtoPage(), c.first + 1);
+        EXPECT_TRUE(layer->howTo().turnPage());
+        EXPECT_EQ(layer->howTo().page(), c.first + 1);
         engine->advance(0.5);
         EXPECT_NE(f->getChildByTag(c.first + 11), nullptr);
     }
@@ -248,7 +248,7 @@ TEST_F(OptionLayerTest, StartOptionsShowTheDefaultsAtTheirPlaces) {
     for (int bg : {1, 2}) {
         open(bg);
         make();
-        layer->renderStartOption();
+        layer->startOptions().open();
         eng::Node* f = frame(Frame::Options);
         ASSERT_NE(f, nullptr);
         // A little low on the short screen, below the prompt.
@@ -305,13 +305,13 @@ TEST_F(OptionLayerTest, StartOptionTintsFollowTouches) {
         {15, 6, "GGWWG"}, {16, 7, "GGWWG"}, {17, 8, "GGWWG"}, {11, 2, "GWGWG"}, {11, 2, "GWGWG"},
     };
     make();
-    layer->renderStartOption();
+    layer->startOptions().open();
     eng::Node* f = frame(Frame::Options);
     for (const auto& s : steps) {
         SCOPED_TRACE(s.tag);
         const eng::Vec2 p =
             s.tag ? sceneCentre(f->getChildByTag(s.tag)) : f->convertToWorldSpace({10, 10});
-        EXPECT_EQ(layer->checkStartOptionButton(false, p), s.code);
+        EXPECT_EQ(layer->startOptions().press(p), s.code);
         for (int t = 10; t <= 14; ++t)
             EXPECT_EQ(f->getChildByTag(t)->getColor(), s.tints[t - 10] == 'G' ? kGrey : kWhite)
                 << "tag " << t;
@@ -320,24 +320,24 @@ TEST_F(OptionLayerTest, StartOptionTintsFollowTouches) {
 
 TEST_F(OptionLayerTest, StartOptionButtonsAnswerNothingBesideThem) {
     make();
-    layer->renderStartOption();
+    layer->startOptions().open();
     eng::Node* f = frame(Frame::Options);
     for (int tag = 10; tag <= 17; ++tag) {
         SCOPED_TRACE(tag);
         eng::Node* b = f->getChildByTag(tag);
-        EXPECT_EQ(layer->checkStartOptionButton(false, justLeftOf(b)), 0);
-        EXPECT_EQ(layer->checkStartOptionButton(false, sceneCentre(b)), tag - 9);
+        EXPECT_EQ(layer->startOptions().press(justLeftOf(b)), 0);
+        EXPECT_EQ(layer->startOptions().press(sceneCentre(b)), tag - 9);
     }
 }
 
 TEST_F(OptionLayerTest, ChangeOptionSuitReplacesOnlyThatPlayersMark) {
     make();
-    layer->changeOptionSuit(0, 2);  // no screen: nothing happens
-    layer->renderStartOption();
+    layer->startOptions().showSuit(0, 2);  // no screen: nothing happens
+    layer->startOptions().open();
     eng::Node* f = frame(Frame::Options);
     const float fw = f->getContentSize().width, fh = f->getContentSize().height;
-    layer->changeOptionSuit(1, 3);
-    layer->changeOptionSuit(0, 2);
+    layer->startOptions().showSuit(1, 3);
+    layer->startOptions().showSuit(0, 2);
     EXPECT_EQ(sourceOf(f, 1), "card/mark_2.png");
     EXPECT_EQ(sourceOf(f, 2), "card/mark_3.png");
     EXPECT_EQ(f->getChildByTag(1)->getPosition(), eng::Vec2(fw / 3, 4 * fh / 5));
@@ -357,7 +357,7 @@ TEST_F(OptionLayerTest, ThePromptsAreSeenWholeAboveTheOptionFrame) {
             open(bg);
             auto* messages = add<GameObject>(1);
             make();
-            stages ? layer->renderStageSelect(0) : layer->renderStartOption();
+            stages ? layer->stageSelect().open(0) : layer->startOptions().open();
             messages->renderMessage(stages ? MessageKind::ChooseStage : MessageKind::SetUpGame, 0);
             engine->advance(0.5);  // the prompt has come to rest
             eng::Node* prompt = messages->getChildByTag(GameObject::kTagMessage);
@@ -378,7 +378,7 @@ TEST_F(OptionLayerTest, StageSelectOpensStagesUpToOneAfterTheLastCleared) {
         open(cleared % 2 ? 2 : 1);
         eng::Store::getInstance().setIntegerForKey(StoreKey::ClearStage, cleared);
         make();
-        layer->renderStageSelect(cleared);
+        layer->stageSelect().open(cleared);
         eng::Node* f = frame(Frame::Options);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->getPosition(), eng::Vec2(w / 2, cleared % 2 ? h / 2 - 14 : h / 2));
@@ -408,27 +408,27 @@ TEST_F(OptionLayerTest, StageSelectOpensStagesUpToOneAfterTheLastCleared) {
             EXPECT_EQ(label, open);
             EXPECT_EQ(star, n <= cleared);
             EXPECT_EQ(lock, !open);
-            EXPECT_EQ(layer->checkStartOptionButton(true, sceneCentre(icon)), open ? n : 0);
-            EXPECT_EQ(layer->checkStartOptionButton(true, justLeftOf(icon, 0.5f)), 0);
+            EXPECT_EQ(layer->stageSelect().touchedStage(sceneCentre(icon)), open ? n : 0);
+            EXPECT_EQ(layer->stageSelect().touchedStage(justLeftOf(icon, 0.5f)), 0);
         }
     }
 }
 
 TEST_F(OptionLayerTest, StageSelectAsksTheStoreNotTheScreen) {
     make();
-    layer->renderStageSelect(5);  // drawn with five cleared, but the store says none
+    layer->stageSelect().open(5);  // drawn with five cleared, but the store says none
     eng::Node* f = frame(Frame::Options);
-    EXPECT_EQ(layer->checkStartOptionButton(true, sceneCentre(f->getChildByTag(10))), 1);
-    EXPECT_EQ(layer->checkStartOptionButton(true, sceneCentre(f->getChildByTag(11))), 0);
-    EXPECT_EQ(layer->checkStartOptionButton(true, {5, 5}), 0);
+    EXPECT_EQ(layer->stageSelect().touchedStage(sceneCentre(f->getChildByTag(10))), 1);
+    EXPECT_EQ(layer->stageSelect().touchedStage(sceneCentre(f->getChildByTag(11))), 0);
+    EXPECT_EQ(layer->stageSelect().touchedStage({5, 5}), 0);
     layer->putAwayFrame(Frame::Options);
     engine->advance(0.5);
-    EXPECT_EQ(layer->checkStartOptionButton(true, {w / 2, h / 2}), 0);
+    EXPECT_EQ(layer->stageSelect().touchedStage({w / 2, h / 2}), 0);
 }
 
 TEST_F(OptionLayerTest, PutAwayFrameSlidesUpThenRemovesAndSkipsAbsentTags) {
     make();
-    layer->renderStartOption();
+    layer->startOptions().open();
     eng::Node* f = frame(Frame::Options);
     layer->putAwayFrame(Frame::Pause);
     layer->putAwayFrame(Frame::HowTo);
@@ -443,12 +443,12 @@ TEST_F(OptionLayerTest, PutAwayFrameSlidesUpThenRemovesAndSkipsAbsentTags) {
 
 TEST_F(OptionLayerTest, AScreenSlidingAwayGivesWayToTheOneOpenedAgain) {
     make();
-    layer->renderPauseFrame(true, false);
+    layer->pauseMenu().open(true, false);
     engine->advance(0.5);
     eng::Node* old = frame(Frame::Pause);
     layer->putAwayFrame(Frame::Pause);
     layer->putAwayFrame(Frame::Pause);  // a second close of the same menu adds no second slide
-    layer->renderPauseFrame(true, false);
+    layer->pauseMenu().open(true, false);
     engine->advance(0.25);
     ASSERT_EQ(frame(Frame::Pause), old);  // still there, still tagged, on its way out
     EXPECT_NEAR(old->getPositionY(), h / 2 + h / 8, uitest::kTol);  // ease-in of rate 3, half time
@@ -458,24 +458,24 @@ TEST_F(OptionLayerTest, AScreenSlidingAwayGivesWayToTheOneOpenedAgain) {
         if (c->getTag() == 2 && c.get() != old) fresh = c.get();
     ASSERT_NE(fresh, nullptr);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(layer->checkPushButtonPause(sceneCentre(fresh->getChildByTag(10 + i)), false),
-                  -1);
-    EXPECT_EQ(layer->checkPushButtonPause(sceneCentre(old->getChildByTag(13)), false), -1);
+        EXPECT_EQ(layer->pauseMenu().press(sceneCentre(fresh->getChildByTag(10 + i)), false), -1);
+    EXPECT_EQ(layer->pauseMenu().press(sceneCentre(old->getChildByTag(13)), false), -1);
     engine->advance(0.25);
     EXPECT_EQ(frame(Frame::Pause), fresh);
     // At rest, it is the one that answers.
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(layer->checkPushButtonPause(sceneCentre(fresh->getChildByTag(10 + i)), false), i);
+        EXPECT_EQ(layer->pauseMenu().press(sceneCentre(fresh->getChildByTag(10 + i)), false), i);
 
     // The settings buttons of a leaving settings menu take no more touches.
-    layer->renderSettingFrame(0);
+    layer->settings().open();
     engine->advance(0.5);
     eng::Node* item = settingItem(24);
     const eng::Vec2 at = sceneCentre(item);
     layer->putAwayFrame(Frame::Settings);
     engine->tap(at);
     EXPECT_FALSE(eng::Store::getInstance().hasKey(StoreKey::ComStrength));
-    EXPECT_EQ(layer->checkPushButton(sceneCentre(frame(Frame::Settings)->getChildByTag(1))), -1);
+    EXPECT_FALSE(
+        layer->settings().closeTouched(sceneCentre(frame(Frame::Settings)->getChildByTag(1))));
 }
 
 // --- settings menu ---
@@ -484,10 +484,10 @@ TEST_F(OptionLayerTest, SettingsMenuSlidesInWithHeadingsCloseControlsAndThirteen
     for (int bg : {1, 2}) {
         open(bg);
         make();
-        layer->renderSettingFrame(0);
+        layer->settings().open();
         eng::Node* f = frame(Frame::Settings);
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(layer->getSettingRowOffset(), 24);
+        EXPECT_EQ(layer->settings().rowOffset(), 24);
         EXPECT_EQ(f->getPosition(), eng::Vec2(w / 2, 3 * h / 2));
         engine->advance(0.5);
         EXPECT_NEAR(f->getPositionY(), h / 2, uitest::kTol);
@@ -583,7 +583,7 @@ TEST_F(OptionLayerTest, SettingsMenuOpensWithTheStoredValuesChosen) {
             s.setBoolForKey(StoreKey::SimpleCardType, c.simple);
         }
         make();
-        layer->renderSettingFrame(0);
+        layer->settings().open();
         expectChosen(settingItem(20)->getParent(), c.chosen);
     }
 }
@@ -612,7 +612,7 @@ TEST_F(OptionLayerTest, SettingsButtonsStoreAtOnceAndMarkTheirRow) {
         SCOPED_TRACE(bg);
         open(bg);
         make();
-        layer->renderSettingFrame(0);
+        layer->settings().open();
         engine->advance(0.5);
         eng::Node* menu = settingItem(20)->getParent();
         for (const auto& t : taps) {
@@ -629,7 +629,7 @@ TEST_F(OptionLayerTest, SettingsButtonsStoreAtOnceAndMarkTheirRow) {
 
 TEST_F(OptionLayerTest, StrengthButtonsLogTheirStrength) {
     make();
-    layer->renderSettingFrame(0);
+    layer->settings().open();
     engine->advance(0.5);
     eng::LogCapture log;
     engine->tap(sceneCentre(settingItem(23)));
@@ -639,7 +639,7 @@ TEST_F(OptionLayerTest, StrengthButtonsLogTheirStrength) {
 
 TEST_F(OptionLayerTest, TouchesOffTheButtonsChangeNothing) {
     make();
-    layer->renderSettingFrame(0);
+    layer->settings().open();
     engine->advance(0.5);
     eng::Node* f = frame(Frame::Settings);
     eng::Node* menu = settingItem(20)->getParent();
@@ -647,18 +647,21 @@ TEST_F(OptionLayerTest, TouchesOffTheButtonsChangeNothing) {
     for (eng::Vec2 p : {f->convertToWorldSpace({6, 6}), justLeftOf(settingItem(20)),
                         justAbove(settingItem(7)), sceneCentre(f->getChildByTag(1))}) {
         engine->tap(p);
-        EXPECT_EQ(layer->checkPushButton(p) == 1, p == sceneCentre(f->getChildByTag(1)));
+        EXPECT_EQ(layer->settings().closeTouched(p), p == sceneCentre(f->getChildByTag(1)));
     }
     EXPECT_EQ(eng::Store::getInstance().flushCount(), flushes);
     expectChosen(menu, {21, 5, 7, 10});
 }
 
-TEST_F(OptionLayerTest, UnknownSettingIdOnlyLogs) {
+TEST_F(OptionLayerTest, AChoiceARowDoesNotHaveOnlyLogs) {
     make();
-    layer->renderSettingFrame(0);
+    layer->settings().open();
     eng::Node* menu = settingItem(20)->getParent();
     eng::LogCapture log;
-    for (int8_t id : {2, 0, -1}) layer->buttonOperation(id, false);
+    for (SettingButton b :
+         {SettingButton{SettingRow::ComStrength, 5}, SettingButton{SettingRow::FaceStyle, 2},
+          SettingButton{SettingRow::FlipSpeed, -1}})
+        layer->settings().press(b);
     EXPECT_EQ(log.count("button_push_error"), 3);
     EXPECT_FALSE(eng::Store::getInstance().hasKey(StoreKey::ComStrength));
     EXPECT_EQ(storedInFile(StoreKey::ComStrength), "");
@@ -669,21 +672,21 @@ TEST_F(OptionLayerTest, SettingsCloseControlsAnswerOneAndElsewhereMinusOne) {
     for (int bg : {1, 2}) {
         open(bg);
         make();
-        EXPECT_EQ(layer->checkPushButton({w / 2, h / 2}), -1);  // no screen
-        layer->renderSettingFrame(0);
+        EXPECT_FALSE(layer->settings().closeTouched({w / 2, h / 2}));  // no screen
+        layer->settings().open();
         engine->advance(0.5);
         eng::Node* f = frame(Frame::Settings);
         for (int tag : {1, 2}) {
             eng::Node* c = f->getChildByTag(tag);
-            EXPECT_EQ(layer->checkPushButton(sceneCentre(c)), 1) << tag;
-            EXPECT_EQ(layer->checkPushButton(justLeftOf(c)), -1) << tag;
+            EXPECT_TRUE(layer->settings().closeTouched(sceneCentre(c))) << tag;
+            EXPECT_FALSE(layer->settings().closeTouched(justLeftOf(c))) << tag;
         }
-        EXPECT_EQ(layer->checkPushButton(sceneCentre(settingItem(22))), -1);
-        EXPECT_EQ(layer->checkPushButton({w / 2, h / 2}), -1);
+        EXPECT_FALSE(layer->settings().closeTouched(sceneCentre(settingItem(22))));
+        EXPECT_FALSE(layer->settings().closeTouched({w / 2, h / 2}));
         layer->putAwayFrame(Frame::Settings);
         engine->advance(0.5);
         EXPECT_EQ(frame(Frame::Settings), nullptr);
-        EXPECT_EQ(layer->checkPushButton({w / 2, 100}), -1);
+        EXPECT_FALSE(layer->settings().closeTouched({w / 2, 100}));
     }
 }
 
@@ -703,12 +706,12 @@ struct ArrivalCase {
 
 TEST_F(OptionLayerTest, ScreensThatSlideInAnswerOnlyOnceTheyAreAtRest) {
     const ArrivalCase cases[] = {
-        {"pause", Frame::Pause, [](OptionLayer* l) { l->renderPauseFrame(true, true); }, 13,
-         [](OptionLayer* l, eng::Vec2 p) { return l->checkPushButtonPause(p, true); }, -1},
-        {"how-to", Frame::HowTo, [](OptionLayer* l) { l->renderHowtoFrame(10, true); }, 2,
-         [](OptionLayer* l, eng::Vec2 p) { return l->checkPushButtonHowto(p); }, -1},
-        {"settings", Frame::Settings, [](OptionLayer* l) { l->renderSettingFrame(0); }, 2,
-         [](OptionLayer* l, eng::Vec2 p) { return l->checkPushButton(p); }, -1},
+        {"pause", Frame::Pause, [](OptionLayer* l) { l->pauseMenu().open(true, true); }, 13,
+         [](OptionLayer* l, eng::Vec2 p) { return l->pauseMenu().press(p, true); }, -1},
+        {"how-to", Frame::HowTo, [](OptionLayer* l) { l->howTo().open(10, true); }, 2,
+         [](OptionLayer* l, eng::Vec2 p) { return l->howTo().closeTouched(p) ? 1 : -1; }, -1},
+        {"settings", Frame::Settings, [](OptionLayer* l) { l->settings().open(); }, 2,
+         [](OptionLayer* l, eng::Vec2 p) { return l->settings().closeTouched(p) ? 1 : -1; }, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -730,19 +733,20 @@ TEST_F(OptionLayerTest, ScreensThatSlideInAnswerOnlyOnceTheyAreAtRest) {
 
 TEST_F(OptionLayerTest, HowToPagesTurnNoPageWhileTheFrameSlidesIn) {
     make();
-    layer->renderHowtoFrame(10, true);
+    layer->howTo().open(10, true);
     engine->advance(0.2);
-    EXPECT_FALSE(layer->pageUp());  // the first page stays: the player has not seen it yet
+    EXPECT_FALSE(
+        layer->howTo().turnPage());  // the first page stays: the player has not seen it yet
     engine->advance(0.4);
-    EXPECT_EQ(layer->getHowtoPage(), 10);
+    EXPECT_EQ(layer->howTo().page(), 10);
     ASSERT_NE(button(Frame::HowTo, 20), nullptr);
-    EXPECT_FALSE(layer->pageUp());
-    EXPECT_EQ(layer->getHowtoPage(), 11);
+    EXPECT_FALSE(layer->howTo().turnPage());
+    EXPECT_EQ(layer->howTo().page(), 11);
 }
 
 TEST_F(OptionLayerTest, SettingsButtonsTakeTouchesOnlyOnceTheFrameIsAtRest) {
     make();
-    layer->renderSettingFrame(0);
+    layer->settings().open();
     engine->advance(0.3);
     engine->tap(sceneCentre(settingItem(24)));
     EXPECT_FALSE(eng::Store::getInstance().hasKey(StoreKey::ComStrength));
@@ -755,20 +759,20 @@ TEST_F(OptionLayerTest, AVeilDimsTheTableWhileAModalScreenIsOnShow) {
     make();
     auto veil = [&] { return layer->getChildByTag(OptionLayer::kTagVeil); };
     // The option screens before a deal are the screen itself: no veil over their prompt.
-    layer->renderStageSelect(3);
+    layer->stageSelect().open(3);
     engine->advance(0.3);
     EXPECT_EQ(veil(), nullptr);
     layer->putAwayFrame(Frame::Options);
     engine->advance(0.6);
 
-    layer->renderPauseFrame(true, false);
+    layer->pauseMenu().open(true, false);
     ASSERT_NE(veil(), nullptr);
     EXPECT_LT(veil()->getLocalZOrder(), 0);  // below every frame
     EXPECT_EQ(veil()->getContentSize(), eng::Size(w, h));
     engine->advance(0.3);
     EXPECT_EQ(veil()->getOpacity(), veil::kOpacity);
     // The how-to pages over the pause menu: the same veil, no darker.
-    layer->renderHowtoFrame(0, true);
+    layer->howTo().open(0, true);
     engine->advance(0.6);
     EXPECT_EQ(veil()->getOpacity(), veil::kOpacity);
     int veils = 0;
@@ -785,7 +789,7 @@ TEST_F(OptionLayerTest, AVeilDimsTheTableWhileAModalScreenIsOnShow) {
     EXPECT_EQ(veil()->getOpacity(), 0);
 
     // Drawn: a black rectangle over the whole view at the veil's opacity, under the frame.
-    layer->renderSettingFrame(0);
+    layer->settings().open();
     engine->advance(0.6);
     coretest::RecordingRenderer r;
     eng::Director::getInstance().drawScene(r);

@@ -89,41 +89,41 @@ TEST_F(Screens, OptionScreens) {
             } else {
                 matchPanel(t, false);
             }
-            t.options->renderPauseFrame(true, stage);
+            t.options->pauseMenu().open(true, stage);
             engine->advance(1.0);
             shoot(std::string(stage ? "pause_stage" : "pause_match") + tail);
         }
         for (int page : {0, 1, 10, 11}) {
             Table t = table(bg);
-            t.options->renderHowtoFrame(page, page >= 10 || page == 0);
+            t.options->howTo().open(page, page >= 10 || page == 0);
             engine->advance(1.0);
             shoot("howto_page" + std::to_string(page) + tail);
         }
         {
             Table t = table(bg, false);
-            t.options->renderStartOption();
+            t.options->startOptions().open();
             t.messages->renderMessage(MessageKind::SetUpGame, 0);
             engine->advance(0.5);
             shoot("start_options" + tail);
             // Face-to-face chosen, player 1 on the next suit, board of six lines.
             eng::Node* f = t.options->getChildByTag(5);
-            t.options->checkStartOptionButton(false, sceneCentre(f->getChildByTag(14)));
-            t.options->checkStartOptionButton(false, sceneCentre(f->getChildByTag(12)));
-            t.options->changeOptionSuit(1, 3);
+            t.options->startOptions().press(sceneCentre(f->getChildByTag(14)));
+            t.options->startOptions().press(sceneCentre(f->getChildByTag(12)));
+            t.options->startOptions().showSuit(1, 3);
             engine->advance(0.1);
             shoot("start_options_chosen" + tail);
         }
         {
             Table t = table(bg, false);
             eng::Store::getInstance().setIntegerForKey(StoreKey::ClearStage, 3);
-            t.options->renderStageSelect(3);
+            t.options->stageSelect().open(3);
             t.messages->renderMessage(MessageKind::ChooseStage, 0);
             engine->advance(0.5);
             shoot("stage_select" + tail);
         }
         {
             Table t = table(bg, false);
-            t.options->renderStageSelect(29);
+            t.options->stageSelect().open(29);
             engine->advance(0.5);
             shoot("stage_select_all" + tail);
         }
@@ -131,7 +131,7 @@ TEST_F(Screens, OptionScreens) {
             Table t = table(bg, false);
             eng::Store::getInstance().setIntegerForKey(StoreKey::ComStrength, 3);
             eng::Store::getInstance().setBoolForKey(StoreKey::SimpleCardType, true);
-            t.options->renderSettingFrame(0);
+            t.options->settings().open();
             engine->advance(1.0);
             shoot("settings" + tail);
         }

@@ -157,7 +157,7 @@ TEST_F(TitleSceneTest, HowToPagesTurnOnTouchesAndTouchesDuringTheCloseAreIgnored
     ASSERT_NE(howTo, nullptr);
     const float w = visible().width, h = visible().height;
     engine_->tap(w / 2, h / 2);
-    EXPECT_EQ(howTo->getHowtoPage(), 11);
+    EXPECT_EQ(howTo->howTo().page(), 11);
     EXPECT_FALSE(title_->isClosingOverlay());
     engine_->advance(0.5);
     engine_->tap(w / 2, h / 2);  // no page after the second: the pages close
@@ -261,11 +261,11 @@ TEST_F(TitleSceneTest, ADoubleClickOnTheHowToButtonKeepsTheFirstPage) {
         engine_->advance(0.6);
         auto* howTo = title_->getChildByTag<OptionLayer>(TitleScene::kTagHowToLayer);
         ASSERT_NE(howTo, nullptr);
-        EXPECT_EQ(howTo->getHowtoPage(), 10);
+        EXPECT_EQ(howTo->howTo().page(), 10);
         EXPECT_FALSE(title_->isClosingOverlay());
         // Arrived, a touch turns the page as before.
         engine_->tap(visible().width / 2, visible().height / 2);
-        EXPECT_EQ(howTo->getHowtoPage(), 11);
+        EXPECT_EQ(howTo->howTo().page(), 11);
     }
 }
 

@@ -1,0 +1,48 @@
+// The small pieces the option screens build their frames from.
+#pragma once
+
+#include <string>
+
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+
+namespace frameparts {
+
+inline const eng::Color3B kGrey(100, 100, 100);
+inline const eng::Color3B kWhite = eng::Color3B::white();
+
+/// "prefix" + n + ".png".
+inline std::string numbered(const char* prefix, int n) {
+    return std::string(prefix) + std::to_string(n) + ".png";
+}
+
+inline eng::Size visibleSize() { return eng::Director::getInstance().getVisibleSize(); }
+
+/// A sprite added to a parent at p with scale and tag; nullptr (nothing added) when the
+/// picture is missing.
+inline eng::Sprite* place(eng::Node* parent, const std::string& file, eng::Vec2 p, float scale,
+                          int tag) {
+    auto s = eng::Sprite::create(file);
+    if (!s) return nullptr;
+    s->setPosition(p);
+    s->setScale(scale);
+    parent->addChild(s, 0, tag);
+    return s.get();
+}
+
+/// True when the child with the tag exists and its box holds the point (in the parent's space).
+inline bool hits(const eng::Node* parent, int tag, eng::Vec2 p) {
+    const eng::Node* n = parent->getChildByTag(tag);
+    return n && n->getBoundingBox().containsPoint(p);
+}
+
+/// Menu buttons pass the tint on to their normal image at once; other nodes take it themselves.
+inline void tint(eng::Node* n, eng::Color3B c) {
+    if (auto* item = dynamic_cast<eng::MenuItemImage*>(n))
+        item->setColor(c);
+    else if (n)
+        n->setColor(c);
+}
+
+}  // namespace frameparts

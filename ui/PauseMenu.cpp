@@ -1,0 +1,61 @@
+#include "ui/PauseMenu.h"
+
+#include <string>
+
+#include "engine/Log.h"
+#include "manager/GameManager.h"
+#include "ui/FrameParts.h"
+#include "ui/OptionLayer.h"
+
+using namespace frameparts;
+
+namespace {
+constexpr const char* kSoundOnImage = "title/button_t5.png";
+constexpr const char* kSoundOffImage = "title/button_t6.png";
+constexpr int kFirstButtonTag = 10;
+constexpr int kThirdButton = 2;
+}  // namespace
+
+void PauseMenu::open(bool soundOn, bool stageMode) {
+    soundOn_ = soundOn;
+    const eng::Size vs = visibleSize();
+    auto frame = eng::Sprite::create("frm/pause_frame2.png");
+    if (!frame) return;
+    frame->setPosition(vs.width / 2, 3 * vs.height / 2);
+    layer_.addChild(frame, 0, OptionLayer::tagOf(OptionLayer::FrameTag::Pause));
+    const eng::Size fs = frame->getContentSize();
+    for (int i = 0; i < 4; ++i) {
+        std::string file;
+        if (i != kThirdButton)
+            file = numbered("bt/button_h", i);
+        else if (stageMode)
+            file = "bt/button_b1.png";
+        else
+            file = soundOn ? kSoundOnImage : kSoundOffImage;
+        const float a = i < 2 ? 0.0f : -4.0f;
+        place(frame.get(), file, {fs.width / 2, (4 - i) * fs.height / 5 + a}, i == 3 ? 0.7f : 0.8f,
+              kFirstButtonTag + i);
+    }
+    layer_.slideIn(frame.get(), true);
+}
+
+int PauseMenu::press(eng::Vec2 point, bool stageMode) {
+    eng::Node* frame = layer_.readyFrame(OptionLayer::FrameTag::Pause);
+    if (!frame) return -1;
+    const eng::Vec2 p = frame->convertToNodeSpace(point);
+    for (int i = 0; i < 4; ++i) {
+        if (!hits(frame, kFirstButtonTag + i, p)) continue;
+        if (i == kThirdButton && !stageMode) flipSound(frame);
+        eng::log("pause_layer_touch:%d", i);
+        return i;
+    }
+    return -1;
+}
+
+void PauseMenu::flipSound(eng::Node* frame) {
+    soundOn_ = !soundOn_;
+    if (auto* button = frame->getChildByTag<eng::Sprite>(kFirstButtonTag + kThirdButton))
+        button->setTexture(soundOn_ ? kSoundOnImage : kSoundOffImage);
+    // Stored at once; the game scene's music, not the title's.
+    GameManager::getInstance()->soundSwitch(soundOn_, true, false);
+}

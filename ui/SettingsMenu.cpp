@@ -1,0 +1,165 @@
+#include "ui/SettingsMenu.h"
+
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Store.h"
+#include "manager/AssetNames.h"
+#include "manager/GameManager.h"
+#include "ui/FrameParts.h"
+#include "ui/OptionLayer.h"
+
+using namespace frameparts;
+
+namespace {
+
+// A row's buttons are the menu items firstTag .. firstTag + count - 1; the stored value is the
+// index of the chosen one.
+struct RowLayout {
+    int firstTag;
+    int count;
+};
+
+constexpr RowLayout layoutOf(SettingRow row) {
+    switch (row) {
+        case SettingRow::ComStrength: return {20, 5};
+        case SettingRow::FieldType: return {4, 3};
+        case SettingRow::FaceStyle: return {7, 2};
+        case SettingRow::FlipSpeed: return {9, 3};
+    }
+    return {0, 0};
+}
+
+constexpr int kCloseTag = 1;
+constexpr int kBottomCloseTag = 2;
+
+// Marks button `chosen` of a row and greys the rest.
+void markRow(eng::Node* menu, SettingRow row, int chosen) {
+    const RowLayout r = layoutOf(row);
+    for (int i = 0; i < r.count; ++i)
+        tint(menu->getChildByTag(r.firstTag + i), i == chosen ? kWhite : kGrey);
+}
+
+// Greys every button of a row but the stored one, which keeps its own colours.
+void greyRowBut(eng::Node* menu, SettingRow row, int stored) {
+    const RowLayout r = layoutOf(row);
+    for (int i = 0; i < r.count; ++i)
+        if (i != stored) tint(menu->getChildByTag(r.firstTag + i), kGrey);
+}
+
+void store(SettingButton b) {
+    const auto value = static_cast<int8_t>(b.choice);
+    switch (b.row) {
+        case SettingRow::ComStrength: {
+            eng::log("strength_button:%d", b.choice);
+            eng::Store& s = eng::Store::getInstance();
+            s.setIntegerForKey(StoreKey::ComStrength, b.choice);
+            s.flush();
+            break;
+        }
+        case SettingRow::FieldType: GameManager::getInstance()->saveOtherSetting(1, value); break;
+        case SettingRow::FaceStyle: GameManager::getInstance()->saveOtherSetting(3, value); break;
+        case SettingRow::FlipSpeed: GameManager::getInstance()->saveOtherSetting(2, value); break;
+    }
+}
+
+}  // namespace
+
+void SettingsMenu::open() {
+    rowOffset_ = 24;
+    const eng::Size vs = visibleSize();
+    auto frame = eng::Sprite::create("frm/setting_frame.png");
+    if (!frame) return;
+    frame->setPosition(vs.width / 2, 3 * vs.height / 2);
+    layer_.addChild(frame, 0, OptionLayer::tagOf(OptionLayer::FrameTag::Settings));
+    const eng::Size fs = frame->getContentSize();
+    // Plain pictures: the owner tests touches against them through closeTouched.
+    place(frame.get(), "bt/close.png", {fs.width - 8, fs.height - 8}, 0.6f, kCloseTag);
+    place(frame.get(), "bt/button_h3.png", {layer_.getFrameWidth() / 2, 28}, 0.6f, kBottomCloseTag);
+    addHeadings(frame.get());
+    addButtons(frame.get());
+    if (auto* menu = frame->getChildByTag<eng::Menu>(kTagMenu)) {
+        greyAllButStored(menu);
+        // The buttons take touches once the frame is at rest.
+        menu->setEnabled(false);
+    }
+    layer_.slideIn(frame.get(), false);
+}
+
+void SettingsMenu::addHeadings(eng::Sprite* frame) const {
+    static const char* const kHeadings[] = {"COMの強さ", "対戦カード枚数", "トランプ表示形式",
+                                            "対戦時めくる早さ"};
+    const eng::Size fs = frame->getContentSize();
+    for (int k = 1; k <= 4; ++k) {
+        auto label = eng::Label::createWithSystemFont(kHeadings[k - 1], assets::kLabelFont, 18);
+        if (!label) continue;
+        label->setPosition(fs.width / 2, (5 - k) * fs.height / 5 + 18 + rowOffset_);
+        label->setTextColor(eng::Color3B::black());
+        frame->addChild(label);
+    }
+}
+
+void SettingsMenu::addButtons(eng::Sprite* frame) {
+    const eng::Size fs = frame->getContentSize();
+    const float fw = fs.width, fh = fs.height;
+    const float o = static_cast<float>(rowOffset_);
+    auto menu = eng::Menu::create();
+    auto add = [&](const std::string& file, eng::Vec2 p, SettingButton b) {
+        auto item =
+            eng::MenuItemImage::create(file, file, [this, b](eng::MenuItemImage*) { press(b); });
+        if (!item) return;
+        item->setPosition(p);
+        item->setScale(0.75f);
+        menu->addItem(item, layoutOf(b.row).firstTag + b.choice);
+    };
+    for (int i = 0; i < 5; ++i)
+        add(numbered("bt/difficulty_", i), {(i + 1) * fw / 6, 4 * fh / 5 - 18 + o},
+            {SettingRow::ComStrength, i});
+    const float thirds[3] = {fw / 4 - 8, fw / 2, 3 * fw / 4 + 8};
+    for (int i = 0; i < 3; ++i)
+        add(numbered("bt/button_o", 4 + i), {thirds[i], 3 * fh / 5 - 18 + o},
+            {SettingRow::FieldType, i});
+    add("bt/button_o7.png", {fw / 3, 2 * fh / 5 - 18 + o}, {SettingRow::FaceStyle, 0});
+    add("bt/button_o8.png", {2 * fw / 3, 2 * fh / 5 - 18 + o}, {SettingRow::FaceStyle, 1});
+    for (int i = 0; i < 3; ++i)
+        add(numbered("bt/button_o", 1 + i), {thirds[i], fh / 5 - 18 + o},
+            {SettingRow::FlipSpeed, i});
+    menu->setPosition(0, 0);
+    frame->addChild(menu, 0, kTagMenu);
+}
+
+eng::Node* SettingsMenu::shownMenu() const {
+    eng::Node* frame = layer_.shownFrame(OptionLayer::FrameTag::Settings);
+    return frame ? frame->getChildByTag(kTagMenu) : nullptr;
+}
+
+void SettingsMenu::press(SettingButton b) {
+    const bool known = b.choice >= 0 && b.choice < layoutOf(b.row).count;
+    if (known) store(b);
+    eng::Node* menu = shownMenu();
+    if (!menu) return;
+    if (!known) {
+        eng::log("button_push_error");
+        return;
+    }
+    markRow(menu, b.row, b.choice);
+}
+
+void SettingsMenu::greyAllButStored(eng::Node* menu) const {
+    const eng::Store& s = eng::Store::getInstance();
+    greyRowBut(menu, SettingRow::ComStrength,
+               s.getIntegerForKey(StoreKey::ComStrength, StoreKey::ComStrengthDefault));
+    greyRowBut(menu, SettingRow::FieldType,
+               s.getIntegerForKey(StoreKey::FieldType, StoreKey::FieldTypeDefault));
+    greyRowBut(menu, SettingRow::FaceStyle,
+               s.getBoolForKey(StoreKey::SimpleCardType, StoreKey::SimpleCardTypeDefault) ? 1 : 0);
+    greyRowBut(menu, SettingRow::FlipSpeed,
+               s.getIntegerForKey(StoreKey::FlipSpeed, StoreKey::FlipSpeedDefault));
+}
+
+bool SettingsMenu::closeTouched(eng::Vec2 point) const {
+    eng::Node* frame = layer_.readyFrame(OptionLayer::FrameTag::Settings);
+    if (!frame) return false;
+    const eng::Vec2 p = frame->convertToNodeSpace(point);
+    return hits(frame, kCloseTag, p) || hits(frame, kBottomCloseTag, p);
+}

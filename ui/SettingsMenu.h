@@ -1,0 +1,56 @@
+// The settings menu: four rows of buttons (the COM's strength, the number of lines, the card
+// faces, the flip speed), each storing its value the moment it is pressed, and two close
+// controls (the cross at the top, the button at the bottom). The buttons are a menu of their
+// own that takes touches itself; the close controls are plain pictures the owner asks about.
+#pragma once
+
+#include "engine/Types.h"
+
+class OptionLayer;
+
+namespace eng {
+class Node;
+class Sprite;
+}  // namespace eng
+
+/// The rows of the settings menu.
+enum class SettingRow {
+    ComStrength,  ///< five strengths, "ComStrength" 0-4
+    FieldType,    ///< three numbers of lines, "FieldType" 0-2
+    FaceStyle,    ///< drawn or simple faces, "SimpleCardType"
+    FlipSpeed,    ///< three speeds, "FlipSpeed" 0-2
+};
+
+/// One button: its row and the value it chooses there.
+struct SettingButton {
+    SettingRow row;
+    int choice;
+};
+
+class SettingsMenu {
+public:
+    /// The menu of buttons inside the frame.
+    static constexpr int kTagMenu = 10;
+
+    explicit SettingsMenu(OptionLayer& layer) : layer_(layer) {}
+
+    /// Slides the menu in with the stored choices marked; its buttons answer once it is at rest.
+    void open();
+    /// A button: stores its value at once and marks it the chosen one of its row. A choice the
+    /// row does not have is logged and changes nothing.
+    void press(SettingButton button);
+    /// True when the point is on either close control of the menu at rest.
+    bool closeTouched(eng::Vec2 point) const;
+
+    int rowOffset() const { return rowOffset_; }
+
+private:
+    void addHeadings(eng::Sprite* frame) const;
+    void addButtons(eng::Sprite* frame);
+    /// Greys every button but the stored choice of each row.
+    void greyAllButStored(eng::Node* menu) const;
+    eng::Node* shownMenu() const;
+
+    OptionLayer& layer_;
+    int rowOffset_ = 24;
+};

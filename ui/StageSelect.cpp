@@ -1,0 +1,58 @@
+#include "ui/StageSelect.h"
+
+#include <string>
+
+#include "engine/Store.h"
+#include "manager/AssetNames.h"
+#include "manager/GameManager.h"
+#include "ui/FrameParts.h"
+#include "ui/OptionLayer.h"
+#include "ui/StartOptions.h"
+
+using namespace frameparts;
+
+namespace {
+constexpr int kStageCount = 30;
+constexpr int kFirstIconTag = 10;
+}  // namespace
+
+void StageSelect::open(int clearStage) {
+    const eng::Size vs = visibleSize();
+    auto frame = eng::Sprite::create("frm/setting_frame.png");
+    if (!frame) return;
+    frame->setPosition(vs.width / 2, optionFrameY(vs));
+    layer_.addChild(frame, 0, OptionLayer::tagOf(OptionLayer::FrameTag::Options));
+    const eng::Size fs = frame->getContentSize();
+    for (int n = 1; n <= kStageCount; ++n) {
+        const int i = n - 1;
+        const eng::Vec2 p((i % 5 + 1) * fs.width / 6, (i / 5 + 1) * fs.height / 7);
+        place(frame.get(), "card/stage_icon.png", p, 0.8f, kFirstIconTag + i);
+        if (i > clearStage) {
+            place(frame.get(), "card/stage_rock.png", p, 0.5f, -1);
+            continue;
+        }
+        // The star goes on first so that the number stays readable above it.
+        if (i < clearStage) place(frame.get(), "card/clear_star.png", {p.x, p.y - 18}, 0.4f, -1);
+        if (auto label =
+                eng::Label::createWithSystemFont(std::to_string(n), assets::kLabelFont, 20)) {
+            label->setPosition(p);
+            label->setTextColor(kWhite);
+            frame->addChild(label);
+        }
+    }
+}
+
+int StageSelect::touchedStage(eng::Vec2 point) const {
+    eng::Node* frame = layer_.readyFrame(OptionLayer::FrameTag::Options);
+    if (!frame) return 0;
+    const eng::Vec2 p = frame->convertToNodeSpace(point);
+    // The store decides what is open, not the screen: it may have changed since it was drawn.
+    const int cleared = eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage,
+                                                                   StoreKey::ClearStageDefault);
+    for (int i = 0; i < kStageCount; ++i) {
+        if (!hits(frame, kFirstIconTag + i, p)) continue;
+        if (i > cleared) continue;  // locked
+        return i + 1;
+    }
+    return 0;
+}

@@ -25,11 +25,15 @@ public:
     virtual double step(double dt) = 0;
     /// Seconds the action lasts (0 for instant actions).
     virtual double duration() const { return 0.0; }
+    /// True once the action has finished or was stopped.
     bool isDone() const { return done_; }
     /// Stops the action where it is (it does nothing more); called when it is removed from its node.
     virtual void stop() { done_ = true; }
+    /// The node the action runs on (nullptr before start).
     Node* target() const { return target_; }
+    /// Marks the action with a tag (-1: none).
     void setTag(int t) { tag_ = t; }
+    /// The action's tag.
     int tag() const { return tag_; }
 
 protected:
@@ -41,6 +45,7 @@ protected:
 /// An action spread over a duration; subclasses implement update(t) with t from 0 to 1.
 class IntervalAction : public Action {
 public:
+    /// An action lasting d seconds (a negative d lasts none).
     explicit IntervalAction(double d) : duration_(d < 0 ? 0 : d) {}
     void start(Node* target) override;
     double step(double dt) override;

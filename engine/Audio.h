@@ -13,14 +13,22 @@ namespace eng {
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
+    /// Plays a music file from its start, once or looping; the music before stops.
     virtual void playMusic(const std::string& file, bool loop) = 0;
+    /// Stops the music; with release its data is freed.
     virtual void stopMusic(bool release) = 0;
+    /// True while music plays.
     virtual bool isMusicPlaying() const = 0;
+    /// Music volume, 0 to 1.
     virtual void setMusicVolume(float v) = 0;
+    /// Loads an effect ahead of its first play.
     virtual void preloadEffect(const std::string& file) = 0;
+    /// Frees a loaded effect.
     virtual void unloadEffect(const std::string& file) = 0;
+    /// Plays an effect once or looping, with pitch, pan (-1 to 1) and gain.
     virtual void playEffect(const std::string& file, bool loop, float pitch, float pan,
                             float gain) = 0;
+    /// Effects volume, 0 to 1.
     virtual void setEffectsVolume(float v) = 0;
     /// How long an effect plays, in seconds (0 when unknown or missing).
     virtual double effectSeconds(const std::string& /*file*/) { return 0; }
@@ -36,7 +44,9 @@ public:
     explicit DeferredAudio(std::function<double()> now);
     /// Hands over to the opened device; nullptr = no device (requests are dropped from then on).
     void attach(std::unique_ptr<AudioBackend> device);
+    /// True once a device backend was attached.
     bool isAttached() const { return attached_; }
+    /// The attached device backend, or nullptr before.
     AudioBackend* device() const { return device_.get(); }
     /// Effects waiting for the device.
     size_t pendingEffects() const { return effects_.size(); }
@@ -95,27 +105,35 @@ private:
 /// The game's audio engine; forwards to the installed backend (a NullAudio until one is set).
 class Audio {
 public:
+    /// The one audio engine.
     static Audio& getInstance();
     /// Installs a backend (the engine owns it).
     void setBackend(std::unique_ptr<AudioBackend> b);
+    /// The installed backend (a NullAudio until one is set).
     AudioBackend& backend();
     /// The backend as NullAudio, or nullptr when another backend is installed.
     NullAudio* nullBackend();
 
+    /// Plays a music file, once or looping.
     void playBackgroundMusic(const std::string& file, bool loop) {
         backend().playMusic(file, loop);
     }
     /// Stops the music; with release its data is freed.
     void stopBackgroundMusic(bool release = false) { backend().stopMusic(release); }
+    /// True while music plays.
     bool isBackgroundMusicPlaying() { return backend().isMusicPlaying(); }
+    /// Music volume, 0 to 1.
     void setBackgroundMusicVolume(float v) { backend().setMusicVolume(v); }
+    /// Loads an effect ahead of its first play.
     void preloadEffect(const std::string& file) { backend().preloadEffect(file); }
+    /// Frees a loaded effect.
     void unloadEffect(const std::string& file) { backend().unloadEffect(file); }
     /// Plays an effect once (or looping) with pitch, pan and gain.
     void playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
                     float pan = 0.0f, float gain = 1.0f) {
         backend().playEffect(file, loop, pitch, pan, gain);
     }
+    /// Effects volume, 0 to 1.
     void setEffectsVolume(float v) { backend().setEffectsVolume(v); }
 
 private:

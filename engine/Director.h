@@ -40,6 +40,7 @@ enum class Transition {
 
 class Director {
 public:
+    /// The one director.
     static Director& getInstance();
 
     // --- scenes ---
@@ -57,12 +58,15 @@ public:
     // --- view and design area ---
     /// Sets the view's frame size in pixels and refits the design area.
     void setFrameSize(float widthPx, float heightPx);
+    /// The view's frame size in pixels.
     Size getFrameSize() const { return frameSize_; }
     /// Sets the design resolution; the whole design area is shown, scaled uniformly, letterboxed.
     void setDesignResolutionSize(float w, float h);
+    /// The design area in points.
     Size getDesignResolutionSize() const { return designSize_; }
     /// The visible size in design points (the design area).
     Size getVisibleSize() const { return designSize_; }
+    /// The visible area's origin in design points (always 0, 0).
     Vec2 getVisibleOrigin() const { return {0, 0}; }
     /// Pixels per design point on the view.
     float getViewScale() const { return viewScale_; }
@@ -76,11 +80,13 @@ public:
     // --- time ---
     /// Seconds per frame of the frame loop.
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    /// Seconds per frame of the frame loop.
     double getAnimationInterval() const { return animationInterval_; }
     /// Stops the frame loop (the application went to the background): time stands still.
     void stopAnimation() { animating_ = false; }
     /// Restarts the frame loop.
     void startAnimation() { animating_ = true; }
+    /// False while the frame loop is stopped (in the background).
     bool isAnimating() const { return animating_; }
     /// Advances the game by dt seconds: actions, then ticks, then transitions. No effect while
     /// the frame loop is stopped.
@@ -95,23 +101,35 @@ public:
     void drawScene(Renderer& r);
 
     // --- platform ---
+    /// The platform the game runs on (tests may set it).
     Platform getTargetPlatform() const { return platform_; }
+    /// Sets the platform the game is told it runs on.
     void setTargetPlatform(Platform p) { platform_ = p; }
+    /// The system language (Other until the application sets it).
     Language getCurrentLanguage() const { return language_; }
+    /// Sets the system language the game is told.
     void setCurrentLanguage(Language l) { language_ = l; }
 
     /// Drops the scenes, actions, ticks and listeners (between tests).
     void reset();
 
     // Used by Node for actions and ticks.
+    /// Starts an action on a node (Node::runAction).
     void addAction(Node* target, const std::shared_ptr<Action>& a);
+    /// Stops every action of a node.
     void removeActionsOf(Node* target);
+    /// Stops one action of a node.
     void removeAction(Node* target, Action* a);
+    /// Number of actions still running on a node.
     size_t actionCountOf(const Node* target) const;
+    /// Schedules a tick of a node under a key (Node::schedule).
     void addTick(Node* target, std::function<void(float)> fn, const std::string& key,
                  float interval, unsigned ticks);
+    /// Removes a node's tick with the key.
     void removeTick(Node* target, const std::string& key);
+    /// Removes every tick of a node.
     void removeTicksOf(Node* target);
+    /// True when the node has a tick with the key.
     bool hasTick(const Node* target, const std::string& key) const;
 
 private:

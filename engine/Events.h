@@ -40,15 +40,20 @@ enum class KeyCode {
 /// A one-by-one touch listener: began returns true to claim the touch; moved and ended then go
 /// to the claiming listener only.
 struct TouchListener {
+    /// A touch began; true claims it.
     std::function<bool(Touch&)> onTouchBegan;
+    /// A claimed touch moved.
     std::function<void(Touch&)> onTouchMoved;
+    /// A claimed touch ended.
     std::function<void(Touch&)> onTouchEnded;
     bool enabled = true;
 };
 
 /// A keyboard listener: every key pressed and released, as a KeyCode.
 struct KeyboardListener {
+    /// A key went down.
     std::function<void(KeyCode)> onKeyPressed;
+    /// A key went up.
     std::function<void(KeyCode)> onKeyReleased;
     bool enabled = true;
 };
@@ -59,6 +64,7 @@ using ListenerId = unsigned;
 /// The global event dispatcher.
 class EventDispatcher {
 public:
+    /// The one dispatcher.
     static EventDispatcher& getInstance();
 
     /// Adds a touch listener bound to a node (scene-graph priority).
@@ -78,19 +84,27 @@ public:
     void removeAllEventListeners();
     /// Number of listeners of each kind (for tests and dumps).
     size_t touchListenerCount() const;
+    /// Number of keyboard listeners.
     size_t keyboardListenerCount() const;
+    /// Number of custom listeners of a name (every name when empty).
     size_t customListenerCount(const std::string& name = "") const;
 
     // Called by the backend with view coordinates.
+    /// A touch began at a view point (pixels, origin top left).
     void touchBegan(int id, Vec2 viewLocation);
+    /// A touch moved.
     void touchMoved(int id, Vec2 viewLocation);
+    /// A touch ended.
     void touchEnded(int id, Vec2 viewLocation);
+    /// A key went down.
     void keyPressed(KeyCode k);
+    /// A key went up.
     void keyReleased(KeyCode k);
     /// Watchers of input that are not listeners (the keyboard's focus ring): the touch watcher
     /// hears every touch that begins, before any listener, and claims none; the key watcher hears
     /// every key before the listeners do. Removing all listeners leaves them in place.
     void setTouchWatcher(std::function<void(int touchId)> fn) { touchWatcher_ = std::move(fn); }
+    /// The key watcher (see above).
     void setKeyWatcher(std::function<void(KeyCode, bool pressed)> fn) {
         keyWatcher_ = std::move(fn);
     }

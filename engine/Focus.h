@@ -74,6 +74,7 @@ public:
 
     /// Keyboard play is on (the ring shows) from an arrow key until the next touch, in every scene.
     static bool keyboardMode();
+    /// Shows (true) or hides the ring in every scene.
     static void setKeyboardMode(bool on);
     /// The ring of the running scene, or nullptr.
     static FocusRing* inRunningScene();

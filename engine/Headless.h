@@ -32,9 +32,11 @@ public:
     void frames(int n);
     /// A touch that begins and ends at a design point (converted to view coordinates first).
     void tap(float x, float y);
+    /// A tap at a design point.
     void tap(Vec2 p) { tap(p.x, p.y); }
     /// A touch that only begins at a design point (ended later with touchEnded).
     void touchBegan(float x, float y);
+    /// Ends a touch at a design point.
     void touchEnded(float x, float y);
     /// The back key pressed and released.
     void keyBack();
@@ -42,6 +44,7 @@ public:
     void key(KeyCode k);
     /// Draws the current frame and writes it to a PNG.
     bool shot(const std::string& path);
+    /// The offscreen renderer.
     Renderer& renderer();
     /// The null audio backend that records every request.
     NullAudio& audio();

@@ -25,7 +25,9 @@ public:
     ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
+    /// Width in pixels (known before decoding).
     int widthPx() const { return width_; }
+    /// Height in pixels.
     int heightPx() const { return height_; }
     /// The pixels, decoded now if they are not yet (waiting for a decode already under way);
     /// nullptr when the file cannot be decoded.
@@ -36,6 +38,7 @@ public:
     bool isDecoding() const;
     /// True when the picture has no alpha channel (drawn opaque, it needs no blending).
     bool isOpaque() const;
+    /// The asset name or the name given to memory pixels.
     const std::string& path() const { return path_; }
     /// Starts decoding off the main thread; without threads, or when already decoded, nothing
     /// happens (the pixels are then decoded when first asked for).
@@ -71,6 +74,7 @@ class Assets {
 public:
     /// Sets the folder that asset names are relative to.
     static void setRoot(const std::string& dir);
+    /// The asset folder.
     static const std::string& root();
     /// Full path of an asset name.
     static std::string path(const std::string& name);
@@ -94,6 +98,7 @@ public:
     static void clearCache();
     /// Number of cached images and their decoded bytes (for tests and benchmarks).
     static size_t cachedCount();
+    /// Bytes of decoded pixels the cached images hold.
     static size_t cachedPixelBytes();
 };
 

@@ -23,6 +23,7 @@ class Node : public std::enable_shared_from_this<Node> {
 public:
     using Ptr = std::shared_ptr<Node>;
 
+    /// A node at (0, 0), anchored bottom left, scale 1, opaque, untinted, visible.
     Node();
     virtual ~Node();
     Node(const Node&) = delete;
@@ -34,40 +35,59 @@ public:
     // --- transform (position places the anchor point; scale and rotation turn about it) ---
     /// Sets the position of the anchor point in the parent's space.
     void setPosition(Vec2 p);
+    /// Sets the anchor point's position.
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    /// The anchor point's position in the parent's space.
     Vec2 getPosition() const { return position_; }
+    /// Sets the x of the position.
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+    /// Sets the y of the position.
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+    /// The x of the position.
     float getPositionX() const { return position_.x; }
+    /// The y of the position.
     float getPositionY() const { return position_.y; }
     /// Sets both scale factors.
     void setScale(float s) { scaleX_ = scaleY_ = s; }
+    /// Sets the x scale.
     void setScaleX(float s) { scaleX_ = s; }
+    /// Sets the y scale.
     void setScaleY(float s) { scaleY_ = s; }
     /// The x scale (use getScaleX/getScaleY when they differ).
     float getScale() const { return scaleX_; }
+    /// The x scale.
     float getScaleX() const { return scaleX_; }
+    /// The y scale.
     float getScaleY() const { return scaleY_; }
     /// Rotation in degrees, clockwise on screen.
     void setRotation(float deg) { rotation_ = deg; }
+    /// Rotation in degrees, clockwise on screen.
     float getRotation() const { return rotation_; }
     /// Narrowing factor of the orbit-camera turn (1 = flat, 0 = edge-on); drawn as an x scale.
     void setCameraScaleX(float f) { cameraScaleX_ = f; }
+    /// The orbit-camera narrowing factor.
     float getCameraScaleX() const { return cameraScaleX_; }
     /// Normalised anchor (0,0 bottom left .. 1,1 top right); sprites and labels use the centre.
     void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    /// The normalised anchor.
     Vec2 getAnchorPoint() const { return anchor_; }
+    /// Sets the node's own size in points (what it draws and hit-tests).
     void setContentSize(Size s) { contentSize_ = s; }
+    /// The node's own size in points.
     Size getContentSize() const { return contentSize_; }
 
     // --- appearance ---
     /// Opacity 0-255; it multiplies into every child's.
     void setOpacity(uint8_t o) { opacity_ = o; }
+    /// Opacity 0-255.
     uint8_t getOpacity() const { return opacity_; }
     /// Tint of this node's own drawing (not passed to children).
     void setColor(Color3B c) { color_ = c; }
+    /// The tint of this node's own drawing.
     Color3B getColor() const { return color_; }
+    /// Shows or hides the node with its children.
     void setVisible(bool v) { visible_ = v; }
+    /// True unless hidden.
     bool isVisible() const { return visible_; }
 
     // --- tree ---
@@ -86,6 +106,7 @@ public:
     }
     /// Children in draw order (z-order, then order added).
     const std::vector<Ptr>& getChildren() const { return children_; }
+    /// The parent, or nullptr.
     Node* getParent() const { return parent_; }
     /// Removes this node from its parent; with cleanup its actions and ticks stop (recursively).
     void removeFromParent(bool cleanup = true);
@@ -97,15 +118,21 @@ public:
     void removeAllChildren(bool cleanup = true);
     /// Changes a child's z-order (it then draws after the others of equal z-order).
     void reorderChild(Node* child, int localZOrder);
+    /// Changes this node's z-order within its parent.
     void setLocalZOrder(int z);
+    /// The z-order within the parent.
     int getLocalZOrder() const { return localZOrder_; }
+    /// Sets the tag (-1: none).
     void setTag(int t) { tag_ = t; }
+    /// The tag.
     int getTag() const { return tag_; }
     /// Shared pointer to this node.
     Ptr self() { return shared_from_this(); }
 
     // --- lifecycle: called when the node's scene starts or stops running ---
+    /// The node's scene started running (children after the node).
     virtual void onEnter();
+    /// The node's scene stopped running, or the node left it.
     virtual void onExit();
     /// Called on a scene (and its subtree) when its entry transition has finished.
     virtual void onEnterTransitionDidFinish();
@@ -132,6 +159,7 @@ public:
     void unschedule(const std::string& key);
     /// Removes every tick of this node.
     void unscheduleAll();
+    /// True when a tick with the key is scheduled on this node.
     bool isScheduled(const std::string& key) const;
     /// Stops actions and ticks of this node and of all its descendants.
     void cleanup();
@@ -194,6 +222,7 @@ public:
     std::string typeName() const override { return "Scene"; }
     /// A short name for dumps ("title", "main", ...).
     void setSceneName(std::string n) { sceneName_ = std::move(n); }
+    /// The scene's name ("title", "main") for dumps and tests.
     const std::string& getSceneName() const { return sceneName_; }
 
 private:

@@ -20,6 +20,7 @@ bool isRandomSeeded();
 /// seed and its id, afresh whenever the run is seeded again; otherwise it is arc4random.
 class RandomStream {
 public:
+    /// The stream with that id (each id draws its own numbers).
     explicit RandomStream(uint64_t id) : id_(id) {}
     /// A uniform 32-bit unsigned number.
     uint32_t next();

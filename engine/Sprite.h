@@ -38,9 +38,11 @@ public:
     bool setTexture(const std::string& file);
     /// Replaces the picture with a frame.
     void setSpriteFrame(const SpriteFrame& frame);
+    /// The frame the sprite draws.
     const SpriteFrame& getSpriteFrame() const { return frame_; }
     /// The file or frame name the sprite was made from (for dumps and tests).
     const std::string& getSourceName() const { return source_; }
+    /// Sets the name reported by getSourceName.
     void setSourceName(std::string s) { source_ = std::move(s); }
 
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
@@ -58,11 +60,15 @@ public:
     static std::shared_ptr<Label> createWithSystemFont(const std::string& text,
                                                        const std::string& font, float size);
     bool init() override;
+    /// Replaces the text (measured again, drawn anew).
     void setString(const std::string& text);
+    /// The text.
     const std::string& getString() const { return text_; }
     /// The text colour (same as the tint).
     void setTextColor(Color3B c) { setColor(c); }
+    /// The size in points.
     float getFontSize() const { return fontSize_; }
+    /// The font's name as asked for.
     const std::string& getFontName() const { return fontName_; }
 
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
@@ -82,6 +88,7 @@ private:
 /// node's tint and opacity: a veil that dims what lies below it.
 class LayerColor : public Layer {
 public:
+    /// A veil of a colour and an opacity over the visible size.
     static std::shared_ptr<LayerColor> create(Color3B color, uint8_t opacity);
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
     std::string typeName() const override { return "LayerColor"; }
@@ -101,19 +108,25 @@ public:
     bool init() override;
     /// Replaces the normal image; the pressed image stays.
     void setNormalImage(const std::string& file);
+    /// The image shown while the button is not held.
     Sprite* getNormalImage() const { return normal_.get(); }
+    /// The image shown while it is held.
     Sprite* getSelectedImage() const { return selected_.get(); }
+    /// Enables (true) or disables the button; a disabled one takes no touch.
     void setEnabled(bool e) { enabled_ = e; }
+    /// True unless disabled.
     bool isEnabled() const { return enabled_; }
     /// Runs the callback.
     void activate();
     /// Shows the pressed image, darkened (true), or the normal one again (false).
     void setSelected(bool s);
+    /// True while a touch holds the button.
     bool isSelected() const { return pressed_; }
     /// How a tint looks while the button is held.
     static Color3B pressedTint(Color3B c);
     /// Tint of the button's normal image (greying of options).
     void setColor(Color3B c);
+    /// Replaces what a press runs.
     void setCallback(Callback cb) { cb_ = std::move(cb); }
     /// Hands a changed button tint (also one set by a tint action) on to the normal image.
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
@@ -141,6 +154,7 @@ public:
     void addItem(const std::shared_ptr<MenuItemImage>& item, int tag = -1);
     /// Enables or disables the whole menu.
     void setEnabled(bool e) { enabled_ = e; }
+    /// True unless disabled.
     bool isEnabled() const { return enabled_; }
     /// The enabled item under a scene point, or nullptr.
     MenuItemImage* itemAt(Vec2 scenePoint) const;
@@ -157,6 +171,7 @@ private:
 /// The frame cache: sprite-sheet frames by name, loaded from property-list files.
 class SpriteFrameCache {
 public:
+    /// The one frame cache.
     static SpriteFrameCache& getInstance();
     /// Loads the frames of a sheet (plist path relative to the asset folder); the texture is the
     /// sheet's textureFileName beside it. A malformed or missing sheet logs a line and adds nothing.
@@ -168,7 +183,9 @@ public:
     void decodeAhead(const std::string& plist);
     /// The frame with the name, or nullptr.
     const SpriteFrame* getSpriteFrame(const std::string& name) const;
+    /// Forgets every frame and sheet.
     void removeAll();
+    /// Number of frames known.
     size_t size() const { return frames_.size(); }
 
 private:

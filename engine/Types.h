@@ -12,6 +12,7 @@ struct Vec2 {
     float x = 0.0f;
     float y = 0.0f;
     constexpr Vec2() = default;
+    /// The point (x, y).
     constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
     constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
     constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
@@ -29,6 +30,7 @@ struct Size {
     float width = 0.0f;
     float height = 0.0f;
     constexpr Size() = default;
+    /// A size of w by h.
     constexpr Size(float w, float h) : width(w), height(h) {}
     constexpr bool operator==(const Size&) const = default;
 };
@@ -39,12 +41,19 @@ struct Rect {
     Vec2 origin;
     Size size;
     constexpr Rect() = default;
+    /// The rectangle from (x, y) of w by h.
     constexpr Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
+    /// The left edge.
     float minX() const { return origin.x; }
+    /// The right edge.
     float maxX() const { return origin.x + size.width; }
+    /// The lower edge (the top one of an image region).
     float minY() const { return origin.y; }
+    /// The upper edge (the bottom one of an image region).
     float maxY() const { return origin.y + size.height; }
+    /// The x of the centre.
     float midX() const { return origin.x + size.width * 0.5f; }
+    /// The y of the centre.
     float midY() const { return origin.y + size.height * 0.5f; }
     /// True when p lies inside or on the edge.
     bool containsPoint(Vec2 p) const {
@@ -57,9 +66,12 @@ struct Rect {
 struct Color3B {
     uint8_t r = 255, g = 255, b = 255;
     constexpr Color3B() = default;
+    /// The colour of those red, green and blue values.
     constexpr Color3B(uint8_t r_, uint8_t g_, uint8_t b_) : r(r_), g(g_), b(b_) {}
     constexpr bool operator==(const Color3B&) const = default;
+    /// White: no tint.
     static constexpr Color3B white() { return {255, 255, 255}; }
+    /// Black.
     static constexpr Color3B black() { return {0, 0, 0}; }
 };
 
@@ -86,7 +98,9 @@ struct Affine {
         float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
     }
+    /// A move by (x, y).
     static Affine translate(float x, float y) { return {1, 0, 0, 1, x, y}; }
+    /// A scale by sx and sy about the origin.
     static Affine scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
     /// A rotation by deg degrees, clockwise on screen (y axis up).
     static Affine rotate(float deg) {

@@ -42,6 +42,7 @@ public:
     /// The window's size for a design area: up to 2x, within about 90 % of the usable display
     /// height (in a browser: the page's canvas, or the design area while it has no size).
     static void defaultWindowSize(Size design, int& widthPt, int& heightPt);
+    /// The renderer drawing into the window.
     virtual Renderer& renderer() = 0;
     /// The drawable size in pixels.
     virtual Size drawableSize() const = 0;

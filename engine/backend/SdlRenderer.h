@@ -38,6 +38,7 @@ public:
     /// Draws into a window (accelerated + vsync, falling back to software).
     explicit SdlRenderer(SDL_Window* window);
     ~SdlRenderer() override;
+    /// False when no renderer could be made.
     bool ok() const { return renderer_ != nullptr; }
 
     void beginFrame() override;
@@ -53,8 +54,11 @@ public:
     void upload(Image& image);
     /// The most bytes the pre-scaled copies may take; beyond it the least recently drawn go.
     void setScaledBudget(size_t bytes);
+    /// Bytes the pre-scaled copies take now.
     size_t scaledBytes() const { return scaledBytes_; }
+    /// Number of pre-scaled copies held.
     size_t scaledCount() const { return scaled_.size(); }
+    /// True for SDL's software renderer (offscreen or the framebuffer fallback).
     bool isSoftware() const { return software_; }
 
 private:

@@ -4,10 +4,11 @@
 //
 //   node bench/web.js            (after tools/web/build.sh; uses tests/web's playwright-core)
 //
-// Figures: bytes transferred gzip-compressed (script, wasm, data and the rest of the page: every
-// response of the first visit, compressed at level 9 by the benchmark's server as a web server
-// with gzip on would), and the same files' own sizes (what a plain static host without
-// compression, such as python3 -m http.server, sends); the time from navigation to the first
+// Figures: bytes transferred (script, wasm, data and the rest of the page: every response of the
+// first visit; the game's three files are stored gzip-compressed and sent as they are, the rest
+// is compressed at level 9 by the benchmark's server as a web server with gzip on would), and the
+// same files' own sizes (what a plain static host without compression, such as
+// python3 -m http.server, sends); the time from navigation to the first
 // frame of the title; idle CPU of the page's main thread over 10 s on the title, before any touch
 // and again after the first touch (the title music then plays); and the frame time (the game's
 // work per frame) while 30 cards are dealt.
@@ -97,7 +98,7 @@ async function run(browser) {
   const own = (f) => fs.statSync(path.join(h.WEB, f.endsWith('/') ? f + 'index.html' : f)).size;
   const plain = Object.keys(sent).reduce((n, f) => n + own(f), 0);
   return {
-    script: bytes(/tavro\.js$/), wasm: bytes(/\.wasm$/), data: bytes(/\.data$/),
+    script: bytes(/tavro\.js(\.gz)?$/), wasm: bytes(/\.wasm(\.gz)?$/), data: bytes(/\.data(\.gz)?$/),
     total: bytes(/./), plain, titleMs, idleCpu, idleCpuSound, dealCards: deal.cards,
     dealFrameMs: median(deal.frames), dealFrameMaxMs: Math.max(...deal.frames),
     dealFrames: deal.frames.length,

@@ -79,6 +79,9 @@ cmake --build "$cmake_dir" -j"$jobs"
 # 5. The page.
 page="$root/tools/web/page"
 cp "$cmake_dir/tavro.js" "$cmake_dir/tavro.wasm" "$cmake_dir/tavro.data" "$out/"
+# Stored compressed, so that any static host sends the small files (page.js unpacks them); the
+# plain ones stay for a browser that cannot unpack.
+for f in tavro.js tavro.wasm tavro.data; do gzip -9 -n -c "$out/$f" > "$out/$f.gz"; done
 cp "$page/index.html" "$page/page.js" "$out/"
 cp "$stage/fonts/LICENSE-OFL-1.1.txt" "$out/font-license.txt"
 mkdir -p "$out/icons"
@@ -88,9 +91,9 @@ done
 printf '%s\0' "$out"/icons/*.png | shrink_png
 cp "$page/manifest.webmanifest" "$out/"
 # The service worker's cache is named after the files' contents, so a new build replaces it.
-files=(./ index.html page.js tavro.js tavro.wasm tavro.data manifest.webmanifest
+files=(./ index.html page.js tavro.js.gz tavro.wasm.gz tavro.data.gz manifest.webmanifest
     icons/icon-192.png icons/icon-512.png font-license.txt)
 version="$(cd "$out" && cat "${files[@]:1}" | sha256sum | cut -c1-16)"
 list="$(printf '"%s",' "${files[@]}")"
 sed -e "s|@VERSION@|$version|" -e "s|@FILES@|${list%,}|" "$page/sw.js" > "$out/sw.js"
-echo "build: $out (index.html, tavro.js, tavro.wasm, tavro.data, sw.js; version $version)"
+echo "build: $out (index.html, tavro.js, tavro.wasm, tavro.data and their .gz, sw.js; version $version)"

@@ -151,6 +151,28 @@ test('the settings show their Japanese labels drawn as in the native shot', asyn
   await ctx.close();
 });
 
+// What the page fetched for the game: the files stored compressed where the browser unpacks
+// them, the plain ones where it cannot; the game starts either way.
+for (const [name, unpacks, want, not] of [
+  ['a browser that unpacks gzip', true, ['tavro.js.gz', 'tavro.wasm.gz', 'tavro.data.gz'], ['tavro.js', 'tavro.wasm', 'tavro.data']],
+  ['a browser without DecompressionStream', false, ['tavro.js', 'tavro.wasm', 'tavro.data'], ['tavro.js.gz', 'tavro.wasm.gz', 'tavro.data.gz']],
+]) {
+  test(`${name} loads the game from ${want.join(', ')}`, async () => {
+    const own = await h.startServer();
+    const ctx = await browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
+    if (!unpacks) await ctx.addInitScript(() => { delete window.DecompressionStream; });
+    const { page, log } = await h.openGame(browser, own, { context: ctx });
+    await h.wait(page, 0.5);
+    assert.equal((await h.dump(page)).scene, 'title');
+    const fetched = Object.keys(own.sent).map((f) => f.replace(/^\//, ''));
+    for (const f of want) assert.ok(fetched.includes(f), `${f} fetched: ${fetched.join(' ')}`);
+    for (const f of not) assert.ok(!fetched.includes(f), `${f} not fetched: ${fetched.join(' ')}`);
+    assert.ok(!log.some((l) => l.startsWith('pageerror') || l.startsWith('load_error')), log.join('\n'));
+    await ctx.close();
+    await own.stop();
+  });
+}
+
 test("the label font's licence text ships in the data file and beside the page", async () => {
   const { ctx, page } = await h.openGame(browser, server);
   const texts = await page.evaluate(async () => ({

@@ -17,6 +17,7 @@ const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.png': 'image/png', '.json': 'application/json',
   '.webmanifest': 'application/manifest+json', '.txt': 'text/plain; charset=utf-8',
+  '.gz': 'application/gzip',
 };
 
 // A static server of build-web/ on a free port of 127.0.0.1, gzip-compressing when asked (as a
@@ -38,7 +39,8 @@ async function startServer(dir = WEB) {
       'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-cache',
     };
-    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+    // Files stored compressed are sent as they are, as any web server does.
+    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && !file.endsWith('.gz')) {
       body = zlib.gzipSync(body, { level: 9 });
       headers['Content-Encoding'] = 'gzip';
     }

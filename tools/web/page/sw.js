@@ -15,9 +15,18 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
+// The plain files, which only a browser that cannot unpack the .gz ones asks for: kept once
+// fetched, so that such a browser starts offline too.
+const PLAIN = ['tavro.js', 'tavro.wasm', 'tavro.data'];
+
 // Cache first (the files of one build never change), the network for anything else.
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
+  const name = new URL(event.request.url).pathname.split('/').pop();
   event.respondWith(caches.open(CACHE).then((c) =>
-    c.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request))));
+    c.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request)
+      .then((res) => {
+        if (res.ok && PLAIN.includes(name)) c.put(event.request, res.clone());
+        return res;
+      }))));
 });

@@ -121,6 +121,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
+std::vector<std::string> AppDelegate::firstFramePictures() const {
+    if (frameHeightChosen_) { return {}; }
+    const int flag = eng::Store::getInstance().getIntegerForKey(StoreKey::SettingFlag,
+                                                                StoreKey::SettingFlagDefault);
+    return {"title/title_1.jpg",   "title/button_t0.png",
+            "title/button_t1.png", "title/button_t2.png",
+            "title/button_t3.png", (flag & 2) == 0 ? "title/button_t5.png" : "title/button_t6.png",
+            "bt/button_h8.png"};
+}
+
 void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance().stopAnimation(); }
 
 void AppDelegate::applicationWillEnterForeground() {

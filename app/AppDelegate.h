@@ -2,6 +2,9 @@
 // back, and what the scripted runner's dump shows of the game.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Types.h"
@@ -53,6 +56,9 @@ public:
     /// Adds the game's fields to a runner dump: listeners, recent audio requests, the stored keys,
     /// the game manager's facts, the title's menu, and the match state when a match runs.
     void dumpState(eng::JsonWriter& w) override;
+    /// The title's pictures as a desktop window nobody sized shows them (its tall background, the
+    /// buttons, the sound button as the store has it); none when the frame height was chosen.
+    std::vector<std::string> firstFramePictures() const override;
 
 private:
     bool frameHeightChosen_ = true;

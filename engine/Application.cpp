@@ -224,7 +224,11 @@ std::string usageText(const std::string& program) {
 Application::Application(ProductInfo product) : product_(std::move(product)) { g_app = this; }
 
 void Application::setWindowIcon(const unsigned char* png, size_t size) {
-    if (window_ && png && size > 0) window_->setIcon(png, size);
+    // Decoding the icon is no part of the first frame: it is given once that frame is shown.
+    if (window_ && png && size > 0) {
+        iconPng_ = png;
+        iconSize_ = size;
+    }
 }
 
 Language systemLanguage() {
@@ -387,7 +391,10 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
         return 1;
 
     int status = 0;
-    if (!applicationDidFinishLaunching()) {
+    const bool launched = applicationDidFinishLaunching();
+    // The first frame shows everything: the pictures decoded ahead are waited for here.
+    if (launched && b.window) Assets::finishDecoding();
+    if (!launched) {
         std::fprintf(stderr, "%s: launch failed\n", name);
         status = 1;
     } else if (!opts.script.empty()) {
@@ -438,6 +445,8 @@ void Application::windowSize(const LaunchOptions& opts, int& widthPt, int& heigh
         const Size design = product_.designFor(static_cast<float>(heightPt));
         widthPt = static_cast<int>(std::lround(heightPt * design.width / design.height));
     } else {
+        // While the display is asked for its size, the first frame's pictures decode.
+        Assets::decodeAhead(firstFramePictures());
         // Launched without a frame height, the window shows the product's window design area at
         // any size.
         WindowBackend::defaultWindowSize(product_.windowDesign, widthPt, heightPt);
@@ -456,6 +465,7 @@ bool Application::openWindow(const LaunchOptions& opts, Backends& b) {
     if (!b.window) {
         std::fprintf(stderr, "%s: cannot open a window (%s); try --headless\n",
                      product_.name.c_str(), SDL_GetError());
+        Assets::clearCache();  // waits for the decodes started ahead
         return false;
     }
     renderer_ = &b.window->renderer();
@@ -468,7 +478,7 @@ bool Application::openWindow(const LaunchOptions& opts, Backends& b) {
         std::make_unique<DeferredAudio>([] { return Director::getInstance().getTotalTime(); });
     b.pendingAudio = deferred.get();
     Audio::getInstance().setBackend(std::move(deferred));
-    b.window->setAfterFrame([&b] { b.afterFrame(); });
+    b.window->setAfterFrame([this, &b] { afterFrame(b); });
     return true;
 }
 
@@ -496,10 +506,18 @@ int Application::runScript(const std::string& script, Backends& b) {
         if (!b.window->pump(*this)) break;
         Assets::collectDecoded();
         Director::getInstance().drawScene(*renderer_);
-        b.afterFrame();
+        afterFrame(b);
     }
     Store::getInstance().flush();
     return 0;
+}
+
+void Application::afterFrame(Backends& b) {
+    if (iconPng_ && window_) {
+        window_->setIcon(iconPng_, iconSize_);
+        iconPng_ = nullptr;
+    }
+    b.afterFrame();
 }
 
 void Application::closeBackends(Backends& b) {

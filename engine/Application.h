@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/Product.h"
@@ -56,6 +57,9 @@ public:
     virtual void applicationWillEnterForeground() = 0;
     /// Adds the game's fields to a `dump` line (the engine writes "time" first).
     virtual void dumpState(JsonWriter& w);
+    /// The asset pictures a window's first frame will show: they are decoded off the main thread
+    /// while the window opens. A guess that turns out wrong only costs its decode.
+    virtual std::vector<std::string> firstFramePictures() const { return {}; }
 
     /// Runs the program: chooses the backend, launches, then runs the script or the window's
     /// frame loop until quit. Returns the process exit status.
@@ -63,7 +67,8 @@ public:
 
     /// The renderer of the running backend (nullptr before run).
     Renderer* renderer() const { return renderer_; }
-    /// Gives the window its icon (PNG bytes); nothing happens in a headless run.
+    /// Gives the window its icon (PNG bytes) once the first frame is shown; nothing happens in a
+    /// headless run. The bytes must stay valid until then.
     void setWindowIcon(const unsigned char* png, size_t size);
     /// Runs one script line (for the runner and tests); false with error text on failure.
     bool runScriptLine(const std::string& line, std::string& error);
@@ -93,8 +98,12 @@ private:
     void windowSize(const LaunchOptions& opts, int& widthPt, int& heightPt) const;
     int runScript(const std::string& script, Backends& b);
     void closeBackends(Backends& b);
+    /// After each shown frame of a window: the icon once, then the audio device.
+    void afterFrame(Backends& b);
 
     ProductInfo product_;
+    const unsigned char* iconPng_ = nullptr;
+    size_t iconSize_ = 0;
 };
 
 }  // namespace eng

@@ -111,9 +111,12 @@ bool Image::isOpaque() const {
 }
 
 void Image::decodeAhead() {
-#if ENG_DECODE_THREADS
     // Only a window's renderer collects pictures decoded off the main thread.
-    if (!onDecoded()) return;
+    if (onDecoded()) startDecoding();
+}
+
+void Image::startDecoding() {
+#if ENG_DECODE_THREADS
     if (surface_ || pending_ || file_.empty() || failed_) return;
     pending_ = std::make_unique<Pending>();
     Pending* p = pending_.get();
@@ -295,6 +298,18 @@ void Assets::finishDecoding() {
         img->surface();  // waits for the worker
         if (onDecoded() && img->isDecoded()) onDecoded()(*img);
     }
+}
+
+void Assets::decodeAhead(const std::vector<std::string>& names) {
+    for (const auto& name : names)
+        if (auto img = deferredImage(name)) img->startDecoding();
+}
+
+std::vector<std::string> Assets::decodedNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, img] : cache())
+        if (img->isDecoded() || img->isDecoding() || img->texture) names.push_back(name);
+    return names;
 }
 
 void Assets::releaseUnused() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Types.h"
 
@@ -40,9 +41,12 @@ public:
     bool isOpaque() const;
     /// The asset name or the name given to memory pixels.
     const std::string& path() const { return path_; }
-    /// Starts decoding off the main thread; without threads, or when already decoded, nothing
-    /// happens (the pixels are then decoded when first asked for).
+    /// Starts decoding off the main thread when a window's renderer takes pictures as they are
+    /// decoded; without threads, or when already decoded, nothing happens (the pixels are then
+    /// decoded when first asked for).
     void decodeAhead();
+    /// Starts decoding off the main thread whether or not a renderer is there yet.
+    void startDecoding();
     /// Finishes a decode made off the main thread once it is done; true when it finished now.
     bool collect();
     /// Frees the decoded pixels of an asset file (they can be decoded again); false for pixels
@@ -92,6 +96,11 @@ public:
     static void collectDecoded();
     /// Waits for every decode under way and hands the images over (a shot shows everything).
     static void finishDecoding();
+    /// Starts decoding these pictures off the main thread now, before a window exists: a window
+    /// about to open wants them for its first frame. Nothing happens without threads.
+    static void decodeAhead(const std::vector<std::string>& names);
+    /// Names of the cached images decoded, being decoded or held as a texture (for tests).
+    static std::vector<std::string> decodedNames();
     /// Drops cached images that nothing but the cache holds (a scene went).
     static void releaseUnused();
     /// Drops every cached image.

@@ -2,10 +2,12 @@
 // in-process on the headless engine with the platform and language injected into the director.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -295,6 +297,27 @@ TEST_F(LaunchTest, KnowsBothCardSheetsDecodesNeitherAndStartsTheTitleMusicOnce) 
         if (c == "music_play ogg/title.ogg loop=0") { ++plays; }
     }
     EXPECT_EQ(plays, 1);
+}
+
+TEST_F(LaunchTest, TheFirstFramePicturesAreWhatTheTitleOfAWindowNobodySizedDraws) {
+    for (const int flag : {0, 2}) {  // sound on, sound off
+        SCOPED_TRACE(flag);
+        start(1136, eng::Platform::Linux);
+        eng::Assets::clearCache();
+        eng::Store::getInstance().setIntegerForKey(StoreKey::SettingFlag, flag);
+        app_.setFrameHeightChosen(false);
+        std::vector<std::string> ahead = app_.firstFramePictures();
+        ASSERT_TRUE(app_.applicationDidFinishLaunching());
+        ASSERT_TRUE(engine_->shot((dir_ / "title.png").string()));
+        std::vector<std::string> drawn = eng::Assets::decodedNames();
+        std::sort(ahead.begin(), ahead.end());
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(ahead, drawn);
+        TearDown();
+    }
+    // A chosen frame height may pick the other background: no guess then.
+    app_.setFrameHeightChosen(true);
+    EXPECT_TRUE(app_.firstFramePictures().empty());
 }
 
 TEST_F(LaunchTest, AMatchDecodesOnlyTheFaceStyleTheSettingsChooseWhenItsCardsAreDrawn) {

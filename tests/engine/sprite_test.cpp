@@ -5,8 +5,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "core_fixture.h"
 #include "engine/Action.h"
@@ -568,6 +571,30 @@ TEST_F(SpriteTest, AWindowsRendererGetsEachPictureAsItIsDecodedAlsoFromTheWorker
     EXPECT_TRUE(img->releasePixels());
     EXPECT_FALSE(img->isDecoded());
     EXPECT_NE(img->surface(), nullptr);
+    Assets::setOnDecoded({});
+}
+
+TEST_F(SpriteTest, PicturesDecodedAheadBeforeAWindowExistsAreHandedToItsRendererWhole) {
+    // Started before any renderer takes pictures: nothing is handed over yet.
+    Assets::decodeAhead({"bt/btn.png", "bt/wide.png", "absent.png"});
+    EXPECT_EQ(Assets::cachedCount(), 2u);
+    std::vector<std::string> uploaded;
+    Assets::setOnDecoded([&](Image& img) {
+        ASSERT_TRUE(img.isDecoded());
+        EXPECT_EQ(static_cast<const Uint32*>(img.surface()->pixels)[0], 0xFFC86432u);
+        uploaded.push_back(img.path());
+    });
+    // The window's renderer exists: a sprite of either finds it in the cache, and the wait
+    // before the first frame hands both over, each once.
+    auto btn = Sprite::create("bt/btn.png");
+    ASSERT_NE(btn, nullptr);
+    EXPECT_EQ(btn->getContentSize(), Size(40, 20));
+    Assets::finishDecoding();
+    std::sort(uploaded.begin(), uploaded.end());
+    EXPECT_EQ(uploaded, (std::vector<std::string>{"bt/btn.png", "bt/wide.png"}));
+    Assets::finishDecoding();
+    EXPECT_EQ(uploaded.size(), 2u);
+    EXPECT_TRUE(logs.has("image_load_error:absent.png"));
     Assets::setOnDecoded({});
 }
 

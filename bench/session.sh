@@ -5,6 +5,7 @@
 # once a game minute.
 #
 #   bench/session.sh [TAVRO_BINARY] [MINUTES]       (defaults: build/tavro, 30)
+#   TAVRO_SESSION_PARTS="deal memory" picks the parts (default both; the deal is below).
 #
 # Prints per run: peak RSS (VmHWM), RSS at minutes 10 and MINUTES, and the change between them
 # (goal: within 5 %). Needs Xvfb for the window runs (tools/deps/bench.txt).
@@ -76,6 +77,61 @@ run() {
     }' "$work/rss.txt"
 }
 
+# deal RUNS: a COM match of 30 cards in the window as a player starts it (no renderer chosen),
+# RUNS times, each frame's time from the window's frame log (TAVRO_FRAME_LOG). Prints medians over
+# the runs of: the worst frame while the 30 cards are dealt (goal: 8 ms on the software renderer),
+# the CPU used over the deal in % of one core (goal: under 10 %), and at the change from the title
+# to the table (the tap that asks for the match, the slide-in, the first frame after it) the worst
+# frame and the frames dropped (a frame shown more than 1.5 intervals of 60 Hz after the one
+# before; goal: none).
+deal() {
+  local runs="$1" i pid line n cpu0 cpu1 t0 t1 tick
+  tick=$(getconf CLK_TCK)
+  : >"$work/deal.txt"
+  for i in $(seq "$runs"); do
+    printf 'FieldType=2\ntutorialFlag=3\n' >"$work/store.json"
+    # The COM button, then the deal: it starts as the slide-in ends (0.5 s) and lasts 1.7 s.
+    printf 'wait 1\ntap 160 213\nwait 0.5\ndump\nwait 1.7\ndump\nwait 0.5\n' >"$work/script.txt"
+    rm -f "$work/frames.txt"
+    TAVRO_FRAME_LOG="$work/frames.txt" "$tavro" --store "$work/store.json" --seed 7 \
+      --script "$work/script.txt" >"$work/out.fifo" 2>/dev/null &
+    pid=$!
+    n=0
+    while IFS= read -r line; do
+      case "$line" in
+        "{"*)
+          n=$((n + 1))
+          c=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0)
+          t=$(date +%s%N)
+          if [ "$n" = 1 ]; then cpu0=$c t0=$t; else cpu1=$c t1=$t; fi
+          ;;
+      esac
+    done <"$work/out.fifo"
+    wait "$pid" || true
+    awk -v cpu="$(((cpu1 - cpu0) * 1000000 / tick))" -v wall="$(((t1 - t0) / 1000))" '
+      { t[NR] = $1; ms[NR] = $2; slide[NR] = $3; if ($3 == 1) { if (!first) first = NR; last = NR } }
+      END {
+        # The change: the tap (the first sliding frame) to the first frame after the slide-in.
+        worstChange = 0; dropped = 0
+        for (i = first; i <= last + 1 && i <= NR; i++) {
+          if (ms[i] > worstChange) worstChange = ms[i]
+          if (i > first && t[i] - t[i - 1] > 1.5 / 60) dropped++
+        }
+        worstDeal = 0
+        for (i = last + 1; i <= NR && t[i] <= t[last] + 1.7; i++) if (ms[i] > worstDeal) worstDeal = ms[i]
+        printf "%.3f %.3f %d %.2f\n", worstDeal, worstChange, dropped, cpu / wall * 100
+      }' "$work/frames.txt" >>"$work/deal.txt"
+  done
+  sort -n -k1 "$work/deal.txt" | awk -v runs="$runs" '
+    function med(a, n,   i, j, t) { for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+      return (n % 2) ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
+    { d[NR] = $1; c[NR] = $2; k[NR] = $3; p[NR] = $4 }
+    END {
+      printf "window   deal    30 cards, %d runs (medians): worst deal frame %.2f ms [<= 8]  CPU while dealing %.1f %% of a core [< 10]\n", runs, med(d, NR), med(p, NR)
+      printf "window   change  title to table: worst frame %.2f ms, dropped frames %g [0]\n", med(c, NR), med(k, NR)
+    }'
+}
+
 mkfifo "$work/out.fifo"
 Xvfb "$display" -screen 0 1280x1400x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
@@ -83,7 +139,13 @@ for _ in $(seq 50); do DISPLAY="$display" xdpyinfo >/dev/null 2>&1 && break; sle
 export DISPLAY="$display"
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER
 
-run headless com 8
-run window com 8
-run headless random "$minutes"
-run window random "$minutes"
+parts="${TAVRO_SESSION_PARTS:-deal memory}"
+case " $parts " in *" deal "*) deal 5 ;; esac
+case " $parts " in
+  *" memory "*)
+    run headless com 8
+    run window com 8
+    run headless random "$minutes"
+    run window random "$minutes"
+    ;;
+esac

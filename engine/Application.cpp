@@ -264,6 +264,7 @@ void Application::tap(float x, float y) {
 bool Application::shot(const std::string& path) {
     if (!renderer_) return false;
     Assets::finishDecoding();
+    renderer_->keepFrames();
     Director::getInstance().drawScene(*renderer_);
     return renderer_->savePng(path);
 }
@@ -496,6 +497,7 @@ int Application::runScript(const std::string& script, Backends& b) {
     }
     std::string line, error;
     for (int n = 1; std::getline(*in, line); ++n) {
+        if (b.window) b.window->frameWorkBegins();
         if (!runScriptLine(line, error)) {
             std::fprintf(stderr, "%s: script line %d: %s: %s\n", product_.name.c_str(), n,
                          error.c_str(), trim(line).c_str());
@@ -506,6 +508,7 @@ int Application::runScript(const std::string& script, Backends& b) {
         if (!b.window->pump(*this)) break;
         Assets::collectDecoded();
         Director::getInstance().drawScene(*renderer_);
+        b.window->frameShown(Director::getInstance().isInTransition());
         afterFrame(b);
     }
     Store::getInstance().flush();

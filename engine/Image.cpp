@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -46,6 +48,7 @@ SDL_Surface* decodeFile(const std::string& file, bool& opaque) {
 struct Image::Pending {
 #if ENG_DECODE_THREADS
     std::thread worker;
+    std::shared_ptr<std::thread> batch;  // one worker decoding several pictures in turn
     std::atomic<bool> done{false};
 #endif
     SDL_Surface* result = nullptr;
@@ -76,6 +79,8 @@ void Image::finish() const {
     if (!pending_) return;
 #if ENG_DECODE_THREADS
     if (pending_->worker.joinable()) pending_->worker.join();
+    // Only the main thread finishes: the first picture of a batch to finish waits for them all.
+    if (pending_->batch && pending_->batch->joinable()) pending_->batch->join();
 #endif
     if (surface_) {
         if (pending_->result) SDL_FreeSurface(pending_->result);
@@ -125,6 +130,27 @@ void Image::startDecoding() {
         p->result = decodeFile(file, p->opaque);
         p->done.store(true, std::memory_order_release);
     });
+#endif
+}
+
+void Image::decodeInTurn(const std::vector<Image*>& images) {
+#if ENG_DECODE_THREADS
+    std::vector<std::pair<Pending*, std::string>> work;
+    for (Image* img : images) {
+        if (!img || img->surface_ || img->pending_ || img->file_.empty() || img->failed_) continue;
+        img->pending_ = std::make_unique<Pending>();
+        work.emplace_back(img->pending_.get(), img->file_);
+    }
+    if (work.empty()) return;
+    auto worker = std::make_shared<std::thread>([work] {
+        for (auto& [p, file] : work) {
+            p->result = decodeFile(file, p->opaque);
+            p->done.store(true, std::memory_order_release);
+        }
+    });
+    for (auto& [p, file] : work) p->batch = worker;
+#else
+    (void)images;
 #endif
 }
 
@@ -301,8 +327,12 @@ void Assets::finishDecoding() {
 }
 
 void Assets::decodeAhead(const std::vector<std::string>& names) {
+    // One worker in turn: a thread each would fight the main thread, busy opening the window,
+    // for the processor and the address space.
+    std::vector<Image*> images;
     for (const auto& name : names)
-        if (auto img = deferredImage(name)) img->startDecoding();
+        if (auto img = deferredImage(name)) images.push_back(img.get());
+    Image::decodeInTurn(images);
 }
 
 std::vector<std::string> Assets::decodedNames() {

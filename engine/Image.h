@@ -47,6 +47,8 @@ public:
     void decodeAhead();
     /// Starts decoding off the main thread whether or not a renderer is there yet.
     void startDecoding();
+    /// Starts decoding these pictures one after another on one worker off the main thread.
+    static void decodeInTurn(const std::vector<Image*>& images);
     /// Finishes a decode made off the main thread once it is done; true when it finished now.
     bool collect();
     /// Frees the decoded pixels of an asset file (they can be decoded again); false for pixels

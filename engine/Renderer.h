@@ -20,8 +20,11 @@ public:
     virtual void drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4B color) = 0;
     /// Finishes the frame (shows it on a window).
     virtual void endFrame() = 0;
-    /// Writes the last drawn frame to a PNG file.
+    /// Writes the last drawn frame to a PNG file (for a window, one drawn after keepFrames).
     virtual bool savePng(const std::string& path) = 0;
+    /// Keeps every frame from now on readable for savePng; a window otherwise draws straight to
+    /// the screen.
+    virtual void keepFrames() {}
     /// The output size in pixels.
     virtual Size outputSize() const = 0;
     /// Resizes the output (window resized).

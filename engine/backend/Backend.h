@@ -4,7 +4,10 @@
 // the same four pieces.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -32,7 +35,9 @@ void finishOpeningSdlAudio();
 /// A desktop window with its renderer and event loop.
 class WindowBackend {
 public:
-    virtual ~WindowBackend() = default;
+    virtual ~WindowBackend() {
+        if (frameLog_) std::fclose(frameLog_);
+    }
     /// Opens a portrait, resizable, high-DPI window of the given size in screen coordinates;
     /// nullptr (with a log line) when there is no display.
     static std::unique_ptr<WindowBackend> open(const char* title, int widthPt, int heightPt);
@@ -59,8 +64,27 @@ public:
     /// Sets the window's icon from PNG bytes (ignored when they do not decode).
     virtual void setIcon(const unsigned char* png, size_t size) = 0;
 
+    /// For the benchmarks: with TAVRO_FRAME_LOG=FILE each shown frame writes a line there, from
+    /// frameWorkBegins (before its input is handled) to frameShown (after it is presented): when
+    /// it was shown in seconds since the window opened, its milliseconds of work, and 1 while a
+    /// scene slides in (else 0).
+    void frameWorkBegins() { workStart_ = Clock::now(); }
+    void frameShown(bool sliding) {
+        if (!frameLog_) return;
+        const auto now = Clock::now();
+        std::fprintf(
+            frameLog_, "%.4f %.3f %d\n", std::chrono::duration<double>(now - opened_).count(),
+            std::chrono::duration<double, std::milli>(now - workStart_).count(), sliding ? 1 : 0);
+    }
+
 protected:
+    using Clock = std::chrono::steady_clock;
     std::function<void()> afterFrame_;
+    Clock::time_point opened_ = Clock::now(), workStart_ = opened_;
+    std::FILE* frameLog_ = [] {
+        const char* file = std::getenv("TAVRO_FRAME_LOG");
+        return file && *file ? std::fopen(file, "w") : nullptr;
+    }();
 };
 
 }  // namespace eng

@@ -18,6 +18,87 @@
 #include "engine/Log.h"
 #include "engine/backend/Backend.h"
 
+#ifndef __EMSCRIPTEN__
+// SDL_mixer and the codec libraries behind it take milliseconds to load and link at start-up,
+// yet nothing needs them before the audio device opens after the first frame: they are loaded
+// then.
+namespace eng {
+namespace {
+
+// clang-format off
+#define ENG_MIXER_FUNCTIONS(X) \
+    X(Mix_Init) \
+    X(Mix_Quit) \
+    X(Mix_OpenAudio) \
+    X(Mix_CloseAudio) \
+    X(Mix_QuerySpec) \
+    X(Mix_AllocateChannels) \
+    X(Mix_LoadMUS) \
+    X(Mix_FreeMusic) \
+    X(Mix_PlayMusic) \
+    X(Mix_HaltMusic) \
+    X(Mix_PlayingMusic) \
+    X(Mix_PausedMusic) \
+    X(Mix_VolumeMusic) \
+    X(Mix_LoadWAV) \
+    X(Mix_FreeChunk) \
+    X(Mix_PlayChannel) \
+    X(Mix_HaltChannel) \
+    X(Mix_GetChunk) \
+    X(Mix_Volume) \
+    X(Mix_SetPanning)
+// clang-format on
+
+struct Mixer {
+#define ENG_MIXER_MEMBER(fn) decltype(&::fn) fn = nullptr;
+    ENG_MIXER_FUNCTIONS(ENG_MIXER_MEMBER)
+#undef ENG_MIXER_MEMBER
+    std::string error;  // why it could not be loaded; empty when it was
+};
+
+const Mixer& mixer() {
+    static const Mixer m = [] {
+        Mixer api;
+        void* lib = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+        if (!lib) {
+            api.error = SDL_GetError();
+            return api;
+        }
+#define ENG_MIXER_LOAD(fn)                                                                         \
+    api.fn = reinterpret_cast<decltype(&::fn)>(SDL_LoadFunction(lib, #fn));                        \
+    if (!api.fn && api.error.empty()) api.error = std::string("SDL_mixer has no ") + #fn;
+        ENG_MIXER_FUNCTIONS(ENG_MIXER_LOAD)
+#undef ENG_MIXER_LOAD
+        return api;  // the library stays loaded for the life of the process
+    }();
+    return m;
+}
+
+}  // namespace
+}  // namespace eng
+
+#define Mix_Init mixer().Mix_Init
+#define Mix_Quit mixer().Mix_Quit
+#define Mix_OpenAudio mixer().Mix_OpenAudio
+#define Mix_CloseAudio mixer().Mix_CloseAudio
+#define Mix_QuerySpec mixer().Mix_QuerySpec
+#define Mix_AllocateChannels mixer().Mix_AllocateChannels
+#define Mix_LoadMUS mixer().Mix_LoadMUS
+#define Mix_FreeMusic mixer().Mix_FreeMusic
+#define Mix_PlayMusic mixer().Mix_PlayMusic
+#define Mix_HaltMusic mixer().Mix_HaltMusic
+#define Mix_PlayingMusic mixer().Mix_PlayingMusic
+#define Mix_PausedMusic mixer().Mix_PausedMusic
+#define Mix_VolumeMusic mixer().Mix_VolumeMusic
+#define Mix_LoadWAV mixer().Mix_LoadWAV
+#define Mix_FreeChunk mixer().Mix_FreeChunk
+#define Mix_PlayChannel mixer().Mix_PlayChannel
+#define Mix_HaltChannel mixer().Mix_HaltChannel
+#define Mix_GetChunk mixer().Mix_GetChunk
+#define Mix_Volume mixer().Mix_Volume
+#define Mix_SetPanning mixer().Mix_SetPanning
+#endif
+
 namespace eng {
 
 namespace {
@@ -218,6 +299,12 @@ constexpr int kMixFrames = 1024;
 #endif
 
 std::unique_ptr<AudioBackend> openSdlAudio(std::string& error) {
+#ifndef __EMSCRIPTEN__
+    if (!mixer().error.empty()) {
+        error = mixer().error;
+        return nullptr;
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

@@ -128,9 +128,18 @@ SdlRenderer::~SdlRenderer() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
+void SdlRenderer::keepFrames() {
+    if (keepFrames_ || !window_) return;
+    keepFrames_ = true;
+    makeTarget();
+}
+
 void SdlRenderer::makeTarget() {
     if (target_) SDL_DestroyTexture(target_);
     target_ = nullptr;
+    // Only a frame that must be read back is drawn into a texture first: otherwise every frame
+    // would pay a copy of the whole view.
+    if (!keepFrames_) return;
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) &&
         width_ > 0 && height_ > 0)
@@ -505,7 +514,7 @@ void SdlRenderer::resize(int widthPx, int heightPx) {
     width_ = widthPx;
     height_ = heightPx;
     if (window_) {
-        makeTarget();
+        if (keepFrames_) makeTarget();
         return;
     }
     // Offscreen: a new surface and software renderer; textures belong to the old renderer.

@@ -45,6 +45,7 @@ public:
     void drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4B color) override;
     void endFrame() override;
     bool savePng(const std::string& path) override;
+    void keepFrames() override;
     Size outputSize() const override;
     void resize(int widthPx, int heightPx) override;
     /// Shows the last frame again without drawing the scene (window exposed).
@@ -87,7 +88,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen frame
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* target_ = nullptr;  // the window's frame, kept for shots and re-presenting
+    SDL_Texture* target_ = nullptr;  // the window's frame, once frames are kept for shots
+    bool keepFrames_ = false;
     int width_ = 0, height_ = 0;
     std::unordered_set<Image*> textures_;
 

@@ -196,6 +196,7 @@ double SdlWindow::sleepUntilDue(Application& app, double left) {
         // The slept time is game time: a due tick must see all of it.
         maxDt = std::max(kMaxFrameDt, until + 0.05);
     }
+    frameWorkBegins();  // the frame's work starts with the event that woke it
     if (got) handle(app, e);
     return maxDt;
 }
@@ -208,6 +209,7 @@ void SdlWindow::stepAndDraw(double dt, bool busy) {
         d.drawScene(renderer_);
         dirty_ = false;
         presented_ = true;
+        frameShown(d.isInTransition());
     }
     if (presented_ && afterFrame_) afterFrame_();
 }
@@ -224,6 +226,7 @@ int SdlWindow::loop(Application& app, double seconds) {
     };
     while (!quit_ && left() > 0) {
         const bool busy = d.isAnimating() && d.hasActiveWork();
+        if (busy || dirty_) frameWorkBegins();
         const double maxDt = !busy && !dirty_ ? sleepUntilDue(app, left()) : kMaxFrameDt;
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(app, e);
@@ -241,6 +244,7 @@ int SdlWindow::loop(Application& app, double seconds) {
             if (wait > 0.002) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         }
     }
+    frameWorkBegins();  // a frame drawn after the loop starts its work here, not at its last pass
     return 0;
 }
 

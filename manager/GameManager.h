@@ -43,16 +43,16 @@ public:
     /// Sets the run-wide defaults and reads the sound switch from "settingFlag".
     void initialize();
 
-    virtual bool getIsiOS();
-    virtual void setIsiOS(bool v);
-    virtual bool getIsJapanese();
-    virtual void setIsJapanese(bool v);
-    virtual int getBgType();
-    virtual void setBgType(int v);
+    bool getIsiOS();
+    void setIsiOS(bool v);
+    bool getIsJapanese();
+    void setIsJapanese(bool v);
+    int getBgType();
+    void setBgType(int v);
     /// The background type as the design area it stands for.
     Layout getLayout() { return static_cast<Layout>(getBgType()); }
-    virtual bool getSoundOn();
-    virtual int getGameType();
+    bool getSoundOn();
+    int getGameType();
     /// Sets the game type directly (the title's scene change does this; tests that open the
     /// game scene without the title use it too).
     void setGameType(int type) { gameType = type; }

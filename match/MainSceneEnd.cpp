@@ -131,7 +131,7 @@ void MainScene::leaveLastStage() {
     if (gameObject) {
         // Above the panels, so that its veil dims the whole table.
         reorderChild(gameObject, 2);
-        gameObject->popUpReviewDialog(true);
+        gameObject->openReviewDialog();
     }
 }
 

@@ -249,10 +249,3 @@ void GameObject::putAwayResult() {
         sendAway(kTagPictureRight, fall, 0.5, 0.5);
     }
 }
-
-void GameObject::popUpReviewDialog(bool show) {
-    if (show)
-        review.open();
-    else
-        review.close();
-}

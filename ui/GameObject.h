@@ -68,17 +68,17 @@ public:
     void renderResultEffect(int kind);
     /// Takes the match outcome away.
     void putAwayResult();
-    /// Opens (true) or closes (false) the review dialog.
-    void popUpReviewDialog(bool show);
+    /// Grows the review dialog in over the table.
+    void openReviewDialog() { review.open(); }
+    /// Shrinks the open review dialog away.
+    void closeReviewDialog() { review.close(); }
     /// A touch on the open dialog.
     ReviewAnswer runReviewDialog(eng::Touch& touch) { return review.answer(touch.getLocation()); }
     /// True while the dialog is still growing in: it answers no touches yet.
     bool isReviewDialogArriving() const { return review.isArriving(); }
 
-    virtual char getResultType() const { return resultType; }
-    virtual void setResultType(char v) { resultType = v; }
-    virtual FinishKind getFinishType() const { return finishType; }
-    virtual void setFinishType(FinishKind v) { finishType = v; }
+    char getResultType() const { return resultType; }
+    FinishKind getFinishType() const { return finishType; }
 
 protected:
     /// A region of a picture (points, top-left origin) placed at p and added with a tag; nullptr

@@ -27,10 +27,8 @@ public:
 
     bool init() override;
 
-    virtual bool getIsShortSize() const { return isShortSize; }
-    virtual void setIsShortSize(bool v) { isShortSize = v; }
-    virtual int getLimitCount() const { return limitCount; }
-    virtual void setLimitCount(int v) { limitCount = v; }
+    void setIsShortSize(bool v) { isShortSize = v; }
+    int getLimitCount() const { return limitCount; }
 
     /// Creates one player panel just off screen and slides it in.
     bool renderParamData(char player, char mark, bool faceToFace);

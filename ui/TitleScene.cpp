@@ -36,8 +36,6 @@ bool TitleScene::init() {
 
     auto listener = std::make_shared<eng::TouchListener>();
     listener->onTouchBegan = [this](eng::Touch& t) { return onTouchBegan(t); };
-    listener->onTouchMoved = [this](eng::Touch& t) { onTouchMoved(t); };
-    listener->onTouchEnded = [this](eng::Touch& t) { onTouchEnded(t); };
     eng::EventDispatcher::getInstance().addTouchListener(listener, this);
 
     overlayState = kOverlayNone;
@@ -56,12 +54,12 @@ bool TitleScene::init() {
                                                                 StoreKey::SettingFlagDefault);
     soundButtonOn = (flag & 2) == 0;
 
-    setMenuButton();
+    addMenu();
     GameManager::getInstance()->loadBottomAd();
     return true;
 }
 
-void TitleScene::setMenuButton() {
+void TitleScene::addMenu() {
     eng::log("Title_bgType:%d", bgType);
     const eng::Size visible = eng::Director::getInstance().getVisibleSize();
     const float w = visible.width;
@@ -82,21 +80,20 @@ void TitleScene::setMenuButton() {
     };
 
     addButton(
-        "title/button_t0.png", w / 2, top, s, [this] { gameStart(0); }, kTagGameButton);
+        "title/button_t0.png", w / 2, top, s, [this] { startGame(0); }, kTagGameButton);
     addButton(
-        "title/button_t1.png", w / 2, top - step, s, [this] { gameStart(1); }, kTagGameButton + 1);
+        "title/button_t1.png", w / 2, top - step, s, [this] { startGame(1); }, kTagGameButton + 1);
     addButton(
-        "title/button_t2.png", w / 2, top - 2 * step, s, [this] { gameStart(2); },
+        "title/button_t2.png", w / 2, top - 2 * step, s, [this] { startGame(2); },
         kTagGameButton + 2);
     addButton(
-        "title/button_t3.png", w * 9 / 32, top - 3 * step, s * 0.75f,
-        [this] { callSettingLayer(); }, kTagSettingButton);
+        "title/button_t3.png", w * 9 / 32, top - 3 * step, s * 0.75f, [this] { openSettings(); },
+        kTagSettingButton);
     addButton(
         soundButtonOn ? kSoundOnImage : kSoundOffImage, w * 23 / 32, top - 3 * step, s * 0.75f,
-        [this] { changeSetting(1); }, kTagSoundButton);
+        [this] { toggleSound(); }, kTagSoundButton);
     addButton(
-        "bt/button_h8.png", w - 56, h - 56, 0.66f, [this] { callHowToLayer(true); },
-        kTagHowToButton);
+        "bt/button_h8.png", w - 56, h - 56, 0.66f, [this] { openHowTo(); }, kTagHowToButton);
 
     menu->setPosition(0, 0);
     addChild(menu, 0, kTagMenu);
@@ -104,14 +101,13 @@ void TitleScene::setMenuButton() {
 
 eng::Menu* TitleScene::getMenu() const { return getChildByTag<eng::Menu>(kTagMenu); }
 
-void TitleScene::setButtonActive(bool active) {
+void TitleScene::setMenuEnabled(bool active) {
     if (auto menu = getMenu()) { menu->setEnabled(active); }
 }
 
-void TitleScene::gameStart(int8_t type) { GameManager::getInstance()->moveToMainScene(type); }
+void TitleScene::startGame(int8_t type) { GameManager::getInstance()->moveToMainScene(type); }
 
-void TitleScene::changeSetting(int8_t which) {
-    if (which != 1) { return; }
+void TitleScene::toggleSound() {
     eng::MenuItemImage* button = nullptr;
     if (auto menu = getMenu()) {
         button = menu->getChildByTag<eng::MenuItemImage>(kTagSoundButton);
@@ -124,22 +120,22 @@ void TitleScene::changeSetting(int8_t which) {
 void TitleScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
     GameManager::getInstance()->playBGM(true, 0);
-    if (GameManager::getInstance()->countStartUp(30)) { popUpReviewDialog(true); }
+    if (GameManager::getInstance()->countStartUp(30)) { openReviewDialog(); }
 }
 
 // --- how-to pages ---
 
-void TitleScene::callHowToLayer(bool fromTitle) {
+void TitleScene::openHowTo() {
     overlayState = kOverlayHowTo;
     touchActive = true;
-    setButtonActive(false);
+    setMenuEnabled(false);
     if (auto layer = eng::create<OptionLayer>()) {
-        layer->howTo().open(10, fromTitle);
+        layer->howTo().open(10, true);
         addChild(layer, 0, kTagHowToLayer);
     }
 }
 
-void TitleScene::clearHowToLayer() {
+void TitleScene::closeHowTo() {
     if (closingTag == kTagHowToLayer) { return; }
     closingTag = kTagHowToLayer;
     if (auto layer = getChildByTag<OptionLayer>(kTagHowToLayer)) {
@@ -151,17 +147,17 @@ void TitleScene::clearHowToLayer() {
 
 // --- settings menu ---
 
-void TitleScene::callSettingLayer() {
+void TitleScene::openSettings() {
     overlayState = kOverlaySetting;
     touchActive = true;
-    setButtonActive(false);
+    setMenuEnabled(false);
     if (auto layer = eng::create<OptionLayer>()) {
         layer->settings().open();
         addChild(layer, 0, kTagSettingLayer);
     }
 }
 
-void TitleScene::clearSettingLayer() {
+void TitleScene::closeSettings() {
     if (closingTag == kTagSettingLayer) { return; }
     closingTag = kTagSettingLayer;
     if (auto layer = getChildByTag<OptionLayer>(kTagSettingLayer)) {
@@ -175,33 +171,28 @@ void TitleScene::closeOverlay(int tag) {
     closingTag = 0;
     overlayState = kOverlayNone;
     touchActive = false;
-    setButtonActive(true);
+    setMenuEnabled(true);
     removeChildByTag(tag, true);
 }
 
 // --- review invitation ---
 
-void TitleScene::popUpReviewDialog(bool show) {
-    if (show) {
-        overlayState = kOverlayReview;
-        setButtonActive(false);
-        review.open();
-        return;
-    }
+void TitleScene::openReviewDialog() {
+    overlayState = kOverlayReview;
+    setMenuEnabled(false);
+    review.open();
+}
+
+void TitleScene::closeReviewOverlay() {
     touchActive = true;
-    setButtonActive(true);
+    setMenuEnabled(true);
     overlayState = kOverlayNone;
-    review.close();
 }
 
 ReviewAnswer TitleScene::runReviewDialog(eng::Touch& touch) {
     const ReviewAnswer answer = review.answer(touch.getLocation());
-    if (answer != ReviewAnswer::None) {
-        // The dialog is closing: the menu answers again.
-        touchActive = true;
-        setButtonActive(true);
-        overlayState = kOverlayNone;
-    }
+    // On a button the dialog closes itself.
+    if (answer != ReviewAnswer::None) closeReviewOverlay();
     return answer;
 }
 
@@ -215,7 +206,7 @@ bool TitleScene::onTouchBegan(eng::Touch& touch) {
             if (closingTag == 0) {
                 if (auto layer = getChildByTag<OptionLayer>(kTagSettingLayer);
                     layer && layer->settings().closeTouched(p)) {
-                    clearSettingLayer();
+                    closeSettings();
                 }
             }
             break;
@@ -223,7 +214,7 @@ bool TitleScene::onTouchBegan(eng::Touch& touch) {
             if (closingTag == 0) {
                 auto layer = getChildByTag<OptionLayer>(kTagHowToLayer);
                 if (layer && (layer->howTo().closeTouched(p) || layer->howTo().turnPage())) {
-                    clearHowToLayer();
+                    closeHowTo();
                 }
             }
             break;
@@ -232,7 +223,3 @@ bool TitleScene::onTouchBegan(eng::Touch& touch) {
     }
     return true;
 }
-
-void TitleScene::onTouchMoved(eng::Touch&) {}
-
-void TitleScene::onTouchEnded(eng::Touch&) {}

@@ -48,32 +48,29 @@ public:
     void onEnterTransitionDidFinish() override;
 
     bool onTouchBegan(eng::Touch& touch);
-    void onTouchMoved(eng::Touch& touch);
-    void onTouchEnded(eng::Touch& touch);
 
     /// Builds the menu of six buttons for the background type.
-    void setMenuButton();
+    void addMenu();
     /// Enables or disables the whole menu.
-    void setButtonActive(bool active);
+    void setMenuEnabled(bool active);
     /// Starts a match of the game type.
-    void gameStart(int8_t type);
-    /// The sound switch (which = 1); other values do nothing.
-    void changeSetting(int8_t which);
-    /// Opens the how-to pages over the menu.
-    void callHowToLayer(bool fromTitle);
+    void startGame(int8_t type);
+    /// The sound switch: flips the sound, stores it and shows the other picture.
+    void toggleSound();
+    /// Opens the how-to pages (with their close button) over the menu.
+    void openHowTo();
     /// Slides the how-to pages away and removes them 0.5 s later.
-    void clearHowToLayer();
+    void closeHowTo();
     /// Opens the settings menu over the menu.
-    void callSettingLayer();
+    void openSettings();
     /// Slides the settings menu away and removes it 0.5 s later.
-    void clearSettingLayer();
-    /// Grows the review invitation in (show) or shrinks it away.
-    void popUpReviewDialog(bool show);
+    void closeSettings();
+    /// Grows the review invitation in over the menu.
+    void openReviewDialog();
     /// A touch while the review invitation is open; on a button the menu comes back.
     ReviewAnswer runReviewDialog(eng::Touch& touch);
 
     // Read-outs for the runner's dump and for tests.
-    int getTitleBgType() const { return bgType; }
     bool getSoundButtonOn() const { return soundButtonOn; }
     int8_t getOverlayState() const { return overlayState; }
     bool getTouchActive() const { return touchActive; }
@@ -84,6 +81,8 @@ public:
 protected:
     /// Removes the overlay with the tag once its slide is over and gives the menu back.
     void closeOverlay(int tag);
+    /// The menu answers again once the review invitation closes.
+    void closeReviewOverlay();
 
     int bgType = 1;
     bool soundButtonOn = true;

@@ -501,9 +501,9 @@ TEST_F(GameObjectTest, DuelResultsForBothLayouts) {
 
 TEST_F(GameObjectTest, ReviewDialogGrowsInAndShrinksAway) {
     make(1);
-    layer->popUpReviewDialog(false);  // nothing to close
+    layer->closeReviewDialog();  // nothing to close
     EXPECT_EQ(child(29), nullptr);
-    layer->popUpReviewDialog(true);
+    layer->openReviewDialog();
     eng::Node* d = child(29);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(sourceOf(layer, 29), "frm/review_dialog.png");
@@ -511,7 +511,7 @@ TEST_F(GameObjectTest, ReviewDialogGrowsInAndShrinksAway) {
     EXPECT_EQ(d->getScale(), 0);
     engine->advance(0.25);
     EXPECT_FLOAT_EQ(d->getScale(), 1);
-    layer->popUpReviewDialog(false);
+    layer->closeReviewDialog();
     engine->advance(0.1);
     EXPECT_GT(d->getScale(), 0.5f);  // ease-in: slow at first
     engine->advance(0.15);
@@ -540,7 +540,7 @@ TEST_F(GameObjectTest, ReviewDialogAreasAnswerTheirCodes) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(bg) + " " + c.name);
             make(bg);
-            layer->popUpReviewDialog(true);
+            layer->openReviewDialog();
             engine->advance(0.25);
             eng::LogCapture log;
             eng::Touch t = touchAt({w / 2 + c.dx, h / 2 + c.dy});
@@ -563,7 +563,7 @@ TEST_F(GameObjectTest, NoDialogAnswersZeroAndAClosingOneTakesNoSecondTouch) {
     EXPECT_EQ(layer->runReviewDialog(centre), ReviewAnswer::None);
     EXPECT_TRUE(log.lines().empty());
 
-    layer->popUpReviewDialog(true);
+    layer->openReviewDialog();
     engine->advance(0.25);
     EXPECT_EQ(layer->runReviewDialog(centre), ReviewAnswer::Review);
     engine->advance(0.05);

@@ -165,7 +165,7 @@ TEST_F(Screens, MessagesFinishesAndResults) {
             {"result_last_stage", [](GameObject* g) { g->renderResult(11); }, 1.0},
             {"result_duel", [](GameObject* g) { g->renderDuelResult(1, 2, false); }, 1.0},
             {"result_duel_f2f", [](GameObject* g) { g->renderDuelResult(1, 1, true); }, 1.0},
-            {"review_dialog", [](GameObject* g) { g->popUpReviewDialog(true); }, 1.0},
+            {"review_dialog", [](GameObject* g) { g->openReviewDialog(); }, 1.0},
         };
         for (const auto& r : results) {
             Table t = table(bg);
@@ -178,7 +178,7 @@ TEST_F(Screens, MessagesFinishesAndResults) {
             Table t = table(bg);
             t.messages->renderResult(11);
             engine->advance(1.0);
-            t.messages->popUpReviewDialog(true);
+            t.messages->openReviewDialog();
             engine->advance(1.0);
             shoot("review_dialog_last_stage" + tail);
         }

@@ -60,9 +60,6 @@ TEST_F(TitleSceneTest, SoundButtonStopsAndRestartsTheTitleMusic) {
     EXPECT_EQ(button(4)->getNormalImage()->getSourceName(), "title/button_t5.png");
     EXPECT_EQ(log.count("sound_off_call"), 1);
     EXPECT_EQ(log.count("sound_on_call"), 1);
-    // Only which = 1 is the sound switch.
-    title_->changeSetting(2);
-    EXPECT_TRUE(title_->getSoundButtonOn());
 }
 
 TEST_F(TitleSceneTest, OverlaysCloseHalfASecondAfterTheirCloseAndHoldTheMenu) {
@@ -87,9 +84,9 @@ TEST_F(TitleSceneTest, OverlaysCloseHalfASecondAfterTheirCloseAndHoldTheMenu) {
         engine_->advance(0.6);
         EXPECT_EQ(sceneName(), "title");
         if (c.tag == TitleScene::kTagSettingLayer) {
-            title_->clearSettingLayer();
+            title_->closeSettings();
         } else {
-            title_->clearHowToLayer();
+            title_->closeHowTo();
         }
         engine_->frames(29);
         EXPECT_EQ(title_->getOverlayState(), c.state);
@@ -103,15 +100,15 @@ TEST_F(TitleSceneTest, OverlaysCloseHalfASecondAfterTheirCloseAndHoldTheMenu) {
 }
 
 TEST_F(TitleSceneTest, ASecondCloseDuringTheSlideDoesNotTakeDownTheNextOverlay) {
-    title_->callSettingLayer();
+    title_->openSettings();
     engine_->advance(0.5);
-    title_->clearSettingLayer();
+    title_->closeSettings();
     engine_->advance(0.2);
-    title_->clearSettingLayer();  // a second touch on the close control while it slides away
+    title_->closeSettings();  // a second touch on the close control while it slides away
     engine_->advance(0.3);
     ASSERT_EQ(title_->getOverlayState(), TitleScene::kOverlayNone);
     // Opened again at once: it stays open past the moment a second removal would have come.
-    title_->callSettingLayer();
+    title_->openSettings();
     engine_->advance(0.4);
     EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlaySetting);
     EXPECT_NE(title_->getChildByTag(TitleScene::kTagSettingLayer), nullptr);

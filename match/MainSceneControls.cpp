@@ -169,14 +169,13 @@ void MainScene::resumePlay() {
 
 void MainScene::runPauseMenu(eng::Touch& touch) {
     if (!optionLayer) return;
-    const int b = optionLayer->pauseMenu().press(touch.getLocation(), state().isStageMode);
-    switch (b) {
-        case 0:
+    switch (optionLayer->pauseMenu().press(touch.getLocation(), state().isStageMode)) {
+        case PauseChoice::HowTo:
             howToOpen = 1;
             optionLayer->howTo().open(0, true);
             break;
-        case 1: GameManager::getInstance()->backToTitleScene(); break;
-        case 2:
+        case PauseChoice::BackToTitle: GameManager::getInstance()->backToTitleScene(); break;
+        case PauseChoice::SoundOrRetry:
             if (state().isStageMode) {
                 optionLayer->putAwayFrame(OptionLayer::FrameTag::Pause);
                 // The clock of the abandoned try would carry its part-second into the new one.
@@ -192,12 +191,12 @@ void MainScene::runPauseMenu(eng::Touch& touch) {
                 }
             }
             break;
-        case 3:
+        case PauseChoice::Resume:
             optionLayer->putAwayFrame(OptionLayer::FrameTag::Pause);
             inputEnabled = false;
             resumePlay();
             break;
-        default: break;
+        case PauseChoice::None: break;
     }
 }
 
@@ -240,30 +239,30 @@ void MainScene::onKeyReleased(eng::KeyCode key) {
 
 void MainScene::runStartOption(eng::Touch& touch) {
     if (!optionLayer) return;
-    const int a = state().isStageMode ? optionLayer->stageSelect().touchedStage(touch.getLocation())
-                                      : optionLayer->startOptions().press(touch.getLocation());
-    if (a <= 0) return;
     bool start = false;
     if (state().isStageMode) {
-        match_.setStage(a);
+        const int stage = optionLayer->stageSelect().touchedStage(touch.getLocation());
+        if (stage <= 0) return;
+        match_.setStage(stage);
         start = true;
     } else {
-        switch (a) {
-            case 1: match_.setLines(4); break;
-            case 2: match_.setLines(5); break;
-            case 3: match_.setLines(6); break;
-            case 4: match_.setFaceToFace(false); break;
-            case 5: match_.setFaceToFace(true); break;
-            case 6: start = true; break;
-            case 7:
-            case 8: {
-                const int seat = a - 7;
+        const StartOption option = optionLayer->startOptions().press(touch.getLocation());
+        switch (option) {
+            case StartOption::None: return;
+            case StartOption::FourLines: match_.setLines(4); break;
+            case StartOption::FiveLines: match_.setLines(5); break;
+            case StartOption::SixLines: match_.setLines(6); break;
+            case StartOption::SideBySide: match_.setFaceToFace(false); break;
+            case StartOption::FaceToFace: match_.setFaceToFace(true); break;
+            case StartOption::Start: start = true; break;
+            case StartOption::FirstPlayerSuit:
+            case StartOption::SecondPlayerSuit: {
+                const int seat = option == StartOption::FirstPlayerSuit ? 0 : 1;
                 match_.nextMark(seat);
                 optionLayer->startOptions().showSuit(static_cast<char>(seat),
                                                      static_cast<char>(state().marks[seat]));
                 break;
             }
-            default: break;
         }
     }
     if (!start) return;

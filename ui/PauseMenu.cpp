@@ -39,17 +39,17 @@ void PauseMenu::open(bool soundOn, bool stageMode) {
     layer_.slideIn(frame.get(), true);
 }
 
-int PauseMenu::press(eng::Vec2 point, bool stageMode) {
+PauseChoice PauseMenu::press(eng::Vec2 point, bool stageMode) {
     eng::Node* frame = layer_.readyFrame(OptionLayer::FrameTag::Pause);
-    if (!frame) return -1;
+    if (!frame) return PauseChoice::None;
     const eng::Vec2 p = frame->convertToNodeSpace(point);
     for (int i = 0; i < 4; ++i) {
         if (!hits(frame, kFirstButtonTag + i, p)) continue;
         if (i == kThirdButton && !stageMode) flipSound(frame);
         eng::log("pause_layer_touch:%d", i);
-        return i;
+        return static_cast<PauseChoice>(i);
     }
-    return -1;
+    return PauseChoice::None;
 }
 
 void PauseMenu::flipSound(eng::Node* frame) {

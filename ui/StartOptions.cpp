@@ -57,16 +57,16 @@ void StartOptions::open() {
     place(f, "bt/button_v3.png", {2 * fw / 3, 4 * fh / 5 - 45}, 0.5f, 17);
 }
 
-int StartOptions::press(eng::Vec2 point) {
+StartOption StartOptions::press(eng::Vec2 point) {
     eng::Node* frame = layer_.readyFrame(OptionLayer::FrameTag::Options);
-    if (!frame) return 0;
+    if (!frame) return StartOption::None;
     const eng::Vec2 p = frame->convertToNodeSpace(point);
     for (int i = 0; i < kButtonCount; ++i) {
         if (!hits(frame, kFirstButtonTag + i, p)) continue;
         choose(frame, i);
-        return i + 1;
+        return static_cast<StartOption>(i + 1);
     }
-    return 0;
+    return StartOption::None;
 }
 
 void StartOptions::showSuit(char player, char suit) {

@@ -7,14 +7,27 @@
 
 class OptionLayer;
 
+/// The buttons of the start options.
+enum class StartOption : int {
+    None = 0,
+    FourLines,
+    FiveLines,
+    SixLines,
+    SideBySide,
+    FaceToFace,
+    Start,
+    FirstPlayerSuit,   ///< the next suit for the first player
+    SecondPlayerSuit,  ///< the next suit for the second player
+};
+
 class StartOptions {
 public:
     explicit StartOptions(OptionLayer& layer) : layer_(layer) {}
 
     void open();
-    /// A touch on the screen at rest: 0 none, or the button 1-8 (1-3 lines, 4-5 layout, 6 start,
-    /// 7-8 a player's suit). A lines or layout button becomes the chosen one of its row.
-    int press(eng::Vec2 point);
+    /// A touch on the screen at rest: the button under it, or None. A lines or layout button
+    /// becomes the chosen one of its row.
+    StartOption press(eng::Vec2 point);
     /// Replaces one player's suit mark.
     void showSuit(char player, char suit);
 

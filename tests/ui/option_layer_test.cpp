@@ -112,10 +112,11 @@ TEST_F(OptionLayerTest, PauseButtonsAnswerTheirCodesOnAndNoneBeside) {
             eng::Node* b = button(Frame::Pause, 10 + i);
             ASSERT_NE(b, nullptr);
             eng::LogCapture log;
-            EXPECT_EQ(layer->pauseMenu().press(justLeftOf(b), stageMode), -1);
-            EXPECT_EQ(layer->pauseMenu().press(justAbove(b, 0.5f), stageMode), -1);
+            EXPECT_EQ(layer->pauseMenu().press(justLeftOf(b), stageMode), PauseChoice::None);
+            EXPECT_EQ(layer->pauseMenu().press(justAbove(b, 0.5f), stageMode), PauseChoice::None);
             EXPECT_TRUE(log.lines().empty());
-            EXPECT_EQ(layer->pauseMenu().press(sceneCentre(b), stageMode), i);
+            EXPECT_EQ(layer->pauseMenu().press(sceneCentre(b), stageMode),
+                      static_cast<PauseChoice>(i));
             EXPECT_TRUE(log.has("pause_layer_touch:" + std::to_string(i)));
         }
     }
@@ -123,10 +124,10 @@ TEST_F(OptionLayerTest, PauseButtonsAnswerTheirCodesOnAndNoneBeside) {
 
 TEST_F(OptionLayerTest, PauseMenuAbsentAnswersNone) {
     make();
-    EXPECT_EQ(layer->pauseMenu().press({w / 2, h / 2}, false), -1);
+    EXPECT_EQ(layer->pauseMenu().press({w / 2, h / 2}, false), PauseChoice::None);
     layer->howTo().open(0, true);  // another screen does not count
     engine->advance(0.5);
-    EXPECT_EQ(layer->pauseMenu().press({w / 2, h / 2}, false), -1);
+    EXPECT_EQ(layer->pauseMenu().press({w / 2, h / 2}, false), PauseChoice::None);
 }
 
 TEST_F(OptionLayerTest, RetryInStageModeLeavesTheSoundAlone) {
@@ -135,7 +136,8 @@ TEST_F(OptionLayerTest, RetryInStageModeLeavesTheSoundAlone) {
     engine->advance(0.5);
     auto& audio = engine->audio();
     const size_t callsBefore = audio.calls.size();
-    EXPECT_EQ(layer->pauseMenu().press(sceneCentre(button(Frame::Pause, 12)), true), 2);
+    EXPECT_EQ(layer->pauseMenu().press(sceneCentre(button(Frame::Pause, 12)), true),
+              PauseChoice::SoundOrRetry);
     EXPECT_TRUE(GameManager::getInstance()->getSoundOn());
     EXPECT_TRUE(layer->pauseMenu().soundOn());
     EXPECT_EQ(sourceOf(frame(Frame::Pause), 12), "bt/button_b1.png");
@@ -149,13 +151,13 @@ TEST_F(OptionLayerTest, SoundButtonInAMatchSwitchesAndTwiceRestores) {
     engine->advance(0.5);
     const eng::Vec2 at = sceneCentre(button(Frame::Pause, 12));
 
-    EXPECT_EQ(layer->pauseMenu().press(at, false), 2);
+    EXPECT_EQ(layer->pauseMenu().press(at, false), PauseChoice::SoundOrRetry);
     EXPECT_FALSE(layer->pauseMenu().soundOn());
     EXPECT_FALSE(GameManager::getInstance()->getSoundOn());
     EXPECT_EQ(sourceOf(frame(Frame::Pause), 12), "title/button_t6.png");
     EXPECT_EQ(storedInFile(StoreKey::SettingFlag), "2");  // bit 1: sound off, stored at once
 
-    EXPECT_EQ(layer->pauseMenu().press(at, false), 2);
+    EXPECT_EQ(layer->pauseMenu().press(at, false), PauseChoice::SoundOrRetry);
     EXPECT_TRUE(layer->pauseMenu().soundOn());
     EXPECT_TRUE(GameManager::getInstance()->getSoundOn());
     EXPECT_EQ(sourceOf(frame(Frame::Pause), 12), "title/button_t5.png");
@@ -311,7 +313,7 @@ TEST_F(OptionLayerTest, StartOptionTintsFollowTouches) {
         SCOPED_TRACE(s.tag);
         const eng::Vec2 p =
             s.tag ? sceneCentre(f->getChildByTag(s.tag)) : f->convertToWorldSpace({10, 10});
-        EXPECT_EQ(layer->startOptions().press(p), s.code);
+        EXPECT_EQ(static_cast<int>(layer->startOptions().press(p)), s.code);
         for (int t = 10; t <= 14; ++t)
             EXPECT_EQ(f->getChildByTag(t)->getColor(), s.tints[t - 10] == 'G' ? kGrey : kWhite)
                 << "tag " << t;
@@ -325,8 +327,8 @@ TEST_F(OptionLayerTest, StartOptionButtonsAnswerNothingBesideThem) {
     for (int tag = 10; tag <= 17; ++tag) {
         SCOPED_TRACE(tag);
         eng::Node* b = f->getChildByTag(tag);
-        EXPECT_EQ(layer->startOptions().press(justLeftOf(b)), 0);
-        EXPECT_EQ(layer->startOptions().press(sceneCentre(b)), tag - 9);
+        EXPECT_EQ(layer->startOptions().press(justLeftOf(b)), StartOption::None);
+        EXPECT_EQ(static_cast<int>(layer->startOptions().press(sceneCentre(b))), tag - 9);
     }
 }
 
@@ -458,13 +460,16 @@ TEST_F(OptionLayerTest, AScreenSlidingAwayGivesWayToTheOneOpenedAgain) {
         if (c->getTag() == 2 && c.get() != old) fresh = c.get();
     ASSERT_NE(fresh, nullptr);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(layer->pauseMenu().press(sceneCentre(fresh->getChildByTag(10 + i)), false), -1);
-    EXPECT_EQ(layer->pauseMenu().press(sceneCentre(old->getChildByTag(13)), false), -1);
+        EXPECT_EQ(layer->pauseMenu().press(sceneCentre(fresh->getChildByTag(10 + i)), false),
+                  PauseChoice::None);
+    EXPECT_EQ(layer->pauseMenu().press(sceneCentre(old->getChildByTag(13)), false),
+              PauseChoice::None);
     engine->advance(0.25);
     EXPECT_EQ(frame(Frame::Pause), fresh);
     // At rest, it is the one that answers.
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(layer->pauseMenu().press(sceneCentre(fresh->getChildByTag(10 + i)), false), i);
+        EXPECT_EQ(layer->pauseMenu().press(sceneCentre(fresh->getChildByTag(10 + i)), false),
+                  static_cast<PauseChoice>(i));
 
     // The settings buttons of a leaving settings menu take no more touches.
     layer->settings().open();
@@ -707,7 +712,10 @@ struct ArrivalCase {
 TEST_F(OptionLayerTest, ScreensThatSlideInAnswerOnlyOnceTheyAreAtRest) {
     const ArrivalCase cases[] = {
         {"pause", Frame::Pause, [](OptionLayer* l) { l->pauseMenu().open(true, true); }, 13,
-         [](OptionLayer* l, eng::Vec2 p) { return l->pauseMenu().press(p, true); }, -1},
+         [](OptionLayer* l, eng::Vec2 p) {
+             return static_cast<int>(l->pauseMenu().press(p, true));
+         },
+         -1},
         {"how-to", Frame::HowTo, [](OptionLayer* l) { l->howTo().open(10, true); }, 2,
          [](OptionLayer* l, eng::Vec2 p) { return l->howTo().closeTouched(p) ? 1 : -1; }, -1},
         {"settings", Frame::Settings, [](OptionLayer* l) { l->settings().open(); }, 2,

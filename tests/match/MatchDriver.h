@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -82,7 +83,7 @@ public:
     explicit MatchDriver(const Setup& setup) : engine(640, setup.frameHeight), setup_(setup) {
         static int counter = 0;
         storePath_ = (std::filesystem::path(testing::TempDir()) /
-                      ("tavro_match_" + std::to_string(::getpid()) + "_" +
+                      ("tavro_match_" + std::to_string(::getpid()) + "_" + testName() + "_" +
                        std::to_string(++counter) + ".txt"))
                          .string();
         std::filesystem::remove(storePath_);
@@ -112,6 +113,17 @@ public:
         eng::Store::getInstance().clear();
         std::filesystem::remove(storePath_);
         eng::useSystemRandom();
+    }
+
+    /// The running test's name as a file name part. The process id alone does not keep apart
+    /// the stores of tests run side by side in the browser build, where every process has the
+    /// same id.
+    static std::string testName() {
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "";
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.') c = '_';
+        return name;
     }
 
     /// Creates the game scene and runs it (its entry handler runs at once).

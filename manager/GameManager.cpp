@@ -100,15 +100,17 @@ void GameManager::saveTutorialFlag(int bit) {
     store().flush();
 }
 
-void GameManager::saveOtherSetting(int8_t kind, int8_t value) {
-    switch (kind) {
-        case 0: store().setIntegerForKey(StoreKey::ComStrength, value); break;
-        case 1: store().setIntegerForKey(StoreKey::FieldType, value); break;
-        case 2:
+void GameManager::saveOtherSetting(OtherSetting setting, int8_t value) {
+    switch (setting) {
+        case OtherSetting::ComStrength:
+            store().setIntegerForKey(StoreKey::ComStrength, value);
+            break;
+        case OtherSetting::FieldType: store().setIntegerForKey(StoreKey::FieldType, value); break;
+        case OtherSetting::FlipSpeed:
             eng::log("save_setting_speed:%d", value);
             store().setIntegerForKey(StoreKey::FlipSpeed, value);
             break;
-        case 3:
+        case OtherSetting::SimpleCardType:
             eng::log("save_simple_type");
             store().setBoolForKey(StoreKey::SimpleCardType, value != 0);
             break;

@@ -35,6 +35,14 @@ inline constexpr const char* ReviewDone = "reviewDone";  // bool
 inline constexpr bool ReviewDoneDefault = false;
 }  // namespace StoreKey
 
+/// The settings saveOtherSetting stores, by their key.
+enum class OtherSetting : int8_t {
+    ComStrength,     ///< "ComStrength"
+    FieldType,       ///< "FieldType"
+    FlipSpeed,       ///< "FlipSpeed"
+    SimpleCardType,  ///< "SimpleCardType" (any value but 0 is true)
+};
+
 class GameManager {
 public:
     /// The instance, created and initialised on first use; lives until the process ends.
@@ -65,8 +73,8 @@ public:
     void saveSettingFlag(int8_t bit, bool set);
     /// Sets one bit of "tutorialFlag".
     void saveTutorialFlag(int bit);
-    /// Stores one of the settings by kind (0 strength, 1 field type, 2 flip speed, 3 simple faces).
-    void saveOtherSetting(int8_t kind, int8_t value);
+    /// Stores one of the settings; a kind it does not know stores nothing.
+    void saveOtherSetting(OtherSetting setting, int8_t value);
     /// Starts (play) or stops the title music (type 0) or the game music (other types).
     void playBGM(bool play, int type);
     /// Turns sound on or off, optionally storing it; inTitle picks the title music.

@@ -57,9 +57,15 @@ void store(SettingButton b) {
             s.flush();
             break;
         }
-        case SettingRow::FieldType: GameManager::getInstance()->saveOtherSetting(1, value); break;
-        case SettingRow::FaceStyle: GameManager::getInstance()->saveOtherSetting(3, value); break;
-        case SettingRow::FlipSpeed: GameManager::getInstance()->saveOtherSetting(2, value); break;
+        case SettingRow::FieldType:
+            GameManager::getInstance()->saveOtherSetting(OtherSetting::FieldType, value);
+            break;
+        case SettingRow::FaceStyle:
+            GameManager::getInstance()->saveOtherSetting(OtherSetting::SimpleCardType, value);
+            break;
+        case SettingRow::FlipSpeed:
+            GameManager::getInstance()->saveOtherSetting(OtherSetting::FlipSpeed, value);
+            break;
     }
 }
 

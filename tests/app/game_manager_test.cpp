@@ -186,26 +186,26 @@ TEST_F(ManagerTest, TutorialFlagBitsAreOnlySet) {
 
 TEST_F(ManagerTest, OtherSettingsByKind) {
     struct Case {
-        int8_t kind;
+        OtherSetting kind;
         int8_t value;
         const char* key;
         int stored;
         const char* logLine;
     };
     const Case cases[] = {
-        {0, 4, StoreKey::ComStrength, 4, nullptr},
-        {1, 0, StoreKey::FieldType, 0, nullptr},
-        {2, 2, StoreKey::FlipSpeed, 2, "save_setting_speed:2"},
-        {3, 1, StoreKey::SimpleCardType, 1, "save_simple_type"},
-        {3, -5, StoreKey::SimpleCardType, 1, "save_simple_type"},
-        {3, 0, StoreKey::SimpleCardType, 0, "save_simple_type"},
+        {OtherSetting::ComStrength, 4, StoreKey::ComStrength, 4, nullptr},
+        {OtherSetting::FieldType, 0, StoreKey::FieldType, 0, nullptr},
+        {OtherSetting::FlipSpeed, 2, StoreKey::FlipSpeed, 2, "save_setting_speed:2"},
+        {OtherSetting::SimpleCardType, 1, StoreKey::SimpleCardType, 1, "save_simple_type"},
+        {OtherSetting::SimpleCardType, -5, StoreKey::SimpleCardType, 1, "save_simple_type"},
+        {OtherSetting::SimpleCardType, 0, StoreKey::SimpleCardType, 0, "save_simple_type"},
     };
     for (const Case& c : cases) {
         seedStore({});
         log_.clear();
         gm()->saveOtherSetting(c.kind, c.value);
         ASSERT_TRUE(fileHas(c.key)) << "kind " << int(c.kind);
-        if (c.kind == 3) {
+        if (c.kind == OtherSetting::SimpleCardType) {
             EXPECT_EQ(store().getBoolForKey(c.key, !c.stored), c.stored != 0);
         } else {
             EXPECT_EQ(store().getIntegerForKey(c.key, -1), c.stored);
@@ -220,7 +220,10 @@ TEST_F(ManagerTest, OtherSettingsByKind) {
 }
 
 TEST_F(ManagerTest, UnknownSettingKindWritesNothing) {
-    for (int8_t kind : {int8_t{4}, int8_t{-1}, int8_t{127}}) { gm()->saveOtherSetting(kind, 1); }
+    // A kind read back from somewhere that no version of the game wrote.
+    for (int8_t kind : {int8_t{4}, int8_t{-1}, int8_t{127}}) {
+        gm()->saveOtherSetting(static_cast<OtherSetting>(kind), 1);
+    }
     EXPECT_EQ(newFlushes(), 0);
     EXPECT_FALSE(std::filesystem::exists(storePath_));
     EXPECT_TRUE(log_.lines().empty());

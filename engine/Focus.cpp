@@ -69,8 +69,8 @@ Uint32 ringPixel(int x, int y) {
     return samples.pixel();
 }
 
-// A dark rim, a bright amber band and a dark rim again: clear on the green table, on white card
-// faces and on the dark frames alike.
+// A dark rim, a bright amber band and a dark rim again: clear on dark and on light pictures
+// alike.
 std::shared_ptr<Image> ringImage() {
     static std::shared_ptr<Image> image = [] {
         SDL_Surface* s =

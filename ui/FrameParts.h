@@ -9,6 +9,10 @@
 
 namespace frameparts {
 
+/// The sound switch's pictures, on and off (the title's menu and the pause menu).
+inline constexpr const char* kSoundOnImage = "title/button_t5.png";
+inline constexpr const char* kSoundOffImage = "title/button_t6.png";
+
 inline const eng::Color3B kGrey(100, 100, 100);
 inline const eng::Color3B kWhite = eng::Color3B::white();
 

@@ -15,14 +15,13 @@ constexpr int kPageTagBase = 10;
 void HowToPages::open(int page, bool withClose) {
     page_ = page;
     const eng::Size vs = visibleSize();
-    auto frame = eng::Sprite::create("frm/setting_frame.png");
+    eng::Sprite* frame = layer_.addFrame(OptionLayer::FrameTag::HowTo, "frm/setting_frame.png",
+                                         {vs.width / 2, 3 * vs.height / 2});
     if (!frame) return;
-    frame->setPosition(vs.width / 2, 3 * vs.height / 2);
-    layer_.addChild(frame, 0, OptionLayer::tagOf(OptionLayer::FrameTag::HowTo));
-    layer_.slideIn(frame.get(), false);
+    layer_.slideIn(frame, false);
     if (withClose)
-        place(frame.get(), "bt/close.png",
-              {layer_.getFrameWidth() - 8, layer_.getFrameHeight() - 8}, 0.6f, kCloseTag);
+        place(frame, "bt/close.png", {layer_.getFrameWidth() - 8, layer_.getFrameHeight() - 8},
+              0.6f, kCloseTag);
     showPage(page);
 }
 

@@ -17,6 +17,14 @@ bool OptionLayer::init() {
     return true;
 }
 
+eng::Sprite* OptionLayer::addFrame(FrameTag frame, const char* file, eng::Vec2 position) {
+    auto picture = eng::Sprite::create(file);
+    if (!picture) return nullptr;
+    picture->setPosition(position);
+    addChild(picture, 0, tagOf(frame));
+    return picture.get();
+}
+
 eng::Node* OptionLayer::shownFrame(FrameTag frame) const {
     for (const auto& c : getChildren()) {
         if (c->getTag() != tagOf(frame)) continue;

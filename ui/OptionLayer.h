@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/Sprite.h"
 #include "ui/HowToPages.h"
 #include "ui/PauseMenu.h"
 #include "ui/SettingsMenu.h"
@@ -54,6 +55,9 @@ public:
     eng::Node* shownFrame(FrameTag frame) const;
     /// The frame with the tag once it is on show and at rest, or nullptr.
     eng::Node* readyFrame(FrameTag frame) const;
+    /// Adds a screen's frame picture at the position with the screen's tag; nullptr (nothing
+    /// added) when the picture is missing.
+    eng::Sprite* addFrame(FrameTag frame, const char* file, eng::Vec2 position);
     /// Slides a new frame down by the visible height onto the screen; it is ready when there.
     void slideIn(eng::Node* frame, bool eased);
 

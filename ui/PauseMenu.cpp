@@ -10,8 +10,6 @@
 using namespace frameparts;
 
 namespace {
-constexpr const char* kSoundOnImage = "title/button_t5.png";
-constexpr const char* kSoundOffImage = "title/button_t6.png";
 constexpr int kFirstButtonTag = 10;
 constexpr int kThirdButton = 2;
 }  // namespace
@@ -19,10 +17,9 @@ constexpr int kThirdButton = 2;
 void PauseMenu::open(bool soundOn, bool stageMode) {
     soundOn_ = soundOn;
     const eng::Size vs = visibleSize();
-    auto frame = eng::Sprite::create("frm/pause_frame2.png");
+    eng::Sprite* frame = layer_.addFrame(OptionLayer::FrameTag::Pause, "frm/pause_frame2.png",
+                                         {vs.width / 2, 3 * vs.height / 2});
     if (!frame) return;
-    frame->setPosition(vs.width / 2, 3 * vs.height / 2);
-    layer_.addChild(frame, 0, OptionLayer::tagOf(OptionLayer::FrameTag::Pause));
     const eng::Size fs = frame->getContentSize();
     for (int i = 0; i < 4; ++i) {
         std::string file;
@@ -33,10 +30,10 @@ void PauseMenu::open(bool soundOn, bool stageMode) {
         else
             file = soundOn ? kSoundOnImage : kSoundOffImage;
         const float a = i < 2 ? 0.0f : -4.0f;
-        place(frame.get(), file, {fs.width / 2, (4 - i) * fs.height / 5 + a}, i == 3 ? 0.7f : 0.8f,
+        place(frame, file, {fs.width / 2, (4 - i) * fs.height / 5 + a}, i == 3 ? 0.7f : 0.8f,
               kFirstButtonTag + i);
     }
-    layer_.slideIn(frame.get(), true);
+    layer_.slideIn(frame, true);
 }
 
 PauseChoice PauseMenu::press(eng::Vec2 point, bool stageMode) {

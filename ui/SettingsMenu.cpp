@@ -74,22 +74,21 @@ void store(SettingButton b) {
 void SettingsMenu::open() {
     rowOffset_ = 24;
     const eng::Size vs = visibleSize();
-    auto frame = eng::Sprite::create("frm/setting_frame.png");
+    eng::Sprite* frame = layer_.addFrame(OptionLayer::FrameTag::Settings, "frm/setting_frame.png",
+                                         {vs.width / 2, 3 * vs.height / 2});
     if (!frame) return;
-    frame->setPosition(vs.width / 2, 3 * vs.height / 2);
-    layer_.addChild(frame, 0, OptionLayer::tagOf(OptionLayer::FrameTag::Settings));
     const eng::Size fs = frame->getContentSize();
     // Plain pictures: the owner tests touches against them through closeTouched.
-    place(frame.get(), "bt/close.png", {fs.width - 8, fs.height - 8}, 0.6f, kCloseTag);
-    place(frame.get(), "bt/button_h3.png", {layer_.getFrameWidth() / 2, 28}, 0.6f, kBottomCloseTag);
-    addHeadings(frame.get());
-    addButtons(frame.get());
+    place(frame, "bt/close.png", {fs.width - 8, fs.height - 8}, 0.6f, kCloseTag);
+    place(frame, "bt/button_h3.png", {layer_.getFrameWidth() / 2, 28}, 0.6f, kBottomCloseTag);
+    addHeadings(frame);
+    addButtons(frame);
     if (auto* menu = frame->getChildByTag<eng::Menu>(kTagMenu)) {
         greyAllButStored(menu);
         // The buttons take touches once the frame is at rest.
         menu->setEnabled(false);
     }
-    layer_.slideIn(frame.get(), false);
+    layer_.slideIn(frame, false);
 }
 
 void SettingsMenu::addHeadings(eng::Sprite* frame) const {

@@ -18,21 +18,20 @@ constexpr int kFirstIconTag = 10;
 
 void StageSelect::open(int clearStage) {
     const eng::Size vs = visibleSize();
-    auto frame = eng::Sprite::create("frm/setting_frame.png");
+    eng::Sprite* frame = layer_.addFrame(OptionLayer::FrameTag::Options, "frm/setting_frame.png",
+                                         {vs.width / 2, optionFrameY(vs)});
     if (!frame) return;
-    frame->setPosition(vs.width / 2, optionFrameY(vs));
-    layer_.addChild(frame, 0, OptionLayer::tagOf(OptionLayer::FrameTag::Options));
     const eng::Size fs = frame->getContentSize();
     for (int n = 1; n <= kStageCount; ++n) {
         const int i = n - 1;
         const eng::Vec2 p((i % 5 + 1) * fs.width / 6, (i / 5 + 1) * fs.height / 7);
-        place(frame.get(), "card/stage_icon.png", p, 0.8f, kFirstIconTag + i);
+        place(frame, "card/stage_icon.png", p, 0.8f, kFirstIconTag + i);
         if (i > clearStage) {
-            place(frame.get(), "card/stage_rock.png", p, 0.5f, -1);
+            place(frame, "card/stage_rock.png", p, 0.5f, -1);
             continue;
         }
         // The star goes on first so that the number stays readable above it.
-        if (i < clearStage) place(frame.get(), "card/clear_star.png", {p.x, p.y - 18}, 0.4f, -1);
+        if (i < clearStage) place(frame, "card/clear_star.png", {p.x, p.y - 18}, 0.4f, -1);
         if (auto label =
                 eng::Label::createWithSystemFont(std::to_string(n), assets::kLabelFont, 20)) {
             label->setPosition(p);

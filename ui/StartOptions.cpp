@@ -34,13 +34,12 @@ float optionFrameY(const eng::Size& vs) {
 
 void StartOptions::open() {
     const eng::Size vs = visibleSize();
-    auto frame = eng::Sprite::create("frm/setting_frame.png");
+    eng::Sprite* frame = layer_.addFrame(OptionLayer::FrameTag::Options, "frm/setting_frame.png",
+                                         {vs.width / 2, optionFrameY(vs)});
     if (!frame) return;
-    frame->setPosition(vs.width / 2, optionFrameY(vs));
-    layer_.addChild(frame, 0, OptionLayer::tagOf(OptionLayer::FrameTag::Options));
     const eng::Size fs = frame->getContentSize();
     const float fw = fs.width, fh = fs.height;
-    eng::Node* f = frame.get();
+    eng::Node* f = frame;
 
     place(f, "frm/option_index.png", {fw / 2, fh / 2}, 1.0f, -1);
     place(f, numbered("card/mark_", 0), {fw / 3, 4 * fh / 5}, 1.0f, 1);

@@ -9,13 +9,14 @@
 #include "engine/Sprite.h"
 #include "engine/Store.h"
 #include "manager/GameManager.h"
+#include "ui/FrameParts.h"
 #include "ui/OptionLayer.h"
 #include "ui/TitleFocus.h"
 
 namespace {
 
-constexpr const char* kSoundOnImage = "title/button_t5.png";
-constexpr const char* kSoundOffImage = "title/button_t6.png";
+using frameparts::kSoundOffImage;
+using frameparts::kSoundOnImage;
 constexpr double kOverlayCloseDelay = 0.5;
 constexpr float kEaseRate = 3.0f;
 

@@ -404,6 +404,13 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
         status = b.window->runLoop(*this);
         Store::getInstance().flush();
     }
+    // A run whose progress did not reach the disk must not look like a success.
+    const Store& store = Store::getInstance();
+    if (opts.headless && status == 0 && !store.lastFlushError().empty()) {
+        std::fprintf(stderr, "%s: the store '%s' was not saved (%s)\n", name, store.path().c_str(),
+                     store.lastFlushError().c_str());
+        status = 1;
+    }
     closeBackends(b);
     return status;
 }

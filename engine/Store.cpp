@@ -2,11 +2,15 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,9 +22,10 @@ namespace eng {
 
 namespace {
 
-// Set when an unreadable file could not be moved aside: it must never be overwritten, so every
-// flush to that path is refused until another file is opened.
-std::string g_blockedPath;
+Store::NoticeSink g_noticeSink;
+int (*g_folderSync)(int) = nullptr;
+
+constexpr int kMaxLinkHops = 16;
 
 bool validUtf8(std::string_view s) {
     size_t i = 0;
@@ -61,24 +66,8 @@ bool validUtf8(std::string_view s) {
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-// Text is UTF-8 with no control characters but line breaks and tabs; anything else means the
-// file is not ours (or was damaged) and must not be read key by key.
-bool looksLikeText(std::string_view s) {
-    for (unsigned char c : s)
-        if (isControl(c) && c != '\n' && c != '\r' && c != '\t') return false;
-    return validUtf8(s);
-}
-
-bool validKey(const std::string& key) {
-    if (key.empty() || key.find('=') != std::string::npos) return false;
-    for (unsigned char c : key)
-        if (isControl(c)) return false;
-    // A key that is not UTF-8 would make the whole file unreadable on the next start.
-    return validUtf8(key);
-}
-
 // The key as a log can show it: control bytes and non-ASCII as \xNN.
-std::string printable(const std::string& key) {
+std::string printable(std::string_view key) {
     std::string out;
     for (unsigned char c : key) {
         if (c >= 0x20 && c < 0x7F) {
@@ -113,37 +102,41 @@ bool parseInt(std::string_view s, int& out) {
     return true;
 }
 
-enum class ReadResult {
-    Ok,
-    Missing,
-    Unreadable
-};
-
-ReadResult readWhole(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return ReadResult::Unreadable;
-    }
-    out.clear();
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return ReadResult::Unreadable;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return ReadResult::Ok;
+bool blank(std::string_view line) {
+    for (char c : line)
+        if (c != ' ' && c != '\t') return false;
+    return true;
 }
 
-bool writeAll(int fd, const std::string& data) {
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a write lands in: the path with every symlink followed. A dangling link names the file
+// it would create; a loop is left to open() to report.
+std::string followLinks(const std::string& path) {
+    std::string p = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
+        if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return path;
+        std::string to(buf.data(), static_cast<size_t>(n));
+        p = to[0] == '/' ? to : folderOf(p) + "/" + to;
+    }
+    return path;
+}
+
+bool writeAll(int fd, std::string_view data) {
     size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -156,14 +149,128 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+// Reads at most limit + 1 bytes; false with errno on a read error.
+bool readUpTo(int fd, size_t limit, std::string& out) {
+    out.clear();
+    char buf[8192];
+    while (out.size() <= limit) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+int syncFolder(const std::string& dir) {
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return -1;
+    int r = g_folderSync ? g_folderSync(dfd) : ::fsync(dfd);
+    const int err = errno;
+    // A file system that cannot sync a folder at all says EINVAL: nothing more can be done there.
+    if (r != 0 && err == EINVAL && !g_folderSync) r = 0;
+    ::close(dfd);
+    errno = err;
+    return r;
+}
+
+std::string copyName(const std::string& target, int n) {
+    return n == 1 ? target + ".corrupt" : target + ".corrupt." + std::to_string(n);
+}
+
+// Removes temporary files that a killed flush left behind (only while we hold the lock).
+void removeStaleTemps(const std::string& target) {
+    const std::string prefix = baseOf(target) + ".tmp-";
+    const std::string dir = folderOf(target);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+            stale.push_back(dir + "/" + name);
+    }
+    ::closedir(d);
+    for (const auto& f : stale) {
+        struct stat st {};
+        if (::lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(f.c_str());
+    }
+}
+
+unsigned defaultMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0644u & ~static_cast<unsigned>(mask);
 }
 
 }  // namespace
+
+bool validStoreKey(std::string_view key) {
+    if (key.empty() || key.find('=') != std::string_view::npos) return false;
+    // A key that began with a byte-order mark would lose it when written first in the file.
+    if (key.substr(0, 3) == "\xEF\xBB\xBF") return false;
+    for (unsigned char c : key)
+        if (isControl(c)) return false;
+    // A key that is not UTF-8 would be skipped on the next start.
+    return validUtf8(key);
+}
+
+StoreText parseStoreText(std::string_view data) {
+    StoreText t;
+    if (data.size() > kStoreMaxBytes) {
+        t.tooLarge = true;
+        return t;
+    }
+    if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
+    int lineNo = 0;
+    size_t pos = 0;
+    while (pos < data.size()) {
+        ++lineNo;
+        size_t end = data.find_first_of("\r\n", pos);
+        std::string_view line = data.substr(pos, end == std::string_view::npos ? end : end - pos);
+        if (end == std::string_view::npos) {
+            pos = data.size();
+        } else {
+            pos = end + 1;
+            if (data[end] == '\r' && pos < data.size() && data[pos] == '\n') ++pos;
+        }
+        if (blank(line)) continue;
+        ++t.textLines;
+        const size_t eq = line.find('=');
+        const std::string_view key = line.substr(0, eq);
+        if (eq == std::string_view::npos || !validStoreKey(key)) {
+            t.skipped.push_back({lineNo, std::string(), false});
+            continue;
+        }
+        const std::string_view v = line.substr(eq + 1);
+        StoreValue val;
+        if (v == "true" || v == "false") {
+            val.isBool = true;
+            val.i = v == "true" ? 1 : 0;
+        } else if (!parseInt(v, val.i)) {
+            t.skipped.push_back({lineNo, std::string(key), false});
+            continue;
+        }
+        ++t.entries;
+        auto [it, fresh] = t.values.insert_or_assign(std::string(key), val);
+        if (!fresh) t.skipped.push_back({lineNo, it->first, true});
+    }
+    return t;
+}
+
+std::string formatStoreText(const std::map<std::string, StoreValue>& values) {
+    std::string text;
+    for (const auto& [k, v] : values) {
+        text += k;
+        text += '=';
+        text += v.isBool ? (v.i ? "true" : "false") : std::to_string(v.i);
+        text += '\n';
+    }
+    return text;
+}
 
 Store& Store::getInstance() {
     static Store* s = new Store();
@@ -181,51 +288,185 @@ std::string Store::defaultPath() {
     return p;
 }
 
+void Store::setNoticeSink(NoticeSink sink) { g_noticeSink = std::move(sink); }
+
+void Store::setFolderSyncForTests(int (*sync)(int fd)) { g_folderSync = sync; }
+
+void Store::notice(const std::string& text) {
+    if (g_noticeSink) {
+        g_noticeSink(text);
+    } else {
+        std::fprintf(stderr, "tavro: %s\n", text.c_str());
+        std::fflush(stderr);
+    }
+}
+
+void Store::releaseLock() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+}
+
 void Store::open(const std::string& path) {
-    path_ = path;
+    releaseLock();
     values_.clear();
-    g_blockedPath.clear();
+    path_ = path;
+    target_ = followLinks(path);
+    state_ = State::Saving;
+    hasMode_ = false;
+    mode_ = 0644;
+    pendingCopy_.clear();
+    copyPending_ = false;
+    failureTold_ = false;
+    lastFlushError_.clear();
+
+    const auto unreadable = [&](int err) {
+        releaseLock();
+        state_ = State::Unreadable;
+        log("store_unreadable:%s:%s", path_.c_str(), std::strerror(err));
+        notice("cannot read the store '" + path_ + "' (" + std::strerror(err) +
+               "); it is left as it is and nothing will be saved this time");
+    };
+    const auto refuse = [&](const std::string& text) {
+        releaseLock();
+        state_ = State::Refused;
+        notice(text);
+    };
+
+    // Read first, lock second: nothing is created beside a file we will not write. Once locked,
+    // a file that another game replaced in between is read again.
+    struct stat st {};
+    bool exists = false;
     std::string data;
-    const ReadResult r = readWhole(path, data);
-    if (r == ReadResult::Missing) return;
-    if (r == ReadResult::Ok && looksLikeText(data)) {
-        std::string_view rest(data);
-        int lineNo = 0;
-        while (!rest.empty()) {
-            ++lineNo;
-            const size_t nl = rest.find('\n');
-            std::string_view line = rest.substr(0, nl);
-            rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            if (line.empty()) continue;
-            const size_t eq = line.find('=');
-            const std::string key(line.substr(0, eq == std::string_view::npos ? line.size() : eq));
-            if (eq == std::string_view::npos || !validKey(key)) {
-                log("store_bad_line:%d", lineNo);
-                continue;
+    StoreText text;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // O_NONBLOCK: a FIFO must not hold up the launch; it is refused below.
+        const int fd = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno != ENOENT) return unreadable(errno);
+        exists = fd >= 0;
+        data.clear();
+        if (exists) {
+            if (::fstat(fd, &st) != 0) {
+                const int err = errno;
+                ::close(fd);
+                return unreadable(err);
             }
-            const std::string_view v = line.substr(eq + 1);
-            Value val;
-            if (v == "true" || v == "false") {
-                val.isBool = true;
-                val.i = v == "true" ? 1 : 0;
-            } else if (!parseInt(v, val.i)) {
-                log("store_bad_value:%d:%s", lineNo, printable(key).c_str());
-                continue;
+            if (!S_ISREG(st.st_mode)) {
+                ::close(fd);
+                log("store_not_a_file:%s", path_.c_str());
+                return refuse(
+                    "the store '" + path_ +
+                    "' is not a regular file; it is left alone and nothing will be saved");
             }
-            values_[key] = val;
+            const bool tooLarge = st.st_size > static_cast<off_t>(kStoreMaxBytes);
+            if (!tooLarge && !readUpTo(fd, kStoreMaxBytes, data)) {
+                const int err = errno;
+                ::close(fd);
+                return unreadable(err);
+            }
+            ::close(fd);
+            text = parseStoreText(tooLarge ? std::string_view() : std::string_view(data));
+            if (tooLarge) text.tooLarge = true;
+        } else {
+            text = StoreText();
+        }
+        // Plainly not a store: ours to move aside only when it is a plain file of this user, named
+        // directly (not through a link), with a copy name free.
+        if (exists && text.notAStore()) {
+            bool movable = target_ == path_ && st.st_uid == ::geteuid();
+            bool freeName = false;
+            for (int n = 1; n <= kStoreMaxCopies && !freeName; ++n) {
+                struct stat taken {};
+                freeName = ::lstat(copyName(target_, n).c_str(), &taken) != 0 && errno == ENOENT;
+            }
+            if (!movable || !freeName) {
+                log("store_not_a_store:%s:%s", path_.c_str(),
+                    text.tooLarge ? "too_large" : "no_entries");
+                return refuse("'" + path_ + "' is not a store (" +
+                              (text.tooLarge ? "larger than any store" : "no store entries") +
+                              ") and cannot be moved aside; it is left alone and nothing will be "
+                              "saved");
+            }
+        }
+        if (lockFd_ >= 0 || state_ == State::InUse) break;  // read under the lock: done
+
+        const std::string lockPath = target_ + ".lock";
+        lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lockFd_ < 0) {
+            // A missing folder or one we cannot write to: flushes will fail and say so.
+            if (errno != ENOENT)
+                log("store_lock_error:%s:%s", lockPath.c_str(), std::strerror(errno));
+            break;
+        }
+        if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            releaseLock();
+            if (err == EWOULDBLOCK) {
+                state_ = State::InUse;
+                log("store_in_use:%s", path_.c_str());
+                notice("the store '" + path_ +
+                       "' is in use by another running game; this one reads it and will not save");
+            } else {
+                log("store_lock_error:%s:%s", lockPath.c_str(), std::strerror(err));
+            }
+            break;
+        }
+        removeStaleTemps(target_);
+        struct stat now {};
+        const bool there = ::stat(target_.c_str(), &now) == 0;
+        if (there == exists && (!there || (now.st_ino == st.st_ino && now.st_dev == st.st_dev)))
+            break;
+    }
+    if (!exists) return;  // no file yet: an empty store, created by the first flush
+    hasMode_ = true;
+    mode_ = static_cast<unsigned>(st.st_mode) & 07777u;
+
+    if (!text.notAStore()) {
+        for (const auto& s : text.skipped) {
+            if (s.duplicate)
+                log("store_duplicate_key:%d:%s", s.line, printable(s.key).c_str());
+            else if (s.key.empty())
+                log("store_bad_line:%d", s.line);
+            else
+                log("store_bad_value:%d:%s", s.line, printable(s.key).c_str());
+        }
+        values_ = std::move(text.values);
+        if (!text.skipped.empty() && state_ == State::Saving) {
+            pendingCopy_ = std::move(data);
+            copyPending_ = true;
         }
         return;
     }
-    // Not readable as our text: keep it aside before anything can write over it.
-    log("store_unreadable:%s", path.c_str());
-    const std::string kept = path + ".corrupt";
-    if (::rename(path.c_str(), kept.c_str()) == 0) {
-        log("store_kept_corrupt:%s", kept.c_str());
-    } else {
-        log("store_keep_corrupt_error:%s:%s", kept.c_str(), std::strerror(errno));
-        g_blockedPath = path;
+
+    log("store_not_a_store:%s:%s", path_.c_str(), text.tooLarge ? "too_large" : "no_entries");
+    if (state_ == State::InUse) return;
+    const char* why = text.tooLarge ? "larger than any store" : "no store entries";
+    std::string movedTo;
+    for (int n = 1; n <= kStoreMaxCopies && movedTo.empty(); ++n) {
+        const std::string name = copyName(target_, n);
+        if (::link(target_.c_str(), name.c_str()) == 0) {
+            if (::unlink(target_.c_str()) == 0) {
+                movedTo = name;
+            } else {
+                ::unlink(name.c_str());
+                break;
+            }
+        } else if (errno != EEXIST) {
+            // No hard links here: a rename onto a name that is free (we hold the lock).
+            struct stat taken {};
+            if (::lstat(name.c_str(), &taken) != 0 && errno == ENOENT &&
+                ::rename(target_.c_str(), name.c_str()) == 0)
+                movedTo = name;
+            break;
+        }
     }
+    if (movedTo.empty())
+        return refuse("'" + path_ + "' is not a store (" + why +
+                      ") and cannot be moved aside; it is left alone and nothing will be saved");
+    log("store_kept_aside:%s", movedTo.c_str());
+    syncFolder(folderOf(target_));
+    hasMode_ = false;
+    notice("'" + path_ + "' is not a store (" + why + "); it was moved to '" + movedTo +
+           "' and a new store is started");
 }
 
 int Store::getIntegerForKey(const std::string& key, int def) const {
@@ -239,60 +480,99 @@ bool Store::getBoolForKey(const std::string& key, bool def) const {
 }
 
 void Store::setIntegerForKey(const std::string& key, int value) {
-    if (!validKey(key)) {
+    if (!validStoreKey(key)) {
         log("store_key_refused:%s", printable(key).c_str());
         return;
     }
-    values_[key] = Value{false, value};
+    values_[key] = StoreValue{false, value};
 }
 
 void Store::setBoolForKey(const std::string& key, bool value) {
-    if (!validKey(key)) {
+    if (!validStoreKey(key)) {
         log("store_key_refused:%s", printable(key).c_str());
         return;
     }
-    values_[key] = Value{true, value ? 1 : 0};
+    values_[key] = StoreValue{true, value ? 1 : 0};
 }
 
 bool Store::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
+// Copies the original bytes of a store with skipped lines to the first free copy name.
+bool Store::keepCopy(std::string& error) {
+    for (int n = 1; n <= kStoreMaxCopies; ++n) {
+        const std::string name = copyName(target_, n);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            error = std::string("keep_copy:") + std::strerror(errno);
+            return false;
+        }
+        const bool ok = writeAll(fd, pendingCopy_) && ::fsync(fd) == 0;
+        const int err = errno;
+        if (::close(fd) != 0 || !ok) {
+            ::unlink(name.c_str());
+            error = std::string("keep_copy:") + std::strerror(ok ? errno : err);
+            return false;
+        }
+        log("store_kept_copy:%s", name.c_str());
+        notice("the store '" + path_ +
+               "' had damaged lines; they were skipped and the file as it was is kept in '" + name +
+               "'");
+        return true;
+    }
+    error =
+        "keep_copy:" + std::to_string(kStoreMaxCopies) + " copies of damaged stores kept already";
+    return false;
+}
+
 bool Store::flush() {
     if (path_.empty()) {
         log("store_flush_error:no_file");
+        lastFlushError_ = "no store file";
         return false;
     }
-    if (!g_blockedPath.empty() && g_blockedPath == path_) {
-        log("store_flush_error:%s:unreadable_file_kept", path_.c_str());
-        return false;
-    }
-    std::string text;
-    for (const auto& [k, v] : values_) {
-        text += k;
-        text += '=';
-        text += v.isBool ? (v.i ? "true" : "false") : std::to_string(v.i);
-        text += '\n';
-    }
-    const std::string tmp = path_ + ".tmp";
-    const auto fail = [&](const char* step, int fd) {
-        const int err = errno;
-        if (fd >= 0) ::close(fd);
-        ::unlink(tmp.c_str());
-        log("store_flush_error:%s:%s:%s", path_.c_str(), step, std::strerror(err));
+    if (state_ != State::Saving) return false;  // told once at open
+
+    const auto fail = [&](const std::string& reason) {
+        log("store_flush_error:%s:%s", path_.c_str(), reason.c_str());
+        lastFlushError_ = reason;
+        if (!failureTold_) {
+            failureTold_ = true;
+            notice("could not save the store '" + path_ + "' (" + reason + ")");
+        }
         return false;
     };
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("open", -1);
-    if (!writeAll(fd, text)) return fail("write", fd);
-    if (::fsync(fd) != 0) return fail("fsync", fd);
-    if (::close(fd) != 0) return fail("close", -1);
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) return fail("rename", -1);
-    // The rename itself is only durable once the folder is synced.
-    const std::string dir = folderOf(path_);
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    if (copyPending_) {
+        std::string error;
+        if (!keepCopy(error)) return fail(error);
+        copyPending_ = false;
+        pendingCopy_.clear();
+        pendingCopy_.shrink_to_fit();
     }
+
+    const std::string text = formatStoreText(values_);
+    std::string tmp = target_ + ".tmp-XXXXXX";
+    const auto stepFailed = [&](const char* step, int fd, bool made) {
+        const std::string reason = std::string(step) + ":" + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        if (made) ::unlink(tmp.c_str());
+        return fail(reason);
+    };
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return stepFailed("open", -1, false);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    if (!hasMode_) {
+        mode_ = defaultMode();
+        hasMode_ = true;
+    }
+    if (::fchmod(fd, static_cast<mode_t>(mode_)) != 0) return stepFailed("chmod", fd, true);
+    if (!writeAll(fd, text)) return stepFailed("write", fd, true);
+    if (::fsync(fd) != 0) return stepFailed("fsync", fd, true);
+    if (::close(fd) != 0) return stepFailed("close", -1, true);
+    if (::rename(tmp.c_str(), target_.c_str()) != 0) return stepFailed("rename", -1, true);
+    // The rename itself is only durable once the folder is synced.
+    if (syncFolder(folderOf(target_)) != 0) return stepFailed("fsync_folder", -1, false);
+    lastFlushError_.clear();
     ++flushCount_;
     return true;
 }

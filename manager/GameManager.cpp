@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 #include <stdexcept>
 
@@ -29,6 +30,33 @@ int bitMask(int bit) {
 
 }  // namespace
 
+int StoreKey::readInt(const char* key) {
+    struct Range {
+        const char* key;
+        int def, lo, hi;
+    };
+    // Bit sets take any value; every other key only the values its readers can use.
+    static const Range ranges[] = {
+        {SettingFlag, SettingFlagDefault, INT_MIN, INT_MAX},
+        {ComStrength, ComStrengthDefault, 0, 4},
+        {FieldType, FieldTypeDefault, 0, 2},
+        {FlipSpeed, FlipSpeedDefault, 0, 2},
+        {SimpleCardType, SimpleCardTypeDefault ? 1 : 0, 0, 1},
+        {TutorialFlag, TutorialFlagDefault, INT_MIN, INT_MAX},
+        {ClearStage, ClearStageDefault, 0, 30},
+        {StartUpCount, StartUpCountDefault, 0, INT_MAX},
+    };
+    for (const Range& r : ranges) {
+        if (std::strcmp(r.key, key) != 0) continue;
+        const int v = store().getIntegerForKey(key, r.def);
+        if (v >= r.lo && v <= r.hi) return v;
+        eng::log("store_value_out_of_range:%s:%d", key, v);
+        return r.def;
+    }
+    eng::log("store_unknown_key:%s", key);
+    return store().getIntegerForKey(key, 0);
+}
+
 GameManager* GameManager::mGameManager = nullptr;
 Navigator* GameManager::navigator_ = nullptr;
 
@@ -51,7 +79,7 @@ void GameManager::initialize() {
     gameType = 0;
     isLoadedAd = false;
     isJapanese = false;
-    int flag = store().getIntegerForKey(StoreKey::SettingFlag, StoreKey::SettingFlagDefault);
+    int flag = StoreKey::readInt(StoreKey::SettingFlag);
     soundOn = (flag & bitMask(kSoundOffBit)) == 0;
 }
 
@@ -65,7 +93,7 @@ bool GameManager::getSoundOn() { return soundOn; }
 int GameManager::getGameType() { return gameType; }
 
 bool GameManager::countStartUp(int8_t interval) {
-    int count = store().getIntegerForKey(StoreKey::StartUpCount, StoreKey::StartUpCountDefault);
+    int count = StoreKey::readInt(StoreKey::StartUpCount);
     // An edited store could hold the largest int; the count then stays there instead of wrapping.
     store().setIntegerForKey(StoreKey::StartUpCount, count < INT_MAX ? count + 1 : count);
     store().flush();
@@ -79,14 +107,14 @@ bool GameManager::countStartUp(int8_t interval) {
 }
 
 void GameManager::saveClearStage(int stage) {
-    int stored = store().getIntegerForKey(StoreKey::ClearStage, StoreKey::ClearStageDefault);
+    int stored = StoreKey::readInt(StoreKey::ClearStage);
     if (stored >= stage) return;
     store().setIntegerForKey(StoreKey::ClearStage, stage);
     store().flush();
 }
 
 void GameManager::saveSettingFlag(int8_t bit, bool set) {
-    int flag = store().getIntegerForKey(StoreKey::SettingFlag, StoreKey::SettingFlagDefault);
+    int flag = StoreKey::readInt(StoreKey::SettingFlag);
     int mask = bitMask(bit);
     flag = set ? (flag | mask) : (flag & ~mask);
     eng::log("save_settingFlag:%d", flag);
@@ -95,7 +123,7 @@ void GameManager::saveSettingFlag(int8_t bit, bool set) {
 }
 
 void GameManager::saveTutorialFlag(int bit) {
-    int flag = store().getIntegerForKey(StoreKey::TutorialFlag, StoreKey::TutorialFlagDefault);
+    int flag = StoreKey::readInt(StoreKey::TutorialFlag);
     store().setIntegerForKey(StoreKey::TutorialFlag, flag | bitMask(bit));
     store().flush();
 }

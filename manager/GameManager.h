@@ -33,6 +33,10 @@ inline constexpr const char* StartUpCount = "StartUpCount";  // int
 inline constexpr int StartUpCountDefault = 0;
 inline constexpr const char* ReviewDone = "reviewDone";  // bool
 inline constexpr bool ReviewDoneDefault = false;
+
+/// The stored integer under one of the integer keys above (SimpleCardType reads as 0 or 1), or the
+/// key's default when it is absent or outside the values the game can use (a line is logged).
+int readInt(const char* key);
 }  // namespace StoreKey
 
 /// The settings saveOtherSetting stores, by their key.

@@ -49,15 +49,12 @@ bool MainScene::init() {
 }
 
 void MainScene::readSettings(match::GameType type) {
-    eng::Store& store = eng::Store::getInstance();
     buttonOffset = 21;
     layout = GameManager::getInstance()->getLayout();
-    match_.configure(type,
-                     store.getIntegerForKey(StoreKey::ComStrength, StoreKey::ComStrengthDefault),
-                     store.getIntegerForKey(StoreKey::FlipSpeed, StoreKey::FlipSpeedDefault));
-    isSimpleCardType =
-        store.getBoolForKey(StoreKey::SimpleCardType, StoreKey::SimpleCardTypeDefault);
-    tutorialFlags = store.getIntegerForKey(StoreKey::TutorialFlag, StoreKey::TutorialFlagDefault);
+    match_.configure(type, StoreKey::readInt(StoreKey::ComStrength),
+                     StoreKey::readInt(StoreKey::FlipSpeed));
+    isSimpleCardType = StoreKey::readInt(StoreKey::SimpleCardType) != 0;
+    tutorialFlags = StoreKey::readInt(StoreKey::TutorialFlag);
     isBgmStarted = false;
     isSeLoaded = false;
 }
@@ -103,12 +100,10 @@ void MainScene::addLayers() {
 }
 
 void MainScene::openFirstScreen(match::GameType type) {
-    eng::Store& store = eng::Store::getInstance();
     switch (type) {
         case match::GameType::Stage: {
             // A player who has cleared a stage chooses where to play; a new one starts at stage 1.
-            const int cleared =
-                store.getIntegerForKey(StoreKey::ClearStage, StoreKey::ClearStageDefault);
+            const int cleared = StoreKey::readInt(StoreKey::ClearStage);
             isOptionScreen = cleared > 0;
             if (cleared <= 0) {
                 match_.setStage(1);
@@ -119,8 +114,7 @@ void MainScene::openFirstScreen(match::GameType type) {
         }
         case match::GameType::VersusCom:
             isOptionScreen = false;
-            match_.setLines(
-                store.getIntegerForKey(StoreKey::FieldType, StoreKey::FieldTypeDefault) + 4);
+            match_.setLines(StoreKey::readInt(StoreKey::FieldType) + 4);
             break;
         default:
             isOptionScreen = true;

@@ -151,15 +151,11 @@ void SettingsMenu::press(SettingButton b) {
 }
 
 void SettingsMenu::greyAllButStored(eng::Node* menu) const {
-    const eng::Store& s = eng::Store::getInstance();
-    greyRowBut(menu, SettingRow::ComStrength,
-               s.getIntegerForKey(StoreKey::ComStrength, StoreKey::ComStrengthDefault));
-    greyRowBut(menu, SettingRow::FieldType,
-               s.getIntegerForKey(StoreKey::FieldType, StoreKey::FieldTypeDefault));
+    greyRowBut(menu, SettingRow::ComStrength, StoreKey::readInt(StoreKey::ComStrength));
+    greyRowBut(menu, SettingRow::FieldType, StoreKey::readInt(StoreKey::FieldType));
     greyRowBut(menu, SettingRow::FaceStyle,
-               s.getBoolForKey(StoreKey::SimpleCardType, StoreKey::SimpleCardTypeDefault) ? 1 : 0);
-    greyRowBut(menu, SettingRow::FlipSpeed,
-               s.getIntegerForKey(StoreKey::FlipSpeed, StoreKey::FlipSpeedDefault));
+               StoreKey::readInt(StoreKey::SimpleCardType) != 0 ? 1 : 0);
+    greyRowBut(menu, SettingRow::FlipSpeed, StoreKey::readInt(StoreKey::FlipSpeed));
 }
 
 bool SettingsMenu::closeTouched(eng::Vec2 point) const {

@@ -46,8 +46,7 @@ int StageSelect::touchedStage(eng::Vec2 point) const {
     if (!frame) return 0;
     const eng::Vec2 p = frame->convertToNodeSpace(point);
     // The store decides what is open, not the screen: it may have changed since it was drawn.
-    const int cleared = eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage,
-                                                                   StoreKey::ClearStageDefault);
+    const int cleared = StoreKey::readInt(StoreKey::ClearStage);
     for (int i = 0; i < kStageCount; ++i) {
         if (!hits(frame, kFirstIconTag + i, p)) continue;
         if (i > cleared) continue;  // locked

@@ -51,8 +51,7 @@ bool TitleScene::init() {
         addChild(bg, 0, kTagBackground);
     }
 
-    const int flag = eng::Store::getInstance().getIntegerForKey(StoreKey::SettingFlag,
-                                                                StoreKey::SettingFlagDefault);
+    const int flag = StoreKey::readInt(StoreKey::SettingFlag);
     soundButtonOn = (flag & 2) == 0;
 
     addMenu();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <vector>
@@ -97,7 +98,8 @@ TEST_F(ManagerTest, ReviewPromptComesBackOnAStoredCountFromAnEarlierRun) {
     for (const Case& c : cases) {
         seedStore({{StoreKey::StartUpCount, c.stored}});
         EXPECT_EQ(gm()->countStartUp(30), c.prompt) << "stored " << c.stored;
-        EXPECT_EQ(fileInt(StoreKey::StartUpCount, INT_MIN), c.stored + 1);
+        // A negative count is no count: it reads as 0.
+        EXPECT_EQ(fileInt(StoreKey::StartUpCount, INT_MIN), std::max(c.stored, 0) + 1);
     }
 }
 
@@ -129,6 +131,59 @@ TEST_F(ManagerTest, CountAtTheLargestIntStaysThere) {
 
 // ---------------------------------------------------------------------------------------------
 // Records and settings
+
+TEST_F(ManagerTest, EveryStoredIntegerIsReadThroughTheRangeOfItsKey) {
+    struct Case {
+        const char* key;
+        int stored, reads;
+    };
+    const Case cases[] = {
+        {StoreKey::ComStrength, 0, 0},
+        {StoreKey::ComStrength, 4, 4},
+        {StoreKey::ComStrength, 5, 1},
+        {StoreKey::ComStrength, -1, 1},
+        {StoreKey::FieldType, 2, 2},
+        {StoreKey::FieldType, 3, 1},
+        {StoreKey::FieldType, -4, 1},
+        {StoreKey::FieldType, INT_MAX, 1},
+        {StoreKey::FlipSpeed, 0, 0},
+        {StoreKey::FlipSpeed, 3, 1},
+        {StoreKey::SimpleCardType, 1, 1},
+        {StoreKey::SimpleCardType, 2, 0},
+        {StoreKey::ClearStage, 30, 30},
+        {StoreKey::ClearStage, 31, 0},
+        {StoreKey::ClearStage, -1, 0},
+        {StoreKey::StartUpCount, INT_MAX, INT_MAX},
+        {StoreKey::StartUpCount, -1, 0},
+        {StoreKey::SettingFlag, -1, -1},
+        {StoreKey::SettingFlag, INT_MIN, INT_MIN},
+        {StoreKey::TutorialFlag, 0x7fffffff, 0x7fffffff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
+        seedStore({{c.key, c.stored}});
+        log_.clear();
+        EXPECT_EQ(StoreKey::readInt(c.key), c.reads);
+        EXPECT_EQ(log_.count("store_value_out_of_range:" + std::string(c.key) + ":" +
+                             std::to_string(c.stored)),
+                  c.reads == c.stored ? 0 : 1);
+    }
+    // Absent keys read their defaults without a word.
+    store().clear();
+    seedStore({});
+    log_.clear();
+    EXPECT_EQ(StoreKey::readInt(StoreKey::ComStrength), 1);
+    EXPECT_EQ(StoreKey::readInt(StoreKey::FieldType), 1);
+    EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(ManagerTest, AStoredClearStageOrCountOutsideItsRangeIsReplacedByTheNextSave) {
+    seedStore({{StoreKey::ClearStage, 99}, {StoreKey::StartUpCount, -5}});
+    gm()->saveClearStage(3);
+    EXPECT_EQ(fileInt(StoreKey::ClearStage, -1), 3);
+    gm()->countStartUp(30);
+    EXPECT_EQ(fileInt(StoreKey::StartUpCount, -1), 1);
+}
 
 TEST_F(ManagerTest, ClearStageOnlyGrows) {
     struct Case {

@@ -232,6 +232,20 @@ TEST(RunnerTest, VersionHelpAndABadCommandLine) {
     EXPECT_EQ(r.out, "");
 }
 
+TEST(RunnerTest, AHeadlessRunWhoseLastSaveFailedExitsNonZeroWithTheReason) {
+    TempDir dir;
+    const std::string store = dir.file("no/such/folder/store.txt");
+    const Result r = run(dir, {"--headless", "--script", "-", "--store", store}, "wait 1\ndump\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("tavro: the store '" + store +
+                         "' was not saved (open:No such file or directory)"),
+              std::string::npos)
+        << r.err;
+    // The same store saved once the folder is there: success again.
+    platformtest::fs::create_directories(dir.file("no/such/folder"));
+    EXPECT_EQ(run(dir, {"--headless", "--script", "-", "--store", store}, "wait 1\n").status, 0);
+}
+
 TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadValues) {
     const auto parse = [](std::vector<std::string> args, eng::LaunchOptions& o, std::string& err) {
         args.insert(args.begin(), "tavro");

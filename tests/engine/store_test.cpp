@@ -1,11 +1,18 @@
-// The key/value store: round trips, defaults, tolerant reading, refused keys, failed and
-// interrupted flushes. It holds the player's progress, so every way of losing it is tried here.
+// The key/value store on real files: round trips, defaults, damaged, foreign, unreadable, shared
+// and linked files, refused keys, failed and interrupted flushes. It holds the player's progress,
+// so every way of losing it is tried here.
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,10 +33,17 @@ protected:
     std::string path = dir.file("store.txt");
     eng::LogCapture logs;
 
-    void SetUp() override { store.clear(); }
+    std::vector<std::string> notices;
+
+    void SetUp() override {
+        store.clear();
+        eng::Store::setNoticeSink([this](const std::string& t) { notices.push_back(t); });
+    }
     void TearDown() override {
         store.clear();
         store.open(dir.file("unused.txt"));
+        eng::Store::setNoticeSink({});
+        eng::Store::setFolderSyncForTests(nullptr);
     }
 };
 
@@ -81,21 +95,54 @@ TEST_F(StoreTest, AbsentKeysReadTheirDefaultAndBooleansReadAsNumbers) {
     EXPECT_TRUE(store.hasKey("on"));
 }
 
+// Runs fn in a child process (a second game, or one with other limits); its result is the exit
+// status.
+int inChild(const std::function<int()>& fn) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        eng::Log::setSink({});
+        eng::Store::setNoticeSink([](const std::string&) {});
+        ::_exit(fn());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The names in the test folder, sorted.
+std::vector<std::string> listing(const platformtest::fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : platformtest::fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const char* const kRealStore = "ClearStage=12\n"
+                               "ComStrength=3\n"
+                               "FieldType=2\n"
+                               "FlipSpeed=0\n"
+                               "SimpleCardType=true\n"
+                               "StartUpCount=41\n"
+                               "reviewDone=false\n"
+                               "settingFlag=2\n"
+                               "tutorialFlag=3\n";
+
 TEST_F(StoreTest, MalformedLinesAndUnknownValuesAreSkippedWithALogLine) {
-    writeFile(path,
-              "a=1\n"            // 1 good
-              "noequals\n"       // 2 malformed
-              "b=true\r\n"       // 3 good (CRLF)
-              "=5\n"             // 4 malformed: no key
-              "c=12x\n"          // 5 unknown value
-              "d=\n"             // 6 unknown value
-              "e=99999999999\n"  // 7 out of range
-              "f=TRUE\n"         // 8 unknown value
-              "\n"               // 9 blank: fine
-              "g=-3\n"           // 10 good
-              "h= 4\n"           // 11 unknown value
-              "i=--1\n"          // 12 unknown value
-              "a=2\n");          // 13 good: the later line wins
+    const std::string text = "a=1\n"            // 1 good
+                             "noequals\n"       // 2 malformed
+                             "b=true\r\n"       // 3 good (CRLF)
+                             "=5\n"             // 4 malformed: no key
+                             "c=12x\n"          // 5 unknown value
+                             "d=\n"             // 6 unknown value
+                             "e=99999999999\n"  // 7 out of range
+                             "f=TRUE\n"         // 8 unknown value
+                             "\n"               // 9 blank: fine
+                             "g=-3\n"           // 10 good
+                             "h= 4\n"           // 11 unknown value
+                             "i=--1\n"          // 12 unknown value
+                             "a=2\n";           // 13 good: the later line wins
+    writeFile(path, text);
     store.open(path);
     EXPECT_EQ(store.getIntegerForKey("a"), 2);
     EXPECT_TRUE(store.getBoolForKey("b"));
@@ -105,52 +152,330 @@ TEST_F(StoreTest, MalformedLinesAndUnknownValuesAreSkippedWithALogLine) {
     const std::vector<std::string> expected = {
         "store_bad_line:2",     "store_bad_line:4",     "store_bad_value:5:c",
         "store_bad_value:6:d",  "store_bad_value:7:e",  "store_bad_value:8:f",
-        "store_bad_value:11:h", "store_bad_value:12:i",
+        "store_bad_value:11:h", "store_bad_value:12:i", "store_duplicate_key:13:a",
     };
     EXPECT_EQ(logs.lines(), expected);
-    // Readable text is not moved aside.
+    EXPECT_EQ(store.state(), eng::Store::State::Saving);
+    // Nothing is copied until something would write over the file...
     EXPECT_FALSE(platformtest::fs::exists(path + ".corrupt"));
+    EXPECT_TRUE(notices.empty());
+    // ...and then the file as it was is kept first.
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readFile(path + ".corrupt"), text);
+    EXPECT_EQ(readFile(path), "a=2\nb=true\ng=-3\n");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(path + ".corrupt"), std::string::npos) << notices[0];
+    // The next flush has nothing more to keep.
+    store.setIntegerForKey("a", 3);
+    ASSERT_TRUE(store.flush());
+    EXPECT_FALSE(platformtest::fs::exists(path + ".corrupt.2"));
+    EXPECT_EQ(readFile(path + ".corrupt"), text);
 }
 
-TEST_F(StoreTest, AnUnreadableFileIsKeptBesideTheStoreBeforeAnythingOverwritesIt) {
+TEST_F(StoreTest, LineEndsOfEverySystemAndAByteOrderMarkReadAlike) {
     const struct {
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"binary with NUL", std::string("ComStrength=3\n\0\0\x01\x02", 18)},
-        {"not UTF-8", "ComStrength=3\n\xff\xfe\xfd=1\n"},
-        {"truncated UTF-8", "ComStrength=3\nkey\xe6\x97=1\n"},
-        {"control characters", "ComStrength=3\x1b[2J\n"},
-        {"overlong UTF-8", "k\xc0\xaf=1\n"},
+        {"LF", "a=1\nb=true\nc=-5\n"},
+        {"CRLF", "a=1\r\nb=true\r\nc=-5\r\n"},
+        {"CR only", "a=1\rb=true\rc=-5\r"},
+        {"mixed", "a=1\r\nb=true\rc=-5\n"},
+        {"no final line end", "a=1\nb=true\nc=-5"},
+        {"BOM", "\xEF\xBB\xBF"
+                "a=1\nb=true\nc=-5\n"},
+        {"BOM and CRLF", "\xEF\xBB\xBF"
+                         "a=1\r\nb=true\r\nc=-5\r\n"},
+        {"blank lines between", "\n\na=1\r\n\r\n  \nb=true\n\t\nc=-5\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        platformtest::fs::remove(path + ".corrupt");
+        platformtest::fs::remove(path);
         writeFile(path, c.bytes);
         logs.clear();
         store.open(path);
+        EXPECT_EQ(store.getIntegerForKey("a"), 1);
+        EXPECT_TRUE(store.getBoolForKey("b"));
+        EXPECT_EQ(store.getIntegerForKey("c"), -5);
+        EXPECT_FALSE(store.hasKey("\xEF\xBB\xBF"
+                                  "a"));
+        EXPECT_TRUE(logs.lines().empty()) << logs.lines()[0];
+        ASSERT_TRUE(store.flush());
+        EXPECT_EQ(readFile(path), "a=1\nb=true\nc=-5\n");
+        // Nothing was lost, so nothing is kept aside.
+        EXPECT_FALSE(platformtest::fs::exists(path + ".corrupt"));
+    }
+    EXPECT_TRUE(notices.empty());
+}
+
+// One damaged byte anywhere loses its own line and no other.
+TEST_F(StoreTest, AByteFlippedInAnyLineLosesThatLineOnly) {
+    std::vector<std::pair<std::string, std::string>> entries;  // key, value text
+    for (std::string_view rest = kRealStore; !rest.empty();) {
+        const size_t nl = rest.find('\n'), eq = rest.find('=');
+        entries.emplace_back(rest.substr(0, eq), rest.substr(eq + 1, nl - eq - 1));
+        rest.remove_prefix(nl + 1);
+    }
+    ASSERT_EQ(entries.size(), 9u);
+    int cases = 0;
+    size_t lineStart = 0;
+    for (size_t line = 0; line < entries.size(); ++line) {
+        const size_t lineLen = entries[line].first.size() + 1 + entries[line].second.size();
+        for (size_t at = lineStart; at < lineStart + lineLen; ++at) {
+            using Flip = char (*)(char);
+            for (const Flip flip : {+[](char c) { return static_cast<char>(c ^ 0x80); },
+                                    +[](char) { return '\0'; }, +[](char) { return '\x1b'; }}) {
+                std::string bytes = kRealStore;
+                bytes[at] = flip(bytes[at]);
+                SCOPED_TRACE("line " + std::to_string(line + 1) + ", byte " + std::to_string(at));
+                platformtest::fs::remove(path + ".corrupt");
+                writeFile(path, bytes);
+                logs.clear();
+                store.open(path);
+                for (size_t k = 0; k < entries.size(); ++k) {
+                    const auto& [key, value] = entries[k];
+                    if (k == line) {
+                        EXPECT_FALSE(store.hasKey(key));
+                    } else if (value == "true" || value == "false") {
+                        EXPECT_EQ(store.getBoolForKey(key, value != "true"), value == "true");
+                    } else {
+                        EXPECT_EQ(store.getIntegerForKey(key, -1), std::stoi(value)) << key;
+                    }
+                }
+                ASSERT_EQ(logs.lines().size(), 1u);
+                EXPECT_NE(logs.lines()[0].find(":" + std::to_string(line + 1)), std::string::npos)
+                    << logs.lines()[0];
+                ASSERT_TRUE(store.flush());
+                EXPECT_EQ(readFile(path + ".corrupt"), bytes);
+                ++cases;
+            }
+        }
+        lineStart += lineLen + 1;
+    }
+    EXPECT_GT(cases, 300);
+}
+
+TEST_F(StoreTest, EveryDamagedStoreIsKeptUnderItsOwnNameUpToFiveCopies) {
+    // A copy left by an earlier version of the game counts as the first.
+    writeFile(path + ".corrupt", "ClearStage=30\n");
+    std::vector<std::string> damaged;
+    for (int n = 0; n < 4; ++n) {
+        damaged.push_back("ClearStage=" + std::to_string(n) + "\nbroken line " + std::to_string(n) +
+                          "\n");
+        writeFile(path, damaged.back());
+        store.open(path);
+        EXPECT_EQ(store.getIntegerForKey("ClearStage"), n);
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_EQ(readFile(path + ".corrupt"), "ClearStage=30\n");
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(readFile(path + ".corrupt." + std::to_string(n + 2)), damaged[n]);
+
+    // With five copies kept, a sixth damaged store is not written over: the save fails and says why.
+    const std::string sixth = "ClearStage=9\nbroken again\n";
+    writeFile(path, sixth);
+    notices.clear();
+    store.open(path);
+    EXPECT_EQ(store.getIntegerForKey("ClearStage"), 9);
+    store.setIntegerForKey("ClearStage", 10);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(readFile(path), sixth);
+    EXPECT_FALSE(platformtest::fs::exists(path + ".corrupt.6"));
+    EXPECT_NE(store.lastFlushError().find("5 copies"), std::string::npos) << store.lastFlushError();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("could not save"), std::string::npos) << notices[0];
+
+    // Once the player clears a copy away, the next save keeps the damaged file there and goes on.
+    platformtest::fs::remove(path + ".corrupt.3");
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readFile(path + ".corrupt.3"), sixth);
+    EXPECT_EQ(readFile(path), "ClearStage=10\n");
+    EXPECT_TRUE(store.lastFlushError().empty());
+}
+
+TEST_F(StoreTest, AFileThatIsPlainlyNotAStoreIsMovedAsideWhole) {
+    std::string big;
+    while (big.size() <= eng::kStoreMaxBytes) big += "ComStrength=3\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a README",
+         "# Tavro\n\nA card game of Concentration.\n\n## Building\n\n    tools/play.sh\n"},
+        {"zeros left by a crash", std::string(4096, '\0')},
+        {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        {"larger than any store", big},
+        {"not UTF-8 anywhere", "\xff\xfe\xfd=1\nk\xc0\xaf=1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : platformtest::fs::directory_iterator(dir.path()))
+            platformtest::fs::remove_all(e.path());
+        writeFile(path, c.bytes);
+        notices.clear();
+        logs.clear();
+        store.open(path);
+        EXPECT_EQ(store.state(), eng::Store::State::Saving);
         EXPECT_FALSE(store.hasKey("ComStrength"));
-        EXPECT_TRUE(logs.has("store_unreadable:" + path));
-        ASSERT_EQ(readFile(path + ".corrupt"), c.bytes);
+        ASSERT_TRUE(platformtest::fs::exists(path + ".corrupt"));
+        EXPECT_TRUE(readFile(path + ".corrupt") == c.bytes);
         EXPECT_FALSE(platformtest::fs::exists(path));
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find("is not a store"), std::string::npos) << notices[0];
 
         store.setIntegerForKey("ComStrength", 2);
         ASSERT_TRUE(store.flush());
         EXPECT_EQ(readFile(path), "ComStrength=2\n");
-        EXPECT_EQ(readFile(path + ".corrupt"), c.bytes);
+        EXPECT_TRUE(readFile(path + ".corrupt") == c.bytes);
     }
 }
 
-TEST_F(StoreTest, AnUnreadableFileThatCannotBeMovedAsideIsNeverOverwritten) {
-    const std::string garbage("\x89PNG\r\n\x1a\n\0\0", 10);
-    writeFile(path, garbage);
-    // A folder in the way of the .corrupt name makes the rename fail.
-    platformtest::fs::create_directories(path + ".corrupt/in-the-way");
-    store.open(path);
-    store.setIntegerForKey("ClearStage", 4);
+TEST_F(StoreTest, AFileThatIsNotAStoreAndNotOursToMoveIsNeverWritten) {
+    const std::string readme = "# Notes\n\nNothing here is a setting.\n";
+    const struct {
+        const char* what;
+        std::function<void()> make;  // makes path (and whatever it needs)
+        std::string bytes;           // what path reads before and after
+    } cases[] = {
+        {"reached through a link",
+         [&] {
+             writeFile(dir.file("README.md"), readme);
+             platformtest::fs::create_symlink("README.md", path);
+         },
+         readme},
+        {"every copy name taken",
+         [&] {
+             writeFile(path, readme);
+             for (int n = 1; n <= eng::kStoreMaxCopies; ++n)
+                 writeFile(path + (n == 1 ? ".corrupt" : ".corrupt." + std::to_string(n)), "x=1\n");
+         },
+         readme},
+        {"another user's file",
+         [&] {
+             writeFile(path, readme);
+             if (::geteuid() == 0) (void)!::chown(path.c_str(), 65534, 65534);
+         },
+         readme},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "another user's file" && ::geteuid() != 0) continue;
+        for (const auto& e : platformtest::fs::directory_iterator(dir.path()))
+            platformtest::fs::remove_all(e.path());
+        c.make();
+        const auto before = listing(dir.path());
+        notices.clear();
+        store.open(path);
+        EXPECT_EQ(store.state(), eng::Store::State::Refused);
+        store.setIntegerForKey("ClearStage", 4);
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(readFile(path), c.bytes);
+        EXPECT_EQ(listing(dir.path()), before);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find("left alone"), std::string::npos) << notices[0];
+    }
+}
+
+TEST_F(StoreTest, APathThatIsNotARegularFileIsNeverRenamedReplacedOrWritten) {
+    const struct {
+        const char* what;
+        std::function<bool()> make;  // false: cannot be made here
+        platformtest::fs::file_type type;
+    } cases[] = {
+        {"a folder with files in it",
+         [&] {
+             platformtest::fs::create_directories(path + "/inside");
+             writeFile(path + "/inside/keep.txt", "mine");
+             return true;
+         },
+         platformtest::fs::file_type::directory},
+        // A FIFO with no writer would block a plain open for ever.
+        {"a FIFO", [&] { return ::mkfifo(path.c_str(), 0644) == 0; },
+         platformtest::fs::file_type::fifo},
+        {"a character device like /dev/null",
+         [&] { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         platformtest::fs::file_type::character},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : platformtest::fs::directory_iterator(dir.path()))
+            platformtest::fs::remove_all(e.path());
+        if (!c.make()) {
+            std::printf("skipped: %s cannot be made here\n", c.what);
+            continue;
+        }
+        const auto before = listing(dir.path());
+        notices.clear();
+        logs.clear();
+        store.open(path);
+        EXPECT_EQ(store.state(), eng::Store::State::Refused);
+        EXPECT_TRUE(logs.has("store_not_a_file:" + path));
+        store.setIntegerForKey("ClearStage", 4);
+        EXPECT_FALSE(store.flush());
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(platformtest::fs::symlink_status(path).type(), c.type);
+        EXPECT_EQ(listing(dir.path()), before);  // no copy, no lock, no temporary file
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find("not a regular file"), std::string::npos) << notices[0];
+        // The game runs on what it was given in memory.
+        EXPECT_EQ(store.getIntegerForKey("ClearStage"), 4);
+    }
+    EXPECT_EQ(readFile(path + "/inside/keep.txt"), "");  // the last case replaced the folder
+}
+
+TEST_F(StoreTest, AFileThatCouldNotBeReadIsLeftAsItIsAndNeverWritten) {
+    writeFile(path, kRealStore);
+    const struct {
+        const char* what;
+        std::function<void()> limit;  // run in the child before it opens the store
+    } cases[] = {
+        {"a file the player may not read",
+         [&] {
+             ::chmod(path.c_str(), 0);
+             if (::geteuid() == 0) {  // root reads anything: become nobody first
+                 (void)!::setgid(65534);
+                 (void)!::setuid(65534);
+             }
+         }},
+        {"no file descriptor left",
+         [&] {
+             store.open(dir.file("no/folder/x.txt"));  // lets go of the inherited lock
+             const rlimit few{32, 32};
+             ::setrlimit(RLIMIT_NOFILE, &few);
+             while (::open("/dev/null", O_RDONLY) >= 0) {}
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int status = inChild([&] {
+            c.limit();
+            std::vector<std::string> told;
+            eng::Store::setNoticeSink([&](const std::string& t) { told.push_back(t); });
+            store.open(path);
+            if (store.state() != eng::Store::State::Unreadable) return 10;
+            if (store.hasKey("ClearStage")) return 11;
+            store.setIntegerForKey("ClearStage", 13);
+            if (store.flush()) return 12;
+            if (told.size() != 1 || told[0].find("cannot read") == std::string::npos) return 13;
+            return 0;
+        });
+        EXPECT_EQ(status, 0);
+        ::chmod(path.c_str(), 0644);
+        EXPECT_EQ(readFile(path), kRealStore);
+        EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"store.txt"});
+    }
+}
+
+TEST_F(StoreTest, AReadErrorIsNotACorruptStore) {
+    // Reading /proc/self/mem from its start fails with EIO: a regular file that cannot be read.
+    const std::string mem = "/proc/self/mem";
+    store.open(mem);
+    EXPECT_EQ(store.state(), eng::Store::State::Unreadable);
+    store.setIntegerForKey("ClearStage", 3);
     EXPECT_FALSE(store.flush());
-    EXPECT_EQ(readFile(path), garbage);
-    EXPECT_GE(logs.lines().size(), 2u);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("Input/output error"), std::string::npos) << notices[0];
+    EXPECT_FALSE(platformtest::fs::exists("/proc/self/mem.corrupt"));
 }
 
 TEST_F(StoreTest, KeysWithEqualsNewlinesOrControlCharactersAreRefused) {
@@ -164,6 +489,8 @@ TEST_F(StoreTest, KeysWithEqualsNewlinesOrControlCharactersAreRefused) {
         {"del\x7f", "store_key_refused:del\\x7F"},
         {"", "store_key_refused:"},
         {"bad\xffutf8", "store_key_refused:bad\\xFFutf8"},
+        // Written first in the file, it would read back without its byte-order mark.
+        {"\xEF\xBB\xBFkey", "store_key_refused:\\xEF\\xBB\\xBFkey"},
     };
     for (const auto& [key, line] : cases) {
         logs.clear();
@@ -176,28 +503,149 @@ TEST_F(StoreTest, KeysWithEqualsNewlinesOrControlCharactersAreRefused) {
     EXPECT_EQ(readFile(path), "");
 }
 
-TEST_F(StoreTest, AFailedFlushIsLoggedAndLeavesTheOldFileIntact) {
+TEST_F(StoreTest, AStrayFolderNamedLikeATemporaryFileCannotBlockASave) {
+    store.open(path);
+    platformtest::fs::create_directories(path + ".tmp");
+    platformtest::fs::create_directories(path + ".tmp-AAAAAA");
+    store.setIntegerForKey("ClearStage", 6);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readFile(path), "ClearStage=6\n");
+    EXPECT_TRUE(platformtest::fs::is_directory(path + ".tmp-AAAAAA"));
+}
+
+TEST_F(StoreTest, TemporaryFilesOfAKilledSaveAreClearedAtTheNextStart) {
+    writeFile(path + ".tmp-Ab3dE9", "half a st");
+    writeFile(dir.file("other.txt.tmp-Ab3dE9"), "another store's");
+    store.open(path);
+    EXPECT_FALSE(platformtest::fs::exists(path + ".tmp-Ab3dE9"));
+    EXPECT_TRUE(platformtest::fs::exists(dir.file("other.txt.tmp-Ab3dE9")));
+}
+
+TEST_F(StoreTest, AFailedWriteIsReportedAndLeavesTheOldFileIntact) {
     store.open(path);
     store.setIntegerForKey("ClearStage", 5);
     ASSERT_TRUE(store.flush());
     const std::string old = readFile(path);
+    const auto before = listing(dir.path());
 
-    // The temporary file cannot be made when a folder sits at its name.
-    platformtest::fs::create_directories(path + ".tmp");
-    store.setIntegerForKey("ClearStage", 6);
-    logs.clear();
+    // Files may not grow past 40 bytes in the child: its write fails half-way.
+    const int status = inChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{40, 40};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        for (int i = 0; i < 10; ++i) store.setIntegerForKey("key" + std::to_string(i), i);
+        if (store.flush()) return 10;
+        if (store.lastFlushError().rfind("write:", 0) != 0) return 11;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(listing(dir.path()), before);  // no temporary file left behind
+}
+
+int failingSync(int) {
+    errno = EIO;
+    return -1;
+}
+
+TEST_F(StoreTest, AFailedFolderSyncFailsTheFlushAndIsToldOnce) {
+    store.open(path);
+    store.setIntegerForKey("ClearStage", 5);
+    eng::Store::setFolderSyncForTests(failingSync);
     const int flushes = store.flushCount();
     EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(store.flush());
     EXPECT_EQ(store.flushCount(), flushes);
-    EXPECT_EQ(readFile(path), old);
-    ASSERT_EQ(logs.lines().size(), 1u);
-    EXPECT_EQ(logs.lines()[0].rfind("store_flush_error:" + path + ":open:", 0), 0u)
-        << logs.lines()[0];
-    // Memory keeps the new value; a later flush that can write does.
-    EXPECT_EQ(store.getIntegerForKey("ClearStage"), 6);
-    platformtest::fs::remove(path + ".tmp");
+    EXPECT_EQ(store.lastFlushError(), "fsync_folder:Input/output error");
+    EXPECT_EQ(logs.count("store_flush_error:" + path + ":fsync_folder:Input/output error"), 2);
+    ASSERT_EQ(notices.size(), 1u);  // the first failure only
+    EXPECT_NE(notices[0].find("could not save the store '" + path + "'"), std::string::npos);
+
+    eng::Store::setFolderSyncForTests(nullptr);
     EXPECT_TRUE(store.flush());
-    EXPECT_EQ(readFile(path), "ClearStage=6\n");
+    EXPECT_TRUE(store.lastFlushError().empty());
+    EXPECT_EQ(readFile(path), "ClearStage=5\n");
+}
+
+TEST_F(StoreTest, ASymlinkedStoreIsWrittenThroughToItsTarget) {
+    platformtest::fs::create_directories(dir.file("real"));
+    const std::string target = dir.file("real/store.txt");
+    writeFile(target, "ClearStage=2\n");
+    platformtest::fs::create_symlink("real/store.txt", path);  // relative, as users make them
+    const std::string dangling = dir.file("dangling.txt");
+    platformtest::fs::create_symlink("real/later.txt", dangling);
+
+    store.open(path);
+    EXPECT_EQ(store.getIntegerForKey("ClearStage"), 2);
+    store.setIntegerForKey("ClearStage", 3);
+    ASSERT_TRUE(store.flush());
+    EXPECT_TRUE(platformtest::fs::is_symlink(path));
+    EXPECT_EQ(readFile(target), "ClearStage=3\n");
+    EXPECT_TRUE(platformtest::fs::exists(target + ".lock"));
+    EXPECT_FALSE(platformtest::fs::exists(path + ".lock"));
+
+    store.open(dangling);
+    store.setIntegerForKey("ClearStage", 1);
+    ASSERT_TRUE(store.flush());
+    EXPECT_TRUE(platformtest::fs::is_symlink(dangling));
+    EXPECT_EQ(readFile(dir.file("real/later.txt")), "ClearStage=1\n");
+}
+
+TEST_F(StoreTest, AFlushKeepsTheFilePermissions) {
+    writeFile(path, "ClearStage=2\n");
+    ::chmod(path.c_str(), 0600);
+    store.open(path);
+    store.setIntegerForKey("ClearStage", 3);
+    ASSERT_TRUE(store.flush());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A new store gets the usual permissions, not mkstemp's owner-only ones.
+    const std::string fresh = dir.file("fresh.txt");
+    store.open(fresh);
+    ASSERT_TRUE(store.flush());
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u & ~mask);
+}
+
+TEST_F(StoreTest, ASecondGameOnTheSameStoreReadsItAndNeverWritesIt) {
+    store.open(path);
+    store.setIntegerForKey("ClearStage", 7);
+    ASSERT_TRUE(store.flush());
+    const std::string first = readFile(path);
+
+    // The child is a second game started while this one runs.
+    const int status = inChild([&] {
+        std::vector<std::string> told;
+        eng::Store::setNoticeSink([&](const std::string& t) { told.push_back(t); });
+        store.clear();
+        store.open(path);
+        if (store.state() != eng::Store::State::InUse) return 10;
+        if (store.getIntegerForKey("ClearStage") != 7) return 11;
+        store.setIntegerForKey("ClearStage", 9);
+        for (int i = 0; i < 50; ++i)
+            if (store.flush()) return 12;
+        if (told.size() != 1 || told[0].find("in use by another running game") == std::string::npos)
+            return 13;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(path), first);
+    // The first game saves on as before.
+    store.setIntegerForKey("ClearStage", 8);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readFile(path), "ClearStage=8\n");
+
+    // Once the first game is gone, the next one owns the store.
+    store.open(dir.file("elsewhere.txt"));
+    EXPECT_EQ(inChild([&] {
+                  store.open(path);
+                  return store.state() == eng::Store::State::Saving && store.flush() ? 0 : 1;
+              }),
+              0);
 }
 
 TEST_F(StoreTest, AFlushIntoAMissingFolderFailsWithALogLine) {

@@ -68,6 +68,29 @@ TEST(Setup, StoredSettingsAreReadWithTheirDefaults) {
     }
 }
 
+// A value the game cannot use (an edited or damaged store) reads as if it were missing.
+TEST(Setup, StoredSettingsOutsideTheirRangeReadAsTheDefault) {
+    for (const int bad : {-4, -1, 5, 252, 2147483644, 2147483647}) {
+        SCOPED_TRACE(bad);
+        auto s = seen(1);
+        for (const char* key : {StoreKey::ComStrength, StoreKey::FieldType, StoreKey::FlipSpeed,
+                                StoreKey::SimpleCardType})
+            s.ints[key] = bad;
+        MatchDriver d(s);
+        EXPECT_EQ(d.m().state().comStrength, StoreKey::ComStrengthDefault);
+        EXPECT_EQ(d.m().state().flipSpeed, StoreKey::FlipSpeedDefault);
+        EXPECT_EQ(d.m().isSimpleCardType, StoreKey::SimpleCardTypeDefault);
+        // The board of the default field type, every card on the screen.
+        EXPECT_EQ(d.m().state().lineCount, StoreKey::FieldTypeDefault + 4);
+        d.advance(2.0);
+        EXPECT_EQ(d.m().dealer->getRemainCount(), 20);
+        for (const auto& cell : d.cells()) {
+            const eng::Vec2 p = match::centreInScene(*cell.card);
+            EXPECT_TRUE(p.x > 0 && p.x < 320 && p.y > 0 && p.y < 568) << p.x << "," << p.y;
+        }
+    }
+}
+
 // What each game type shows first.
 struct FirstScreen {
     const char* name;

@@ -577,6 +577,9 @@ TEST_F(OptionLayerTest, SettingsMenuOpensWithTheStoredValuesChosen) {
         {0, 0, 0, false, true, {21, 5, 7, 10}},
         {4, 2, 0, true, false, {24, 6, 8, 9}},
         {0, 0, 2, false, false, {20, 4, 7, 11}},
+        // Values the menu has no button for read as the defaults: one button chosen in each row.
+        {5, -1, 3, false, false, {21, 5, 7, 10}},
+        {-1, 252, 2147483647, false, false, {21, 5, 7, 10}},
     };
     for (const auto& c : cases) {
         open(1);

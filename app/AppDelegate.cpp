@@ -131,6 +131,25 @@ std::vector<std::string> AppDelegate::firstFramePictures() const {
             "bt/button_h8.png"};
 }
 
+std::vector<std::string> AppDelegate::requiredAssets() const {
+    // The sheets and their textures, and a picture of every folder the scenes draw from: an
+    // empty, missing or unrelated folder lacks them all.
+    return {"Quorvel-0001-default.plist",
+            "Quorvel-0001-default.png",
+            "SimpleType-0001-default.plist",
+            "SimpleType-0001-default.png",
+            "bg/back_ground1.jpg",
+            "bg/back_ground2.jpg",
+            "title/title_1.jpg",
+            "title/title_2.jpg",
+            "title/button_t0.png",
+            "frm/message_frame.png",
+            "str/clear_text.png",
+            "bt/button_b1.png",
+            "card/clock.png",
+            "howto/howto0.png"};
+}
+
 void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance().stopAnimation(); }
 
 void AppDelegate::applicationWillEnterForeground() {

@@ -59,6 +59,8 @@ public:
     /// The title's pictures as a desktop window nobody sized shows them (its tall background, the
     /// buttons, the sound button as the store has it); none when the frame height was chosen.
     std::vector<std::string> firstFramePictures() const override;
+    /// The card sheets and the pictures of the title and of a match.
+    std::vector<std::string> requiredAssets() const override;
 
 private:
     bool frameHeightChosen_ = true;

@@ -33,6 +33,8 @@ Application* g_app = nullptr;
 constexpr double kFrame = 1.0 / 60.0;
 // Longest `wait` a script may ask for: a day of game time already takes seconds to simulate.
 constexpr double kMaxWait = 24 * 3600.0;
+// Taps far off the design area are fine (a test may tap outside it); past this they are typos.
+constexpr double kMaxTap = 10000.0;
 
 bool parseUnsigned(const std::string& s, uint64_t& out) {
     if (s.empty() || s[0] < '0' || s[0] > '9') return false;
@@ -44,11 +46,25 @@ bool parseUnsigned(const std::string& s, uint64_t& out) {
     return true;
 }
 
+// A plain decimal number: an optional sign, digits with an optional fraction. No hexadecimal, no
+// exponent, no "inf" or "nan": a script says what it means in the way a person reads it.
 bool parseNumber(const std::string& s, double& out) {
-    if (s.empty()) return false;
+    size_t i = s.empty() ? 0 : (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    size_t digits = 0;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9') {
+            ++digits;
+        } else if (s[i] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 30) return false;
     errno = 0;
     char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
+    const double v = std::strtod(s.c_str(), &end);
     if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
     out = v;
     return true;
@@ -103,6 +119,47 @@ void openAudioWhenDue(DeferredAudio* audio, bool& opening) {
 }
 
 }  // namespace
+
+std::string scriptExcerpt(std::string_view text, size_t maxBytes) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // One character at a time: a valid UTF-8 sequence as it is, any other byte escaped.
+        size_t len = 1;
+        if (c >= 0xC2 && c <= 0xF4) {
+            len = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            for (size_t k = 1; k < len; ++k) {
+                if (i + k >= text.size() ||
+                    (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                    len = 1;
+            }
+            // Overlong three- and four-byte forms, surrogates and values past U+10FFFF.
+            const unsigned char c1 = len > 1 ? static_cast<unsigned char>(text[i + 1]) : 0;
+            if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) ||
+                (c == 0xF4 && c1 >= 0x90))
+                len = 1;
+        }
+        std::string piece;
+        if (len > 1) {
+            piece.assign(text.substr(i, len));
+        } else if (c == '\t') {
+            piece = "\\t";
+        } else if (c < 0x20 || c >= 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            piece = buf;
+        } else if (c == '\\') {
+            piece = "\\\\";
+        } else {
+            piece.assign(1, static_cast<char>(c));
+        }
+        if (out.size() + piece.size() > maxBytes) return out + "...";
+        out += piece;
+        i += len;
+    }
+    return out;
+}
 
 bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& error) {
     out = LaunchOptions();
@@ -163,7 +220,7 @@ bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& er
             uint64_t v = 0;
             if (!parseUnsigned(value, v)) {
                 error = "--seed needs a whole number from 0 to 18446744073709551615, not '" +
-                        value + "'";
+                        scriptExcerpt(value, 40) + "'";
                 return false;
             }
             out.seed = v;
@@ -171,13 +228,13 @@ bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& er
             if (!takeValue()) return false;
             uint64_t v = 0;
             if (!parseUnsigned(value, v) || v < 16 || v > 16384) {
-                error =
-                    "--frame-height needs a height in pixels from 16 to 16384, not '" + value + "'";
+                error = "--frame-height needs a height in pixels from 16 to 16384, not '" +
+                        scriptExcerpt(value, 40) + "'";
                 return false;
             }
             out.frameHeight = static_cast<int>(v);
         } else {
-            error = "unknown argument '" + std::string(argv[i]) + "'";
+            error = "unknown argument '" + scriptExcerpt(argv[i], 60) + "'";
             return false;
         }
     }
@@ -248,6 +305,17 @@ Application* Application::getInstance() { return g_app; }
 
 void Application::dumpState(JsonWriter&) {}
 
+std::vector<std::string> Application::requiredAssets() const { return {}; }
+
+std::string Application::missingAssets() const {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(Assets::root(), ec)) return "the folder itself";
+    for (const std::string& name : requiredAssets()) {
+        if (!std::filesystem::is_regular_file(Assets::path(name), ec)) return "'" + name + "'";
+    }
+    return {};
+}
+
 void Application::advance(double seconds) {
     const long long n = std::llround(seconds * 60.0);
     Director& d = Director::getInstance();
@@ -282,7 +350,8 @@ std::string Application::dump() {
     return w.str();
 }
 
-bool Application::runScriptLine(const std::string& rawLine, std::string& error) {
+bool parseScriptLine(const std::string& rawLine, ScriptCommand& out, std::string& error) {
+    out = ScriptCommand();
     std::string line = rawLine;
     if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     line = trim(line);
@@ -298,61 +367,90 @@ bool Application::runScriptLine(const std::string& rawLine, std::string& error) 
         return false;
     };
     if (cmd == "wait") {
-        double s = 0;
         if (!want(1, "wait S")) return false;
-        if (!parseNumber(args[0], s) || s < 0 || s > kMaxWait) {
-            error = "wait needs seconds from 0 to 86400, not '" + args[0] + "'";
+        if (!parseNumber(args[0], out.seconds) || out.seconds < 0 || out.seconds > kMaxWait) {
+            error = "wait needs seconds from 0 to 86400, not '" + scriptExcerpt(args[0], 40) + "'";
             return false;
         }
-        // In a window the script plays against the real window: its time is real time.
-        if (window_)
-            window_->runFor(*this, s);
-        else
-            advance(s);
+        out.kind = ScriptCommand::Wait;
     } else if (cmd == "tap") {
         double x = 0, y = 0;
         if (!want(2, "tap X Y")) return false;
-        if (!parseNumber(args[0], x) || !parseNumber(args[1], y)) {
-            error = "tap needs two numbers";
+        if (!parseNumber(args[0], x) || !parseNumber(args[1], y) || std::fabs(x) > kMaxTap ||
+            std::fabs(y) > kMaxTap) {
+            error = "tap needs two numbers from -10000 to 10000";
             return false;
         }
-        tap(static_cast<float>(x), static_cast<float>(y));
+        out.kind = ScriptCommand::Tap;
+        out.x = static_cast<float>(x);
+        out.y = static_cast<float>(y);
     } else if (cmd == "key") {
         if (!want(1, "key back|left|right|up|down|enter|space")) return false;
-        KeyCode k = KeyCode::Other;
-        if (!keyCodeByName(args[0], k)) {
-            error = "unknown key '" + args[0] + "' (back, left, right, up, down, enter or space)";
+        if (!keyCodeByName(args[0], out.key)) {
+            error = "unknown key '" + scriptExcerpt(args[0], 40) +
+                    "' (back, left, right, up, down, enter or space)";
             return false;
         }
-        EventDispatcher::getInstance().keyPressed(k);
-        EventDispatcher::getInstance().keyReleased(k);
+        out.kind = ScriptCommand::Key;
     } else if (cmd == "shot") {
         // The file name is the rest of the line, spaces included.
-        std::string file = trim(line.substr(cmd.size()));
-        if (file.empty()) {
+        out.file = trim(line.substr(cmd.size()));
+        if (out.file.empty()) {
             error = "expected 'shot FILE'";
             return false;
         }
-        if (!shot(file)) {
-            error = "could not write '" + file + "'";
-            return false;
-        }
+        out.kind = ScriptCommand::Shot;
     } else if (cmd == "dump") {
         if (!want(0, "dump")) return false;
-        std::fputs(dump().c_str(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+        out.kind = ScriptCommand::Dump;
     } else if (cmd == "background") {
         if (!want(0, "background")) return false;
-        applicationDidEnterBackground();
+        out.kind = ScriptCommand::Background;
     } else if (cmd == "foreground") {
         if (!want(0, "foreground")) return false;
-        applicationWillEnterForeground();
+        out.kind = ScriptCommand::Foreground;
     } else {
-        error = "unknown command '" + cmd + "'";
+        error = "unknown command '" + scriptExcerpt(cmd, 40) + "'";
         return false;
     }
     return true;
+}
+
+bool Application::runCommand(const ScriptCommand& c, std::string& error) {
+    switch (c.kind) {
+        case ScriptCommand::None: break;
+        case ScriptCommand::Wait:
+            // In a window the script plays against the real window: its time is real time.
+            if (window_)
+                window_->runFor(*this, c.seconds);
+            else
+                advance(c.seconds);
+            break;
+        case ScriptCommand::Tap: tap(c.x, c.y); break;
+        case ScriptCommand::Key:
+            EventDispatcher::getInstance().keyPressed(c.key);
+            EventDispatcher::getInstance().keyReleased(c.key);
+            break;
+        case ScriptCommand::Shot:
+            if (!shot(c.file)) {
+                error = "could not write '" + scriptExcerpt(c.file, 200) + "'";
+                return false;
+            }
+            break;
+        case ScriptCommand::Dump:
+            std::fputs(dump().c_str(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+            break;
+        case ScriptCommand::Background: applicationDidEnterBackground(); break;
+        case ScriptCommand::Foreground: applicationWillEnterForeground(); break;
+    }
+    return true;
+}
+
+bool Application::runScriptLine(const std::string& line, std::string& error) {
+    ScriptCommand c;
+    return parseScriptLine(line, c, error) && runCommand(c, error);
 }
 
 // What a run opened: the view with its renderer, and the audio device while it opens.
@@ -379,9 +477,27 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
         std::fprintf(stderr, "%s: cannot open the log file '%s'\n", name, opts.log.c_str());
         return 2;
     }
+    if (!opts.script.empty() && opts.script != "-") {
+        std::error_code ec;
+        const auto type = std::filesystem::status(opts.script, ec).type();
+        if (type == std::filesystem::file_type::directory) {
+            std::fprintf(stderr, "%s: the script '%s' is a folder, not a file\n", name,
+                         opts.script.c_str());
+            return 2;
+        }
+    }
+    Assets::setRoot(findAssets(opts, argv0));
+    // Without its pictures the game would run blank: better to say where it looked.
+    if (std::string missing = missingAssets(); !missing.empty()) {
+        std::fprintf(stderr,
+                     "%s: the asset folder '%s' does not hold the game's files (%s is missing).\n"
+                     "Build the game first (tools/play.sh builds it with its assets), or name the "
+                     "asset folder of a build with --assets DIR.\n",
+                     name, Assets::root().c_str(), missing.c_str());
+        return 1;
+    }
     Store::getInstance().open(opts.store.empty() ? Store::defaultPath() : opts.store);
     if (opts.seed) seedRandom(*opts.seed);
-    Assets::setRoot(findAssets(opts, argv0));
 
     Director& d = Director::getInstance();
     if (d.getCurrentLanguage() == Language::Other) d.setCurrentLanguage(systemLanguage());
@@ -503,11 +619,12 @@ int Application::runScript(const std::string& script, Backends& b) {
         in = &file;
     }
     std::string line, error;
-    for (int n = 1; std::getline(*in, line); ++n) {
+    int n = 1;
+    for (; std::getline(*in, line); ++n) {
         if (b.window) b.window->frameWorkBegins();
         if (!runScriptLine(line, error)) {
             std::fprintf(stderr, "%s: script line %d: %s: %s\n", product_.name.c_str(), n,
-                         error.c_str(), trim(line).c_str());
+                         error.c_str(), scriptExcerpt(trim(line), 120).c_str());
             return 2;
         }
         if (!b.window) continue;
@@ -517,6 +634,11 @@ int Application::runScript(const std::string& script, Backends& b) {
         Director::getInstance().drawScene(*renderer_);
         b.window->frameShown(Director::getInstance().isInTransition());
         afterFrame(b);
+    }
+    if (in->bad()) {
+        std::fprintf(stderr, "%s: script line %d: the script could not be read further\n",
+                     product_.name.c_str(), n);
+        return 2;
     }
     Store::getInstance().flush();
     return 0;

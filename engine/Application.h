@@ -7,9 +7,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/Events.h"
 #include "engine/Product.h"
 
 namespace eng {
@@ -34,10 +36,34 @@ struct LaunchOptions {
     bool help = false, version = false;
 };
 
+/// One line of a script, parsed.
+struct ScriptCommand {
+    enum Kind {
+        None,  ///< a blank or comment line
+        Wait,
+        Tap,
+        Key,
+        Shot,
+        Dump,
+        Background,
+        Foreground
+    };
+    Kind kind = None;
+    double seconds = 0;            ///< Wait: 0 to 86400
+    float x = 0, y = 0;            ///< Tap: design point, each -10000 to 10000
+    KeyCode key = KeyCode::Other;  ///< Key
+    std::string file;              ///< Shot
+};
+/// Parses one script line; false with a message (the line's text escaped and cut short) in error.
+bool parseScriptLine(const std::string& line, ScriptCommand& out, std::string& error);
+
 /// Parses argv; returns false with a message in error for a bad command line.
 bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& error);
 /// The --help text, its usage line for the program of that name.
 std::string usageText(const std::string& program);
+/// Text from a script as a message can show it: control characters and bytes that are not UTF-8
+/// escaped (\xNN, \t), cut to at most maxBytes with "..." after.
+std::string scriptExcerpt(std::string_view text, size_t maxBytes);
 
 class Application {
 public:
@@ -60,6 +86,12 @@ public:
     /// The asset pictures a window's first frame will show: they are decoded off the main thread
     /// while the window opens. A guess that turns out wrong only costs its decode.
     virtual std::vector<std::string> firstFramePictures() const { return {}; }
+    /// Files (relative to the asset folder) without which the game cannot be shown; run() stops
+    /// with a message when one is missing.
+    virtual std::vector<std::string> requiredAssets() const;
+    /// The first required asset that is missing, quoted ("the folder itself" when there is no
+    /// folder), or empty.
+    std::string missingAssets() const;
 
     /// Runs the program: chooses the backend, launches, then runs the script or the window's
     /// frame loop until quit. Returns the process exit status.
@@ -72,6 +104,8 @@ public:
     void setWindowIcon(const unsigned char* png, size_t size);
     /// Runs one script line (for the runner and tests); false with error text on failure.
     bool runScriptLine(const std::string& line, std::string& error);
+    /// Runs one parsed script command; false with error text when it failed.
+    bool runCommand(const ScriptCommand& command, std::string& error);
     /// Steps simulated time by seconds in 1/60 s frames.
     void advance(double seconds);
     /// A tap at a design point: touch began and ended there, converted to view coordinates.

@@ -122,6 +122,16 @@ TEST(RunnerTest, ABadLineStopsTheRunWithAMessageNamingItsLine) {
         {"wait soon", "wait needs seconds"},
         {"wait -1", "wait needs seconds"},
         {"wait nan", "wait needs seconds"},
+        {"wait 0x10", "wait needs seconds from 0 to 86400, not '0x10'"},
+        {"wait 1e1", "wait needs seconds"},
+        {"wait inf", "wait needs seconds"},
+        {"wait 1.5.", "wait needs seconds"},
+        {"wait .", "wait needs seconds"},
+        {"tap 1e39 5", "tap needs two numbers from -10000 to 10000"},
+        {"tap 10000.5 5", "tap needs two numbers from -10000 to 10000"},
+        {"tap 5 -20000", "tap needs two numbers"},
+        {"tap 0x10 5", "tap needs two numbers"},
+        {"tap infinity 5", "tap needs two numbers"},
         {"wait 1 2", "wait S"},
         {"tap 10", "tap X Y"},
         {"tap 10 y", "tap needs two numbers"},
@@ -232,6 +242,78 @@ TEST(RunnerTest, VersionHelpAndABadCommandLine) {
     EXPECT_EQ(r.out, "");
 }
 
+TEST(RunnerTest, PlainNumbersOfEveryUsualShapeAreAccepted) {
+    TempDir dir;
+    const Result r = run(dir, {"--headless", "--script", "-", "--store", dir.file("st.txt")},
+                         "wait 0.5\nwait 1\nwait .25\nwait 2.\nwait +0.25\ntap -5 600.25\n"
+                         "tap 10000 -10000\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_DOUBLE_EQ(jsonLines(r.out).at(0)["time"].get<double>(), 4.0);
+}
+
+TEST(RunnerTest, ABadLineIsQuotedCutShortWithItsControlCharactersEscaped) {
+    TempDir dir;
+    const std::string bad = "jump\x1b[2J\r" + std::string(5000, 'a') + "\x07 \xff\xfe";
+    const Result r =
+        run(dir, {"--headless", "--script", "-", "--store", dir.file("st.txt")}, bad + "\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("script line 1: unknown command 'jump\\x1B[2J': jump\\x1B[2J\\x0Daaaa"),
+              std::string::npos)
+        << r.err;
+    EXPECT_LT(r.err.size(), 400u);
+    EXPECT_NE(r.err.find("aaa..."), std::string::npos) << r.err;
+    for (char c : r.err) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << r.err;
+    // Text in other scripts is shown as it is.
+    const Result jp =
+        run(dir, {"--headless", "--script", "-", "--store", dir.file("st.txt")}, "待つ 1\n");
+    EXPECT_NE(jp.err.find("unknown command '待つ'"), std::string::npos) << jp.err;
+}
+
+TEST(RunnerTest, AScriptThatIsAFolderIsAnError) {
+    TempDir dir;
+    platformtest::fs::create_directories(dir.file("scripts"));
+    const Result r =
+        run(dir, {"--headless", "--script", dir.file("scripts"), "--store", dir.file("st.txt")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("the script '" + dir.file("scripts") + "' is a folder"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(platformtest::fs::exists(dir.file("st.txt")));
+    // A script that does not exist says so too.
+    const Result none =
+        run(dir, {"--headless", "--script", dir.file("none.txt"), "--store", dir.file("st.txt")});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("cannot read the script"), std::string::npos) << none.err;
+}
+
+TEST(RunnerTest, AnAssetFolderWithoutTheGamesFilesStopsTheLaunchNamingIt) {
+    TempDir dir;
+    platformtest::fs::create_directories(dir.file("empty"));
+    platformtest::fs::create_directories(dir.file("other/bg"));
+    writeFile(dir.file("other/readme.txt"), "holiday photos");
+    writeFile(dir.file("other/bg/back_ground1.jpg"), "not really");
+    for (const std::string& folder : {dir.file("empty"), dir.file("missing"), dir.file("other")}) {
+        SCOPED_TRACE(folder);
+        const Result r = run(
+            dir, {"--headless", "--script", "-", "--store", dir.file("st.txt"), "--assets", folder},
+            "wait 1\ndump\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("the asset folder '" + folder + "' does not hold the game's files"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("--assets DIR"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("tools/play.sh"), std::string::npos) << r.err;
+        EXPECT_FALSE(platformtest::fs::exists(dir.file("st.txt")));
+    }
+    // The build's own folder is fine.
+    EXPECT_EQ(run(dir,
+                  {"--headless", "--script", "-", "--store", dir.file("st.txt"), "--assets",
+                   TAVRO_ASSET_DIR},
+                  "wait 1\n")
+                  .status,
+              0);
+}
+
 TEST(RunnerTest, AHeadlessRunWhoseLastSaveFailedExitsNonZeroWithTheReason) {
     TempDir dir;
     const std::string store = dir.file("no/such/folder/store.txt");
@@ -292,6 +374,22 @@ TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadValues) {
         EXPECT_FALSE(parse(bad, o, err)) << bad[0];
         EXPECT_FALSE(err.empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLineTest, ABadArgumentIsQuotedWithItsControlCharactersEscapedAndCutShort) {
+    std::vector<std::string> args = {"tavro", "--x\x1b[2J" + std::string(500, 'a')};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    eng::LaunchOptions o;
+    std::string error;
+    EXPECT_FALSE(eng::parseCommandLine(static_cast<int>(argv.size()), argv.data(), o, error));
+    EXPECT_EQ(error.rfind("unknown argument '--x\\x1B[2Jaaa", 0), 0u) << error;
+    EXPECT_LT(error.size(), 100u);
+    for (char c : error) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << error;
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
 
 #include <SDL.h>
 #include <pugixml.hpp>
@@ -377,7 +380,8 @@ bool parseRect(const std::string& text, Rect& out) {
     auto number = [&](float& v) {
         char* end = nullptr;
         const double d = std::strtod(p, &end);
-        if (end == p || !std::isfinite(d)) return false;
+        // A float holds it: no texture is anywhere near this size.
+        if (end == p || !std::isfinite(d) || std::fabs(d) > 1e7) return false;
         v = static_cast<float>(d);
         p = end;
         return true;
@@ -410,52 +414,61 @@ SpriteFrameCache& SpriteFrameCache::getInstance() {
     return *c;
 }
 
+bool parseSpriteSheet(std::string_view xml, SpriteSheetText& out) {
+    out = SpriteSheetText();
+    pugi::xml_document doc;
+    if (!doc.load_buffer(xml.data(), xml.size())) return false;
+    pugi::xml_node root = doc.child("plist").child("dict");
+    if (!root) return false;
+    pugi::xml_node frames = dictValue(root, "frames");
+    pugi::xml_node meta = dictValue(root, "metadata");
+    if (!frames || std::string(frames.name()) != "dict" || !meta ||
+        std::string(meta.name()) != "dict")
+        return false;
+    pugi::xml_node texNode = dictValue(meta, "textureFileName");
+    if (!texNode || std::string(texNode.name()) != "string" || !*texNode.child_value())
+        return false;
+    out.texture = texNode.child_value();
+    for (pugi::xml_node k = frames.child("key"); k; k = k.next_sibling("key")) {
+        const std::string name = k.child_value();
+        pugi::xml_node d = k.next_sibling();
+        if (name.empty() || !d || std::string(d.name()) != "dict") return false;
+        pugi::xml_node f = dictValue(d, "frame");
+        Rect r;
+        if (!f || std::string(f.name()) != "string" || !parseRect(f.child_value(), r)) return false;
+        pugi::xml_node rot = dictValue(d, "rotated");
+        if (rot && std::string(rot.name()) != "false")
+            return false;  // rotated frames are not drawn
+        if (r.size.width <= 0 || r.size.height <= 0 || r.minX() < 0 || r.minY() < 0) return false;
+        out.frames.emplace_back(name, r);
+    }
+    return !out.frames.empty();
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     auto fail = [&](const char* why) {
         log("sprite_sheet_error:%s", plist.c_str());
         (void)why;
         return false;
     };
-    pugi::xml_document doc;
-    const std::string full = Assets::path(plist);
-    if (!doc.load_file(full.c_str())) return fail("xml");
-    pugi::xml_node root = doc.child("plist").child("dict");
-    if (!root) return fail("no dict");
-    pugi::xml_node frames = dictValue(root, "frames");
-    pugi::xml_node meta = dictValue(root, "metadata");
-    if (!frames || std::string(frames.name()) != "dict" || !meta ||
-        std::string(meta.name()) != "dict")
-        return fail("keys");
-    pugi::xml_node texNode = dictValue(meta, "textureFileName");
-    if (!texNode || std::string(texNode.name()) != "string" || !*texNode.child_value())
-        return fail("texture name");
+    std::ifstream in(Assets::path(plist), std::ios::binary);
+    if (!in) return fail("file");
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SpriteSheetText sheet;
+    if (!parseSpriteSheet(xml, sheet)) return fail("sheet");
     // The texture lies beside the sheet.
     const std::string dir = std::filesystem::path(plist).parent_path().string();
-    const std::string texName =
-        dir.empty() ? texNode.child_value() : dir + "/" + texNode.child_value();
+    const std::string texName = dir.empty() ? sheet.texture : dir + "/" + sheet.texture;
     // Only the size is read here: the pixels are decoded when a frame is first drawn.
     auto img = Assets::deferredImage(texName);
     if (!img) return fail("texture");
     const float tw = static_cast<float>(img->widthPx()), th = static_cast<float>(img->heightPx());
 
     std::map<std::string, SpriteFrame> loaded;
-    for (pugi::xml_node k = frames.child("key"); k; k = k.next_sibling("key")) {
-        const std::string name = k.child_value();
-        pugi::xml_node d = k.next_sibling();
-        if (name.empty() || !d || std::string(d.name()) != "dict") return fail("frame entry");
-        pugi::xml_node f = dictValue(d, "frame");
-        Rect r;
-        if (!f || std::string(f.name()) != "string" || !parseRect(f.child_value(), r))
-            return fail("frame rect");
-        pugi::xml_node rot = dictValue(d, "rotated");
-        if (rot && std::string(rot.name()) != "false")
-            return fail("rotated");  // rotated frames are not drawn
-        if (r.size.width <= 0 || r.size.height <= 0 || r.minX() < 0 || r.minY() < 0 ||
-            r.maxX() > tw || r.maxY() > th)
-            return fail("rect outside");
+    for (const auto& [name, r] : sheet.frames) {
+        if (r.maxX() > tw || r.maxY() > th) return fail("rect outside");
         loaded[name] = SpriteFrame{img, r};
     }
-    if (loaded.empty()) return fail("no frames");
     for (auto& [name, frame] : loaded) frames_[name] = frame;
     sheets_[plist] = img;
     return true;

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/Node.h"
 
@@ -167,6 +169,16 @@ private:
     MenuItemImage* tracked_ = nullptr;
     bool listening_ = false;
 };
+
+/// A sprite sheet's property list as read: the texture's file name and the frames' rectangles in
+/// texture pixels (origin at the top left), not yet checked against the texture's size.
+struct SpriteSheetText {
+    std::string texture;
+    std::vector<std::pair<std::string, Rect>> frames;
+};
+/// Parses a sheet; false when it is not one the game can draw from (malformed, no frames,
+/// rotated frames, empty or negative rectangles).
+bool parseSpriteSheet(std::string_view xml, SpriteSheetText& out);
 
 /// The frame cache: sprite-sheet frames by name, loaded from property-list files.
 class SpriteFrameCache {

@@ -11,6 +11,8 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRO_SANITIZE=
 cmake --build "$build" -j"$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
+# One minute of random play against the sanitizer build: crashes, hangs and bad dumps.
+python3 "$root/tools/soak.py" --build "$build" --seconds 60 --jobs 2
 [ "$web" = 1 ] && exit 0
 
 # The browser build reuses the assets the native build drew.

@@ -200,10 +200,13 @@ void removeStaleTemps(const std::string& target) {
     }
 }
 
+// A new store's permissions: the usual ones under the process's umask, but always readable and
+// writable by its owner. A umask that takes those away (the browser's C library reports 0777)
+// would leave a file that the next start cannot read.
 unsigned defaultMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0644u & ~static_cast<unsigned>(mask);
+    return (0644u & ~static_cast<unsigned>(mask)) | 0600u;
 }
 
 }  // namespace

@@ -600,15 +600,34 @@ TEST_F(StoreTest, AFlushKeepsTheFilePermissions) {
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
 
-    // A new store gets the usual permissions, not mkstemp's owner-only ones.
-    const std::string fresh = dir.file("fresh.txt");
-    store.open(fresh);
-    ASSERT_TRUE(store.flush());
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u & ~mask);
+TEST_F(StoreTest, ANewStoreGetsTheUsualPermissionsAndStaysReadableByItsOwner) {
+    // Not mkstemp's owner-only ones; and a umask that takes the owner's bits away (the browser's
+    // C library reports 0777) must not leave a store the next start cannot read.
+    const struct {
+        mode_t umask;
+        unsigned mode;
+    } cases[] = {{022, 0644}, {002, 0644}, {077, 0600}, {0277, 0600}, {0777, 0600}};
+    const mode_t saved = ::umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        const std::string fresh = dir.file("fresh-" + std::to_string(c.umask) + ".txt");
+        ::umask(c.umask);
+        store.open(fresh);
+        store.setIntegerForKey("ClearStage", 4);
+        const bool flushed = store.flush();
+        ::umask(022);
+        ASSERT_TRUE(flushed);
+        struct stat st {};
+        ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode);
+        store.clear();
+        store.open(fresh);
+        EXPECT_EQ(store.state(), eng::Store::State::Saving);
+        EXPECT_EQ(store.getIntegerForKey("ClearStage"), 4);
+    }
+    ::umask(saved);
 }
 
 TEST_F(StoreTest, ASecondGameOnTheSameStoreReadsItAndNeverWritesIt) {

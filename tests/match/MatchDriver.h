@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -81,12 +82,13 @@ inline Setup seen(int gameType) {
 class MatchDriver {
 public:
     explicit MatchDriver(const Setup& setup) : engine(640, setup.frameHeight), setup_(setup) {
-        static int counter = 0;
-        storePath_ = (std::filesystem::path(testing::TempDir()) /
-                      ("tavro_match_" + std::to_string(::getpid()) + "_" + testName() + "_" +
-                       std::to_string(++counter) + ".txt"))
-                         .string();
-        std::filesystem::remove(storePath_);
+        // A folder of its own, removed whole with the lock file the store leaves beside it.
+        std::string folder =
+            (std::filesystem::path(testing::TempDir()) / ("tavro_match_" + testName() + "_XXXXXX"))
+                .string();
+        if (::mkdtemp(folder.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
+        storeDir_ = folder;
+        storePath_ = (storeDir_ / "store.txt").string();
         eng::Store& store = eng::Store::getInstance();
         store.clear();
         store.open(storePath_);
@@ -111,7 +113,8 @@ public:
         GameManager::resetForTests();
         GameManager::setNavigator(nullptr);
         eng::Store::getInstance().clear();
-        std::filesystem::remove(storePath_);
+        std::error_code ec;
+        std::filesystem::remove_all(storeDir_, ec);
         eng::useSystemRandom();
     }
 
@@ -391,6 +394,7 @@ public:
 
 private:
     Setup setup_;
+    std::filesystem::path storeDir_;
     std::string storePath_;
     eng::Scene* scene_ = nullptr;
     mutable std::vector<match::CardCell> cells_;

@@ -12,8 +12,7 @@
 void SceneNavigator::showMatch() {
     // The cards of the chosen face style are decoded while the game scene slides in.
     eng::SpriteFrameCache::getInstance().decodeAhead(
-        assets::cardSheet(eng::Store::getInstance().getBoolForKey(
-            StoreKey::SimpleCardType, StoreKey::SimpleCardTypeDefault)));
+        assets::cardSheet(StoreKey::readInt(StoreKey::SimpleCardType) != 0));
     eng::EventDispatcher::getInstance().removeAllEventListeners();
     eng::Director::getInstance().replaceScene(MainScene::createScene(),
                                               eng::Transition::SlideInFromRight, 0.5);

@@ -62,8 +62,7 @@ std::vector<eng::FocusTarget> matchTargets(MainScene& m) {
         case MainScene::OptionScreen:
             if (m.optionLayer)
                 addOptionScreenTargets(out, *m.optionLayer, m.state().isStageMode,
-                                       eng::Store::getInstance().getIntegerForKey(
-                                           StoreKey::ClearStage, StoreKey::ClearStageDefault));
+                                       StoreKey::readInt(StoreKey::ClearStage));
             break;
         case MainScene::Pause:
             if (!m.optionLayer) break;

@@ -234,12 +234,28 @@ test('a hidden page stops the stage clock and a shown page resumes it', async ()
 test('the store survives a reload', async () => {
   const { ctx, page } = await h.openGame(browser, server);
   await h.wait(page, 0.5);
-  const synced = page.evaluate(() => new Promise((ok) =>
-    window.addEventListener('tavro-store-synced', ok, { once: true })));
   await h.tap(page, 230, 106.5);  // the sound switch: off
   await h.wait(page, 0.5);
   assert.equal((await h.dump(page)).store.settingFlag, 2);
-  await synced;
+  // The page writes the store through to IndexedDB by itself after a flush. Wait for the file
+  // there to hold the change: a "synced" event may still be the one of the title's first save.
+  await page.waitForFunction(() => new Promise((ok) => {
+    const open = indexedDB.open('/tavro');
+    open.onerror = () => ok(false);
+    open.onsuccess = () => {
+      const db = open.result;
+      const done = (v) => { db.close(); ok(v); };
+      try {
+        const get = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA')
+          .get('/tavro/store.txt');
+        get.onsuccess = () => done(!!get.result &&
+          new TextDecoder().decode(get.result.contents).includes('settingFlag=2'));
+        get.onerror = () => done(false);
+      } catch (e) {
+        done(false);
+      }
+    };
+  }), null, { timeout: 20000 });
   await page.reload();
   await page.waitForFunction(() => typeof window.tavroDump === 'function');
   await h.wait(page, 0.5);

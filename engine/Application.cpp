@@ -211,7 +211,8 @@ bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& er
         } else if (arg == "--renderer") {
             if (!takeValue()) return false;
             if (value != "auto" && value != "gpu" && value != "framebuffer") {
-                error = "--renderer needs auto, gpu or framebuffer, not '" + value + "'";
+                error = "--renderer needs auto, gpu or framebuffer, not '" +
+                        scriptExcerpt(value, 40) + "'";
                 return false;
             }
             out.renderer = value;

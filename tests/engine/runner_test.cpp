@@ -381,15 +381,34 @@ TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadValues) {
 namespace {
 
 TEST(CommandLineTest, ABadArgumentIsQuotedWithItsControlCharactersEscapedAndCutShort) {
-    std::vector<std::string> args = {"tavro", "--x\x1b[2J" + std::string(500, 'a')};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    eng::LaunchOptions o;
-    std::string error;
-    EXPECT_FALSE(eng::parseCommandLine(static_cast<int>(argv.size()), argv.data(), o, error));
-    EXPECT_EQ(error.rfind("unknown argument '--x\\x1B[2Jaaa", 0), 0u) << error;
-    EXPECT_LT(error.size(), 100u);
-    for (char c : error) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << error;
+    // Every message that quotes what was given: an unknown argument and each option's bad value.
+    const std::string junk = "\x1b[2J" + std::string(500, 'a');
+    const struct {
+        std::vector<std::string> args;
+        std::string starts;
+    } cases[] = {
+        {{"--x" + junk}, "unknown argument '--x\\x1B[2Jaaa"},
+        {{"--seed", "1" + junk},
+         "--seed needs a whole number from 0 to 18446744073709551615, not '1\\x1B[2Jaaa"},
+        {{"--frame-height", "9" + junk},
+         "--frame-height needs a height in pixels from 16 to 16384, not '9\\x1B[2Jaaa"},
+        {{"--renderer", "gpu" + junk},
+         "--renderer needs auto, gpu or framebuffer, not 'gpu\\x1B[2Jaaa"},
+        {{"--renderer=" + junk}, "--renderer needs auto, gpu or framebuffer, not '\\x1B[2Jaaa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> args = {"tavro"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        eng::LaunchOptions o;
+        std::string error;
+        EXPECT_FALSE(eng::parseCommandLine(static_cast<int>(argv.size()), argv.data(), o, error));
+        EXPECT_EQ(error.rfind(c.starts, 0), 0u) << error;
+        EXPECT_LT(error.size(), 150u);
+        for (char ch : error) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << error;
+    }
 }
 
 }  // namespace

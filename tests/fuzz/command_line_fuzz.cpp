@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         fail("a second parse refused what the first accepted");
     if (again.script != o.script || again.store != o.store || again.log != o.log ||
         again.assets != o.assets || again.seed != o.seed || again.frameHeight != o.frameHeight ||
-        again.headless != o.headless)
+        again.headless != o.headless || again.renderer != o.renderer)
         fail("a second parse differs");
     return 0;
 }

@@ -19,6 +19,8 @@ eng::ProductInfo tavro() {
     p.windowDesign = kTallDesign;
     p.headlessFrame = {640, 1136};
     p.installedAssets = "share/tavro/assets";
+    p.dataOrganisation = "tavro";
+    p.dataApplication = "tavro";
 #ifdef TAVRO_INSTALLED_ASSETS
     p.installedAssetsAbsolute = TAVRO_INSTALLED_ASSETS;
 #endif

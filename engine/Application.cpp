@@ -161,84 +161,122 @@ std::string scriptExcerpt(std::string_view text, size_t maxBytes) {
     return out;
 }
 
-bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& error) {
-    out = LaunchOptions();
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool inlineValue = false;
-        if (arg.rfind("--", 0) == 0) {
-            const size_t eq = arg.find('=');
+namespace {
+
+// The command line as the parser walks it: the argument at hand, split at '=' for --name=value,
+// and the message of the first fault.
+struct ArgumentReader {
+    ArgumentReader(int count, char** args, std::string& err)
+        : argc(count), argv(args), error(err) {}
+
+    int argc;
+    char** argv;
+    std::string& error;
+    int i = 1;
+    std::string name, value;
+    bool inlineValue = false;
+
+    // Takes the next argument; false at the end.
+    bool next() {
+        if (i >= argc) return false;
+        name = argv[i];
+        value.clear();
+        inlineValue = false;
+        if (name.rfind("--", 0) == 0) {
+            const size_t eq = name.find('=');
             if (eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
+                value = name.substr(eq + 1);
+                name = name.substr(0, eq);
                 inlineValue = true;
             }
         }
-        auto flag = [&](bool& f) {
-            if (inlineValue) {
-                error = arg + " takes no value";
-                return false;
-            }
-            f = true;
-            return true;
-        };
-        auto takeValue = [&]() {
-            if (inlineValue) return true;
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-            return true;
-        };
-        if (arg == "--headless") {
-            if (!flag(out.headless)) return false;
-        } else if (arg == "--help" || arg == "-h") {
-            if (!flag(out.help)) return false;
-        } else if (arg == "--version") {
-            if (!flag(out.version)) return false;
-        } else if (arg == "--script" || arg == "--store" || arg == "--log" || arg == "--assets") {
-            if (!takeValue()) return false;
-            if (value.empty()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            (arg == "--script"  ? out.script
-             : arg == "--store" ? out.store
-             : arg == "--log"   ? out.log
-                                : out.assets) = value;
-        } else if (arg == "--renderer") {
-            if (!takeValue()) return false;
-            if (value != "auto" && value != "gpu" && value != "framebuffer") {
-                error = "--renderer needs auto, gpu or framebuffer, not '" +
-                        scriptExcerpt(value, 40) + "'";
-                return false;
-            }
-            out.renderer = value;
-        } else if (arg == "--seed") {
-            if (!takeValue()) return false;
-            uint64_t v = 0;
-            if (!parseUnsigned(value, v)) {
-                error = "--seed needs a whole number from 0 to 18446744073709551615, not '" +
-                        scriptExcerpt(value, 40) + "'";
-                return false;
-            }
-            out.seed = v;
-        } else if (arg == "--frame-height") {
-            if (!takeValue()) return false;
-            uint64_t v = 0;
-            if (!parseUnsigned(value, v) || v < 16 || v > 16384) {
-                error = "--frame-height needs a height in pixels from 16 to 16384, not '" +
-                        scriptExcerpt(value, 40) + "'";
-                return false;
-            }
-            out.frameHeight = static_cast<int>(v);
-        } else {
-            error = "unknown argument '" + scriptExcerpt(argv[i], 60) + "'";
+        return true;
+    }
+    // The argument is a flag: sets f, refuses a value.
+    bool flag(bool& f) {
+        if (inlineValue) {
+            error = name + " takes no value";
             return false;
         }
+        f = true;
+        return true;
     }
+    // The argument's value: inline, or the next argument.
+    bool takeValue() {
+        if (inlineValue) return true;
+        if (i + 1 >= argc) {
+            error = name + " needs a value";
+            return false;
+        }
+        value = argv[++i];
+        return true;
+    }
+    // A value that names a file or folder: not empty.
+    bool path(std::string& out) {
+        if (!takeValue()) return false;
+        if (value.empty()) {
+            error = name + " needs a value";
+            return false;
+        }
+        out = value;
+        return true;
+    }
+    bool renderer(std::string& out) {
+        if (!takeValue()) return false;
+        if (value != "auto" && value != "gpu" && value != "framebuffer") {
+            error =
+                "--renderer needs auto, gpu or framebuffer, not '" + scriptExcerpt(value, 40) + "'";
+            return false;
+        }
+        out = value;
+        return true;
+    }
+    bool seed(std::optional<uint64_t>& out) {
+        if (!takeValue()) return false;
+        uint64_t v = 0;
+        if (!parseUnsigned(value, v)) {
+            error = "--seed needs a whole number from 0 to 18446744073709551615, not '" +
+                    scriptExcerpt(value, 40) + "'";
+            return false;
+        }
+        out = v;
+        return true;
+    }
+    bool frameHeight(int& out) {
+        if (!takeValue()) return false;
+        uint64_t v = 0;
+        if (!parseUnsigned(value, v) || v < 16 || v > 16384) {
+            error = "--frame-height needs a height in pixels from 16 to 16384, not '" +
+                    scriptExcerpt(value, 40) + "'";
+            return false;
+        }
+        out = static_cast<int>(v);
+        return true;
+    }
+    // The argument at hand, into out; false with the message in error.
+    bool option(LaunchOptions& out) {
+        if (name == "--headless") return flag(out.headless);
+        if (name == "--help" || name == "-h") return flag(out.help);
+        if (name == "--version") return flag(out.version);
+        if (name == "--script") return path(out.script);
+        if (name == "--store") return path(out.store);
+        if (name == "--log") return path(out.log);
+        if (name == "--assets") return path(out.assets);
+        if (name == "--renderer") return renderer(out.renderer);
+        if (name == "--seed") return seed(out.seed);
+        if (name == "--frame-height") return frameHeight(out.frameHeight);
+        error = "unknown argument '" + scriptExcerpt(argv[i], 60) + "'";
+        return false;
+    }
+};
+
+}  // namespace
+
+bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& error) {
+    out = LaunchOptions();
+    ArgumentReader args(argc, argv, error);
+    for (; args.next(); ++args.i)
+        if (!args.option(out)) return false;
     return true;
 }
 
@@ -351,70 +389,104 @@ std::string Application::dump() {
     return w.str();
 }
 
-bool parseScriptLine(const std::string& rawLine, ScriptCommand& out, std::string& error) {
-    out = ScriptCommand();
-    std::string line = rawLine;
-    if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    line = trim(line);
-    if (line.empty()) return true;
-    std::istringstream in(line);
+namespace {
+
+// A script line cut into its command and the words after it.
+struct ScriptWords {
+    std::string line;  // without comment and outer blanks
     std::string cmd;
-    in >> cmd;
     std::vector<std::string> args;
-    for (std::string a; in >> a;) args.push_back(a);
-    auto want = [&](size_t n, const char* form) {
+
+    // True when the command has n words after it; else the form it takes, in error.
+    bool want(size_t n, const char* form, std::string& error) const {
         if (args.size() == n) return true;
         error = std::string("expected '") + form + "'";
         return false;
-    };
-    if (cmd == "wait") {
-        if (!want(1, "wait S")) return false;
-        if (!parseNumber(args[0], out.seconds) || out.seconds < 0 || out.seconds > kMaxWait) {
-            error = "wait needs seconds from 0 to 86400, not '" + scriptExcerpt(args[0], 40) + "'";
-            return false;
-        }
-        out.kind = ScriptCommand::Wait;
-    } else if (cmd == "tap") {
-        double x = 0, y = 0;
-        if (!want(2, "tap X Y")) return false;
-        if (!parseNumber(args[0], x) || !parseNumber(args[1], y) || std::fabs(x) > kMaxTap ||
-            std::fabs(y) > kMaxTap) {
-            error = "tap needs two numbers from -10000 to 10000";
-            return false;
-        }
-        out.kind = ScriptCommand::Tap;
-        out.x = static_cast<float>(x);
-        out.y = static_cast<float>(y);
-    } else if (cmd == "key") {
-        if (!want(1, "key back|left|right|up|down|enter|space")) return false;
-        if (!keyCodeByName(args[0], out.key)) {
-            error = "unknown key '" + scriptExcerpt(args[0], 40) +
-                    "' (back, left, right, up, down, enter or space)";
-            return false;
-        }
-        out.kind = ScriptCommand::Key;
-    } else if (cmd == "shot") {
-        // The file name is the rest of the line, spaces included.
-        out.file = trim(line.substr(cmd.size()));
-        if (out.file.empty()) {
-            error = "expected 'shot FILE'";
-            return false;
-        }
-        out.kind = ScriptCommand::Shot;
-    } else if (cmd == "dump") {
-        if (!want(0, "dump")) return false;
-        out.kind = ScriptCommand::Dump;
-    } else if (cmd == "background") {
-        if (!want(0, "background")) return false;
-        out.kind = ScriptCommand::Background;
-    } else if (cmd == "foreground") {
-        if (!want(0, "foreground")) return false;
-        out.kind = ScriptCommand::Foreground;
-    } else {
-        error = "unknown command '" + scriptExcerpt(cmd, 40) + "'";
+    }
+};
+
+ScriptWords splitScriptLine(const std::string& rawLine) {
+    ScriptWords w;
+    w.line = rawLine;
+    if (const size_t hash = w.line.find('#'); hash != std::string::npos) w.line.erase(hash);
+    w.line = trim(w.line);
+    std::istringstream in(w.line);
+    in >> w.cmd;
+    for (std::string a; in >> a;) w.args.push_back(a);
+    return w;
+}
+
+bool parseWait(const ScriptWords& w, ScriptCommand& out, std::string& error) {
+    if (!w.want(1, "wait S", error)) return false;
+    if (!parseNumber(w.args[0], out.seconds) || out.seconds < 0 || out.seconds > kMaxWait) {
+        error = "wait needs seconds from 0 to 86400, not '" + scriptExcerpt(w.args[0], 40) + "'";
         return false;
     }
+    out.kind = ScriptCommand::Wait;
     return true;
+}
+
+bool parseTap(const ScriptWords& w, ScriptCommand& out, std::string& error) {
+    double x = 0, y = 0;
+    if (!w.want(2, "tap X Y", error)) return false;
+    if (!parseNumber(w.args[0], x) || !parseNumber(w.args[1], y) || std::fabs(x) > kMaxTap ||
+        std::fabs(y) > kMaxTap) {
+        error = "tap needs two numbers from -10000 to 10000";
+        return false;
+    }
+    out.kind = ScriptCommand::Tap;
+    out.x = static_cast<float>(x);
+    out.y = static_cast<float>(y);
+    return true;
+}
+
+bool parseKey(const ScriptWords& w, ScriptCommand& out, std::string& error) {
+    if (!w.want(1, "key back|left|right|up|down|enter|space", error)) return false;
+    if (!keyCodeByName(w.args[0], out.key)) {
+        error = "unknown key '" + scriptExcerpt(w.args[0], 40) +
+                "' (back, left, right, up, down, enter or space)";
+        return false;
+    }
+    out.kind = ScriptCommand::Key;
+    return true;
+}
+
+bool parseShot(const ScriptWords& w, ScriptCommand& out, std::string& error) {
+    // The file name is the rest of the line, spaces included.
+    out.file = trim(w.line.substr(w.cmd.size()));
+    if (out.file.empty()) {
+        error = "expected 'shot FILE'";
+        return false;
+    }
+    out.kind = ScriptCommand::Shot;
+    return true;
+}
+
+}  // namespace
+
+bool parseScriptLine(const std::string& rawLine, ScriptCommand& out, std::string& error) {
+    out = ScriptCommand();
+    const ScriptWords w = splitScriptLine(rawLine);
+    if (w.line.empty()) return true;
+    if (w.cmd == "wait") return parseWait(w, out, error);
+    if (w.cmd == "tap") return parseTap(w, out, error);
+    if (w.cmd == "key") return parseKey(w, out, error);
+    if (w.cmd == "shot") return parseShot(w, out, error);
+    // The commands that take no words.
+    static const struct {
+        const char* name;
+        ScriptCommand::Kind kind;
+    } kBare[] = {{"dump", ScriptCommand::Dump},
+                 {"background", ScriptCommand::Background},
+                 {"foreground", ScriptCommand::Foreground}};
+    for (const auto& c : kBare) {
+        if (w.cmd != c.name) continue;
+        if (!w.want(0, c.name, error)) return false;
+        out.kind = c.kind;
+        return true;
+    }
+    error = "unknown command '" + scriptExcerpt(w.cmd, 40) + "'";
+    return false;
 }
 
 bool Application::runCommand(const ScriptCommand& c, std::string& error) {
@@ -464,16 +536,8 @@ struct Application::Backends {
     void afterFrame() { openAudioWhenDue(pendingAudio, audioOpening); }
 };
 
-int Application::run(const LaunchOptions& opts, const char* argv0) {
+int Application::openFiles(const LaunchOptions& opts, const char* argv0) {
     const char* name = product_.name.c_str();
-    if (opts.help) {
-        std::fputs(usageText(product_.name).c_str(), stdout);
-        return 0;
-    }
-    if (opts.version) {
-        std::printf("%s %s\n", name, product_.version.c_str());
-        return 0;
-    }
     if (!openLog(opts)) {
         std::fprintf(stderr, "%s: cannot open the log file '%s'\n", name, opts.log.c_str());
         return 2;
@@ -497,7 +561,24 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
                      name, Assets::root().c_str(), missing.c_str());
         return 1;
     }
-    Store::getInstance().open(opts.store.empty() ? Store::defaultPath() : opts.store);
+    Store::setNoticeName(product_.name);
+    Store::getInstance().open(
+        opts.store.empty() ? Store::defaultPath(product_.dataOrganisation, product_.dataApplication)
+                           : opts.store);
+    return 0;
+}
+
+int Application::run(const LaunchOptions& opts, const char* argv0) {
+    const char* name = product_.name.c_str();
+    if (opts.help) {
+        std::fputs(usageText(product_.name).c_str(), stdout);
+        return 0;
+    }
+    if (opts.version) {
+        std::printf("%s %s\n", name, product_.version.c_str());
+        return 0;
+    }
+    if (const int status = openFiles(opts, argv0); status != 0) return status;
     if (opts.seed) seedRandom(*opts.seed);
 
     Director& d = Director::getInstance();

@@ -123,6 +123,9 @@ private:
     // The parts of run(), in order.
     struct Backends;
     bool openLog(const LaunchOptions& opts) const;
+    // The log, the script, the asset folder and the store of a run: 0 when the run can go on,
+    // else its exit status, with the reason told on stderr.
+    int openFiles(const LaunchOptions& opts, const char* argv0);
     /// The asset folder: --assets, else beside the program, else the installed one.
     std::string findAssets(const LaunchOptions& opts, const char* argv0) const;
     void openHeadless(const LaunchOptions& opts, Backends& b);

@@ -30,6 +30,10 @@ struct ProductInfo {
     /// absolute folder (where the build installs them; empty for none).
     std::string installedAssets;
     std::string installedAssetsAbsolute;
+    /// The user's data folder that holds the default store: SDL_GetPrefPath(organisation,
+    /// application).
+    std::string dataOrganisation;
+    std::string dataApplication;
 
     /// The design area for a frame height by the launch rule.
     Size designFor(float frameHeightPx) const {

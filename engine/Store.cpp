@@ -23,6 +23,7 @@ namespace eng {
 namespace {
 
 Store::NoticeSink g_noticeSink;
+std::string g_noticeName;
 int (*g_folderSync)(int) = nullptr;
 
 constexpr int kMaxLinkHops = 16;
@@ -200,6 +201,28 @@ void removeStaleTemps(const std::string& target) {
     }
 }
 
+// Moves a file that is not a store to the first free copy name beside it (we hold the lock); the
+// name it now has, or empty when it could not be moved.
+std::string moveToCopyName(const std::string& target) {
+    for (int n = 1; n <= kStoreMaxCopies; ++n) {
+        const std::string name = copyName(target, n);
+        if (::link(target.c_str(), name.c_str()) == 0) {
+            if (::unlink(target.c_str()) == 0) return name;
+            ::unlink(name.c_str());
+            return {};
+        }
+        if (errno != EEXIST) {
+            // No hard links here: a rename onto a name that is free.
+            struct stat taken {};
+            if (::lstat(name.c_str(), &taken) != 0 && errno == ENOENT &&
+                ::rename(target.c_str(), name.c_str()) == 0)
+                return name;
+            return {};
+        }
+    }
+    return {};
+}
+
 // A new store's permissions: the usual ones under the process's umask, but always readable and
 // writable by its owner. A umask that takes those away (the browser's C library reports 0777)
 // would leave a file that the next start cannot read.
@@ -280,8 +303,8 @@ Store& Store::getInstance() {
     return *s;
 }
 
-std::string Store::defaultPath() {
-    char* pref = SDL_GetPrefPath("tavro", "tavro");
+std::string Store::defaultPath(const std::string& organisation, const std::string& application) {
+    char* pref = SDL_GetPrefPath(organisation.c_str(), application.c_str());
     if (!pref) {
         log("store_pref_path_error:%s", SDL_GetError());
         return "store.txt";
@@ -293,13 +316,18 @@ std::string Store::defaultPath() {
 
 void Store::setNoticeSink(NoticeSink sink) { g_noticeSink = std::move(sink); }
 
+void Store::setNoticeName(std::string name) { g_noticeName = std::move(name); }
+
 void Store::setFolderSyncForTests(int (*sync)(int fd)) { g_folderSync = sync; }
 
 void Store::notice(const std::string& text) {
     if (g_noticeSink) {
         g_noticeSink(text);
     } else {
-        std::fprintf(stderr, "tavro: %s\n", text.c_str());
+        if (g_noticeName.empty())
+            std::fprintf(stderr, "%s\n", text.c_str());
+        else
+            std::fprintf(stderr, "%s: %s\n", g_noticeName.c_str(), text.c_str());
         std::fflush(stderr);
     }
 }
@@ -307,6 +335,143 @@ void Store::notice(const std::string& text) {
 void Store::releaseLock() {
     if (lockFd_ >= 0) ::close(lockFd_);
     lockFd_ = -1;
+}
+
+// What one read of the file found.
+struct Store::Reading {
+    struct stat st {};
+    bool exists = false;
+    std::string data;
+    StoreText text;
+};
+
+void Store::unreadable(int err) {
+    releaseLock();
+    state_ = State::Unreadable;
+    log("store_unreadable:%s:%s", path_.c_str(), std::strerror(err));
+    notice("cannot read the store '" + path_ + "' (" + std::strerror(err) +
+           "); it is left as it is and nothing will be saved this time");
+}
+
+void Store::refuse(const std::string& text) {
+    releaseLock();
+    state_ = State::Refused;
+    notice(text);
+}
+
+bool Store::readFile(Reading& r) {
+    // O_NONBLOCK: a FIFO must not hold up the launch; it is refused below.
+    const int fd = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT) {
+        unreadable(errno);
+        return false;
+    }
+    r.exists = fd >= 0;
+    r.data.clear();
+    r.text = StoreText();
+    if (!r.exists) return true;
+    if (::fstat(fd, &r.st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        unreadable(err);
+        return false;
+    }
+    if (!S_ISREG(r.st.st_mode)) {
+        ::close(fd);
+        log("store_not_a_file:%s", path_.c_str());
+        refuse("the store '" + path_ +
+               "' is not a regular file; it is left alone and nothing will be saved");
+        return false;
+    }
+    const bool tooLarge = r.st.st_size > static_cast<off_t>(kStoreMaxBytes);
+    if (!tooLarge && !readUpTo(fd, kStoreMaxBytes, r.data)) {
+        const int err = errno;
+        ::close(fd);
+        unreadable(err);
+        return false;
+    }
+    ::close(fd);
+    r.text = parseStoreText(tooLarge ? std::string_view() : std::string_view(r.data));
+    if (tooLarge) r.text.tooLarge = true;
+    return true;
+}
+
+bool Store::movableIfNotAStore(const Reading& r) {
+    // Plainly not a store: ours to move aside only when it is a plain file of this user, named
+    // directly (not through a link), with a copy name free.
+    if (!r.exists || !r.text.notAStore()) return true;
+    const bool movable = target_ == path_ && r.st.st_uid == ::geteuid();
+    bool freeName = false;
+    for (int n = 1; n <= kStoreMaxCopies && !freeName; ++n) {
+        struct stat taken {};
+        freeName = ::lstat(copyName(target_, n).c_str(), &taken) != 0 && errno == ENOENT;
+    }
+    if (movable && freeName) return true;
+    log("store_not_a_store:%s:%s", path_.c_str(), r.text.tooLarge ? "too_large" : "no_entries");
+    refuse("'" + path_ + "' is not a store (" +
+           (r.text.tooLarge ? "larger than any store" : "no store entries") +
+           ") and cannot be moved aside; it is left alone and nothing will be saved");
+    return false;
+}
+
+bool Store::lockAfterRead(const Reading& r) {
+    if (lockFd_ >= 0 || state_ == State::InUse) return true;  // read under the lock: done
+    const std::string lockPath = target_ + ".lock";
+    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) {
+        // A missing folder or one we cannot write to: flushes will fail and say so.
+        if (errno != ENOENT) log("store_lock_error:%s:%s", lockPath.c_str(), std::strerror(errno));
+        return true;
+    }
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        releaseLock();
+        if (err == EWOULDBLOCK) {
+            state_ = State::InUse;
+            log("store_in_use:%s", path_.c_str());
+            notice("the store '" + path_ +
+                   "' is in use by another running game; this one reads it and will not save");
+        } else {
+            log("store_lock_error:%s:%s", lockPath.c_str(), std::strerror(err));
+        }
+        return true;
+    }
+    removeStaleTemps(target_);
+    struct stat now {};
+    const bool there = ::stat(target_.c_str(), &now) == 0;
+    return there == r.exists &&
+           (!there || (now.st_ino == r.st.st_ino && now.st_dev == r.st.st_dev));
+}
+
+void Store::takeEntries(Reading& r) {
+    for (const auto& s : r.text.skipped) {
+        if (s.duplicate)
+            log("store_duplicate_key:%d:%s", s.line, printable(s.key).c_str());
+        else if (s.key.empty())
+            log("store_bad_line:%d", s.line);
+        else
+            log("store_bad_value:%d:%s", s.line, printable(s.key).c_str());
+    }
+    values_ = std::move(r.text.values);
+    if (!r.text.skipped.empty() && state_ == State::Saving) {
+        pendingCopy_ = std::move(r.data);
+        copyPending_ = true;
+    }
+}
+
+void Store::moveAside(const Reading& r) {
+    log("store_not_a_store:%s:%s", path_.c_str(), r.text.tooLarge ? "too_large" : "no_entries");
+    if (state_ == State::InUse) return;
+    const char* why = r.text.tooLarge ? "larger than any store" : "no store entries";
+    const std::string movedTo = moveToCopyName(target_);
+    if (movedTo.empty())
+        return refuse("'" + path_ + "' is not a store (" + why +
+                      ") and cannot be moved aside; it is left alone and nothing will be saved");
+    log("store_kept_aside:%s", movedTo.c_str());
+    syncFolder(folderOf(target_));
+    hasMode_ = false;
+    notice("'" + path_ + "' is not a store (" + why + "); it was moved to '" + movedTo +
+           "' and a new store is started");
 }
 
 void Store::open(const std::string& path) {
@@ -322,154 +487,20 @@ void Store::open(const std::string& path) {
     failureTold_ = false;
     lastFlushError_.clear();
 
-    const auto unreadable = [&](int err) {
-        releaseLock();
-        state_ = State::Unreadable;
-        log("store_unreadable:%s:%s", path_.c_str(), std::strerror(err));
-        notice("cannot read the store '" + path_ + "' (" + std::strerror(err) +
-               "); it is left as it is and nothing will be saved this time");
-    };
-    const auto refuse = [&](const std::string& text) {
-        releaseLock();
-        state_ = State::Refused;
-        notice(text);
-    };
-
     // Read first, lock second: nothing is created beside a file we will not write. Once locked,
     // a file that another game replaced in between is read again.
-    struct stat st {};
-    bool exists = false;
-    std::string data;
-    StoreText text;
+    Reading r;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        // O_NONBLOCK: a FIFO must not hold up the launch; it is refused below.
-        const int fd = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 && errno != ENOENT) return unreadable(errno);
-        exists = fd >= 0;
-        data.clear();
-        if (exists) {
-            if (::fstat(fd, &st) != 0) {
-                const int err = errno;
-                ::close(fd);
-                return unreadable(err);
-            }
-            if (!S_ISREG(st.st_mode)) {
-                ::close(fd);
-                log("store_not_a_file:%s", path_.c_str());
-                return refuse(
-                    "the store '" + path_ +
-                    "' is not a regular file; it is left alone and nothing will be saved");
-            }
-            const bool tooLarge = st.st_size > static_cast<off_t>(kStoreMaxBytes);
-            if (!tooLarge && !readUpTo(fd, kStoreMaxBytes, data)) {
-                const int err = errno;
-                ::close(fd);
-                return unreadable(err);
-            }
-            ::close(fd);
-            text = parseStoreText(tooLarge ? std::string_view() : std::string_view(data));
-            if (tooLarge) text.tooLarge = true;
-        } else {
-            text = StoreText();
-        }
-        // Plainly not a store: ours to move aside only when it is a plain file of this user, named
-        // directly (not through a link), with a copy name free.
-        if (exists && text.notAStore()) {
-            bool movable = target_ == path_ && st.st_uid == ::geteuid();
-            bool freeName = false;
-            for (int n = 1; n <= kStoreMaxCopies && !freeName; ++n) {
-                struct stat taken {};
-                freeName = ::lstat(copyName(target_, n).c_str(), &taken) != 0 && errno == ENOENT;
-            }
-            if (!movable || !freeName) {
-                log("store_not_a_store:%s:%s", path_.c_str(),
-                    text.tooLarge ? "too_large" : "no_entries");
-                return refuse("'" + path_ + "' is not a store (" +
-                              (text.tooLarge ? "larger than any store" : "no store entries") +
-                              ") and cannot be moved aside; it is left alone and nothing will be "
-                              "saved");
-            }
-        }
-        if (lockFd_ >= 0 || state_ == State::InUse) break;  // read under the lock: done
-
-        const std::string lockPath = target_ + ".lock";
-        lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (lockFd_ < 0) {
-            // A missing folder or one we cannot write to: flushes will fail and say so.
-            if (errno != ENOENT)
-                log("store_lock_error:%s:%s", lockPath.c_str(), std::strerror(errno));
-            break;
-        }
-        if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-            const int err = errno;
-            releaseLock();
-            if (err == EWOULDBLOCK) {
-                state_ = State::InUse;
-                log("store_in_use:%s", path_.c_str());
-                notice("the store '" + path_ +
-                       "' is in use by another running game; this one reads it and will not save");
-            } else {
-                log("store_lock_error:%s:%s", lockPath.c_str(), std::strerror(err));
-            }
-            break;
-        }
-        removeStaleTemps(target_);
-        struct stat now {};
-        const bool there = ::stat(target_.c_str(), &now) == 0;
-        if (there == exists && (!there || (now.st_ino == st.st_ino && now.st_dev == st.st_dev)))
-            break;
+        if (!readFile(r) || !movableIfNotAStore(r)) return;
+        if (lockAfterRead(r)) break;
     }
-    if (!exists) return;  // no file yet: an empty store, created by the first flush
+    if (!r.exists) return;  // no file yet: an empty store, created by the first flush
     hasMode_ = true;
-    mode_ = static_cast<unsigned>(st.st_mode) & 07777u;
-
-    if (!text.notAStore()) {
-        for (const auto& s : text.skipped) {
-            if (s.duplicate)
-                log("store_duplicate_key:%d:%s", s.line, printable(s.key).c_str());
-            else if (s.key.empty())
-                log("store_bad_line:%d", s.line);
-            else
-                log("store_bad_value:%d:%s", s.line, printable(s.key).c_str());
-        }
-        values_ = std::move(text.values);
-        if (!text.skipped.empty() && state_ == State::Saving) {
-            pendingCopy_ = std::move(data);
-            copyPending_ = true;
-        }
-        return;
-    }
-
-    log("store_not_a_store:%s:%s", path_.c_str(), text.tooLarge ? "too_large" : "no_entries");
-    if (state_ == State::InUse) return;
-    const char* why = text.tooLarge ? "larger than any store" : "no store entries";
-    std::string movedTo;
-    for (int n = 1; n <= kStoreMaxCopies && movedTo.empty(); ++n) {
-        const std::string name = copyName(target_, n);
-        if (::link(target_.c_str(), name.c_str()) == 0) {
-            if (::unlink(target_.c_str()) == 0) {
-                movedTo = name;
-            } else {
-                ::unlink(name.c_str());
-                break;
-            }
-        } else if (errno != EEXIST) {
-            // No hard links here: a rename onto a name that is free (we hold the lock).
-            struct stat taken {};
-            if (::lstat(name.c_str(), &taken) != 0 && errno == ENOENT &&
-                ::rename(target_.c_str(), name.c_str()) == 0)
-                movedTo = name;
-            break;
-        }
-    }
-    if (movedTo.empty())
-        return refuse("'" + path_ + "' is not a store (" + why +
-                      ") and cannot be moved aside; it is left alone and nothing will be saved");
-    log("store_kept_aside:%s", movedTo.c_str());
-    syncFolder(folderOf(target_));
-    hasMode_ = false;
-    notice("'" + path_ + "' is not a store (" + why + "); it was moved to '" + movedTo +
-           "' and a new store is started");
+    mode_ = static_cast<unsigned>(r.st.st_mode) & 07777u;
+    if (r.text.notAStore())
+        moveAside(r);
+    else
+        takeEntries(r);
 }
 
 int Store::getIntegerForKey(const std::string& key, int def) const {

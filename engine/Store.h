@@ -82,8 +82,9 @@ public:
     /// Opens the store file at path (created on the first flush). See the file comment for what
     /// happens to damaged, foreign or shared files; each such case is told once to the notice sink.
     void open(const std::string& path);
-    /// The default store file in the user's data folder (SDL_GetPrefPath).
-    static std::string defaultPath();
+    /// The default store file, "store.txt" in the user's data folder of that organisation and
+    /// application (SDL_GetPrefPath); the application gives the names.
+    static std::string defaultPath(const std::string& organisation, const std::string& application);
     const std::string& path() const { return path_; }
     State state() const { return state_; }
 
@@ -109,14 +110,31 @@ public:
     const std::string& lastFlushError() const { return lastFlushError_; }
 
     /// Where the store tells the player about a file it will not write, or a save that failed.
-    /// The default writes "tavro: <text>" to stderr. An empty function restores it.
+    /// The default writes "<name>: <text>" to stderr (see setNoticeName). An empty function
+    /// restores it.
     using NoticeSink = std::function<void(const std::string& text)>;
     static void setNoticeSink(NoticeSink sink);
+    /// The program name the default notice starts with (none: the text alone).
+    static void setNoticeName(std::string name);
     /// Replaces the folder sync of a flush (tests inject failures); nullptr restores fsync.
     static void setFolderSyncForTests(int (*sync)(int fd));
 
 private:
+    struct Reading;
     void notice(const std::string& text);
+    // The file is not read and never written: the reason, logged and told.
+    void unreadable(int err);
+    void refuse(const std::string& text);
+    // One read of the file at open; false when the open ends there (unreadable or refused).
+    bool readFile(Reading& r);
+    // False (refused) when the file read is not a store and not ours to move aside.
+    bool movableIfNotAStore(const Reading& r);
+    // Takes the lock after a read; false when the file changed before it was taken (read again).
+    bool lockAfterRead(const Reading& r);
+    // The values of a store read, its skipped lines logged and kept to copy aside.
+    void takeEntries(Reading& r);
+    // A file read that is not a store: moved to a copy name, or refused.
+    void moveAside(const Reading& r);
     bool keepCopy(std::string& error);
     void releaseLock();
 

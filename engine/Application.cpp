@@ -118,42 +118,46 @@ void openAudioWhenDue(DeferredAudio* audio, bool& opening) {
     if (takeOpenedSdlAudio(device)) audio->attach(std::move(device));
 }
 
+// The length of the valid UTF-8 sequence of two to four bytes at i, or 1.
+size_t utf8SequenceAt(std::string_view text, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0xC2 || c > 0xF4) return 1;
+    const size_t len = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    for (size_t k = 1; k < len; ++k) {
+        if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+            return 1;
+    }
+    // Overlong three- and four-byte forms, surrogates and values past U+10FFFF.
+    const unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) ||
+        (c == 0xF4 && c1 >= 0x90))
+        return 1;
+    return len;
+}
+
+// A byte that is no part of a UTF-8 sequence as a message shows it: tab and backslash escaped,
+// other control bytes and the rest as \xNN.
+std::string shownByte(unsigned char c) {
+    if (c == '\t') return "\\t";
+    if (c < 0x20 || c >= 0x7F) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\x%02X", c);
+        return buf;
+    }
+    if (c == '\\') return "\\\\";
+    return std::string(1, static_cast<char>(c));
+}
+
 }  // namespace
 
 std::string scriptExcerpt(std::string_view text, size_t maxBytes) {
     std::string out;
     size_t i = 0;
     while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
         // One character at a time: a valid UTF-8 sequence as it is, any other byte escaped.
-        size_t len = 1;
-        if (c >= 0xC2 && c <= 0xF4) {
-            len = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            for (size_t k = 1; k < len; ++k) {
-                if (i + k >= text.size() ||
-                    (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                    len = 1;
-            }
-            // Overlong three- and four-byte forms, surrogates and values past U+10FFFF.
-            const unsigned char c1 = len > 1 ? static_cast<unsigned char>(text[i + 1]) : 0;
-            if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) ||
-                (c == 0xF4 && c1 >= 0x90))
-                len = 1;
-        }
-        std::string piece;
-        if (len > 1) {
-            piece.assign(text.substr(i, len));
-        } else if (c == '\t') {
-            piece = "\\t";
-        } else if (c < 0x20 || c >= 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            piece = buf;
-        } else if (c == '\\') {
-            piece = "\\\\";
-        } else {
-            piece.assign(1, static_cast<char>(c));
-        }
+        const size_t len = utf8SequenceAt(text, i);
+        const std::string piece = len > 1 ? std::string(text.substr(i, len))
+                                          : shownByte(static_cast<unsigned char>(text[i]));
         if (out.size() + piece.size() > maxBytes) return out + "...";
         out += piece;
         i += len;

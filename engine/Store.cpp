@@ -103,6 +103,29 @@ bool parseInt(std::string_view s, int& out) {
     return true;
 }
 
+// "true", "false" or an integer.
+bool parseValue(std::string_view v, StoreValue& out) {
+    if (v == "true" || v == "false") {
+        out.isBool = true;
+        out.i = v == "true" ? 1 : 0;
+        return true;
+    }
+    return parseInt(v, out.i);
+}
+
+// The line that starts at pos, without its end (LF, CRLF or CR); pos moves past it.
+std::string_view nextLine(std::string_view data, size_t& pos) {
+    const size_t end = data.find_first_of("\r\n", pos);
+    const std::string_view line = data.substr(pos, end == std::string_view::npos ? end : end - pos);
+    if (end == std::string_view::npos) {
+        pos = data.size();
+    } else {
+        pos = end + 1;
+        if (data[end] == '\r' && pos < data.size() && data[pos] == '\n') ++pos;
+    }
+    return line;
+}
+
 bool blank(std::string_view line) {
     for (char c : line)
         if (c != ' ' && c != '\t') return false;
@@ -255,14 +278,7 @@ StoreText parseStoreText(std::string_view data) {
     size_t pos = 0;
     while (pos < data.size()) {
         ++lineNo;
-        size_t end = data.find_first_of("\r\n", pos);
-        std::string_view line = data.substr(pos, end == std::string_view::npos ? end : end - pos);
-        if (end == std::string_view::npos) {
-            pos = data.size();
-        } else {
-            pos = end + 1;
-            if (data[end] == '\r' && pos < data.size() && data[pos] == '\n') ++pos;
-        }
+        const std::string_view line = nextLine(data, pos);
         if (blank(line)) continue;
         ++t.textLines;
         const size_t eq = line.find('=');
@@ -271,12 +287,8 @@ StoreText parseStoreText(std::string_view data) {
             t.skipped.push_back({lineNo, std::string(), false});
             continue;
         }
-        const std::string_view v = line.substr(eq + 1);
         StoreValue val;
-        if (v == "true" || v == "false") {
-            val.isBool = true;
-            val.i = v == "true" ? 1 : 0;
-        } else if (!parseInt(v, val.i)) {
+        if (!parseValue(line.substr(eq + 1), val)) {
             t.skipped.push_back({lineNo, std::string(key), false});
             continue;
         }

@@ -10,13 +10,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <SDL.h>
 
 #include "engine/Log.h"
+#include "engine/backend/StoreLock.h"
 
 namespace eng {
 
@@ -435,8 +435,7 @@ bool Store::lockAfterRead(const Reading& r) {
         if (errno != ENOENT) log("store_lock_error:%s:%s", lockPath.c_str(), std::strerror(errno));
         return true;
     }
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
+    if (const int err = lockStoreFile(lockFd_); err != 0) {
         releaseLock();
         if (err == EWOULDBLOCK) {
             state_ = State::InUse;

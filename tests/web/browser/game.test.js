@@ -266,6 +266,26 @@ test('the store survives a reload', async () => {
   await ctx.close();
 });
 
+test('a second tab of the game reads the store and leaves the saving to the first', async () => {
+  const first = await h.openGame(browser, server);
+  const second = await h.openGame(browser, server, { context: first.ctx });
+  const inUse = (log) => log.some((l) => l.includes('store_in_use:/tavro/store.txt'));
+  assert.equal(inUse(first.log), false, 'the first tab holds the store');
+  assert.equal(inUse(second.log), true, 'the second tab is told the store is in use');
+  await h.wait(second.page, 0.5);
+  await h.tap(second.page, 230, 106.5);  // the sound switch: off, in the second tab only
+  await h.wait(second.page, 0.5);
+  assert.equal((await h.dump(second.page)).manager.soundOn, false);
+  await second.page.close();
+  await first.page.close();
+  // With both tabs gone the next one holds the store again, and the second tab saved nothing.
+  const third = await h.openGame(browser, server, { context: first.ctx });
+  await h.wait(third.page, 0.5);
+  assert.equal(inUse(third.log), false);
+  assert.equal((await h.dump(third.page)).manager.soundOn, true, 'sound is still on');
+  await first.ctx.close();
+});
+
 test('the page neither scrolls nor zooms on touch', async () => {
   const { ctx, page } = await h.openGame(browser, server);
   await h.wait(page, 0.5);

@@ -29,6 +29,16 @@
     // Settings and progress live in IndexedDB: read them back before the game starts.
     FS.mkdir('/tavro');
     FS.mount(IDBFS, {}, '/tavro');
+    // One tab at a time writes the store: flock means nothing across tabs, so the browser's lock
+    // manager holds it for as long as this page lives; a second tab reads it and does not save.
+    if (navigator.locks) {
+      addRunDependency('tavro-store-lock');
+      navigator.locks.request('tavro-store', { ifAvailable: true }, function (lock) {
+        if (!lock) ENV['TAVRO_STORE_IN_USE'] = '1';
+        removeRunDependency('tavro-store-lock');
+        if (lock) return new Promise(function () {});
+      });
+    }
     addRunDependency('tavro-store');
     FS.syncfs(true, function (err) {
       if (err) console.warn('store_sync_error:' + err);

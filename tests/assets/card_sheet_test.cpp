@@ -142,6 +142,31 @@ INSTANTIATE_TEST_SUITE_P(
                     Style{"SimpleType-0001-default.plist", "SimpleType-0001-default.png", true}),
     [](const testing::TestParamInfo<Style>& i) { return i.param.simple ? "Simple" : "Normal"; });
 
+// Pixels of the frame that are plainly red.
+int redCount(const SDL_Surface* tex, const Sheet& s, const std::string& frame) {
+    const Rect r = s.frames.at(frame);
+    int count = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            auto p = pixel(tex, x, y);
+            if (p.a > 200 && p.r > 150 && p.g < 90 && p.b < 90) ++count;
+        }
+    return count;
+}
+
+// The mean colour difference per pixel between the top-left 200 x 300 of two frames.
+double meanDifference(const SDL_Surface* tex, const Sheet& s, const std::string& a,
+                      const std::string& b) {
+    const Rect ra = s.frames.at(a), rb = s.frames.at(b);
+    long diff = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 200; ++x) {
+            auto p = pixel(tex, ra.x + x, ra.y + y), q = pixel(tex, rb.x + x, rb.y + y);
+            diff += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        }
+    return diff / (200.0 * 300.0);
+}
+
 // Red suits are red and black suits are not, in both styles; jokers differ from each other
 // and from the back.
 TEST(CardFaces, SuitColoursAndDistinctJokers) {
@@ -151,16 +176,7 @@ TEST(CardFaces, SuitColoursAndDistinctJokers) {
             readSheet(simple ? "SimpleType-0001-default.plist" : "Quorvel-0001-default.plist");
         auto tex = loadRgba(std::string(TAVRO_ASSET_DIR) + "/" + s.texture);
         ASSERT_TRUE(tex);
-        auto redPixels = [&](const std::string& frame) {
-            Rect r = s.frames.at(frame);
-            int count = 0;
-            for (int y = r.y; y < r.y + r.h; ++y)
-                for (int x = r.x; x < r.x + r.w; ++x) {
-                    auto p = pixel(tex.get(), x, y);
-                    if (p.a > 200 && p.r > 150 && p.g < 90 && p.b < 90) ++count;
-                }
-            return count;
-        };
+        auto redPixels = [&](const std::string& frame) { return redCount(tex.get(), s, frame); };
         // Pip cards only: court figures mix every colour.
         for (int rank = 1; rank <= 10; ++rank) {
             EXPECT_GT(redPixels(faceFrame(13 + rank, simple)), 300) << "heart " << rank;
@@ -169,15 +185,7 @@ TEST(CardFaces, SuitColoursAndDistinctJokers) {
             EXPECT_LT(redPixels(faceFrame(26 + rank, simple)), 20) << "club " << rank;
         }
         auto differ = [&](const std::string& a, const std::string& b) {
-            Rect ra = s.frames.at(a), rb = s.frames.at(b);
-            long diff = 0;
-            for (int y = 0; y < 300; ++y)
-                for (int x = 0; x < 200; ++x) {
-                    auto p = pixel(tex.get(), ra.x + x, ra.y + y),
-                         q = pixel(tex.get(), rb.x + x, rb.y + y);
-                    diff += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
-                }
-            return diff / (200.0 * 300.0);
+            return meanDifference(tex.get(), s, a, b);
         };
         const std::string back = simple ? "z01s.png" : "z01.png";
         EXPECT_GT(differ(faceFrame(53, simple), faceFrame(54, simple)), 5.0);

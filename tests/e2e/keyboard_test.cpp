@@ -25,39 +25,48 @@ public:
     json dump() { return last = session.dump(); }
     json focus() { return dump().at("focus"); }
 
-    // Moves the ring onto the card of the cell with arrows, by where the cards lie: towards the
-    // card along the farther axis first; a key that was already tried from a card is not tried
-    // again from it, so holes in the board cannot send the ring round in circles.
+    // The arrows to try from a card towards another dx, dy points away: along the farther axis
+    // first, an axis the cards already share left out, then the other arrows.
+    static std::vector<std::string> arrowsTowards(double dx, double dy) {
+        const std::string h = dx > 0 ? "right" : "left", v = dy > 0 ? "up" : "down";
+        std::vector<std::string> order;
+        if (std::fabs(dx) > 1) order.push_back(h);
+        if (std::fabs(dy) > 1)
+            order.insert(std::fabs(dy) >= std::fabs(dx) ? order.begin() : order.end(), v);
+        for (const char* other : {"left", "right", "up", "down"})
+            if (std::find(order.begin(), order.end(), other) == order.end()) order.push_back(other);
+        return order;
+    }
+
+    // The face-down card under the ring and the card of the cell, from a dump (null if absent).
+    static std::pair<const json*, const json*> ringAndTarget(const json& d, int gridIndex) {
+        const json& f = d.at("focus");
+        const json* from = nullptr;
+        const json* to = nullptr;
+        for (const auto& c : d.at("cards")) {
+            if (c.value("glid", -2) == f.get<int>() && c.value("state", 1) == 0) from = &c;
+            if (c.value("glid", -2) == gridIndex) to = &c;
+        }
+        return {from, to};
+    }
+
+    // Moves the ring onto the card of the cell with arrows, by where the cards lie; a key that
+    // was already tried from a card is not tried again from it, so holes in the board cannot send
+    // the ring round in circles.
     bool seekCard(int gridIndex) {
         std::set<std::pair<int, std::string>> tried;
         for (int step = 0; step < 80; ++step) {
             const json d = dump();
-            const json f = d.at("focus");
-            if (!f.is_number()) return false;
-            const json* from = nullptr;
-            const json* to = nullptr;
-            for (const auto& c : d.at("cards")) {
-                if (c.value("glid", -2) == f.get<int>() && c.value("state", 1) == 0) from = &c;
-                if (c.value("glid", -2) == gridIndex) to = &c;
-            }
+            if (!d.at("focus").is_number()) return false;
+            const auto [from, to] = ringAndTarget(d, gridIndex);
             if (!from || !to) return false;
             if (from == to) return true;
-            const double dx = (*to)["x"].get<double>() - (*from)["x"].get<double>();
-            const double dy = (*to)["y"].get<double>() - (*from)["y"].get<double>();
-            const std::string h = dx > 0 ? "right" : "left", v = dy > 0 ? "up" : "down";
-            std::vector<std::string> order;
-            if (std::fabs(dx) > std::fabs(dy))
-                order = {h, v};
-            else
-                order = {v, h};
-            if (std::fabs(dx) <= 1) order.erase(order.begin() + (order[0] == h ? 0 : 1));
-            if (std::fabs(dy) <= 1) order.erase(order.begin() + (order[0] == v ? 0 : 1));
-            for (const char* other : {"left", "right", "up", "down"})
-                if (std::find(order.begin(), order.end(), other) == order.end())
-                    order.push_back(other);
+            const int at = d.at("focus").get<int>();
             std::string chosen;
-            for (const auto& k : order)
-                if (tried.insert({f.get<int>(), k}).second) {
+            for (const auto& k :
+                 arrowsTowards((*to)["x"].get<double>() - (*from)["x"].get<double>(),
+                               (*to)["y"].get<double>() - (*from)["y"].get<double>()))
+                if (tried.insert({at, k}).second) {
                     chosen = k;
                     break;
                 }

@@ -52,6 +52,45 @@ EmptyApp& app() {
     return a;
 }
 
+// A refused line has a short message with no control characters, and a short excerpt.
+void checkRefusal(const std::string& line, const std::string& error) {
+    if (error.empty()) fail("refused without a message");
+    if (error.size() > 400) fail("a message too long");
+    for (unsigned char c : error)
+        if (c < 0x20 || c == 0x7F) fail("a control character in a message");
+    if (eng::scriptExcerpt(line, 120).size() > 123) fail("an excerpt too long");
+}
+
+// An accepted line has its numbers in range; it runs (waits cut short, no shots written).
+void checkAndRun(EmptyApp& a, const eng::ScriptCommand& cmd) {
+    switch (cmd.kind) {
+        case eng::ScriptCommand::Wait:
+            if (!std::isfinite(cmd.seconds) || cmd.seconds < 0 || cmd.seconds > 86400)
+                fail("a wait out of range");
+            a.advance(std::min(cmd.seconds, 0.05));
+            break;
+        case eng::ScriptCommand::Tap:
+            if (!std::isfinite(cmd.x) || !std::isfinite(cmd.y) || std::fabs(cmd.x) > 10000 ||
+                std::fabs(cmd.y) > 10000)
+                fail("a tap out of range");
+            a.tap(cmd.x, cmd.y);
+            break;
+        case eng::ScriptCommand::Shot:
+            if (cmd.file.empty()) fail("a shot without a file");
+            break;  // no files written while fuzzing
+        case eng::ScriptCommand::Dump: {
+            const std::string d = a.dump();
+            if (d.empty() || d.front() != '{' || d.back() != '}') fail("a dump that is not JSON");
+            break;
+        }
+        default: {
+            std::string ignored;
+            a.runCommand(cmd, ignored);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
@@ -63,44 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         if (nl == std::string::npos) nl = text.size();
         const std::string line = text.substr(start, nl - start);
         start = nl + 1;
-
         eng::ScriptCommand cmd;
         std::string error;
-        if (!eng::parseScriptLine(line, cmd, error)) {
-            if (error.empty()) fail("refused without a message");
-            if (error.size() > 400) fail("a message too long");
-            for (unsigned char c : error)
-                if (c < 0x20 || c == 0x7F) fail("a control character in a message");
-            if (eng::scriptExcerpt(line, 120).size() > 123) fail("an excerpt too long");
-            continue;
-        }
-        switch (cmd.kind) {
-            case eng::ScriptCommand::Wait:
-                if (!std::isfinite(cmd.seconds) || cmd.seconds < 0 || cmd.seconds > 86400)
-                    fail("a wait out of range");
-                a.advance(std::min(cmd.seconds, 0.05));
-                break;
-            case eng::ScriptCommand::Tap:
-                if (!std::isfinite(cmd.x) || !std::isfinite(cmd.y) || std::fabs(cmd.x) > 10000 ||
-                    std::fabs(cmd.y) > 10000)
-                    fail("a tap out of range");
-                a.tap(cmd.x, cmd.y);
-                break;
-            case eng::ScriptCommand::Shot:
-                if (cmd.file.empty()) fail("a shot without a file");
-                break;  // no files written while fuzzing
-            case eng::ScriptCommand::Dump: {
-                const std::string d = a.dump();
-                if (d.empty() || d.front() != '{' || d.back() != '}')
-                    fail("a dump that is not JSON");
-                break;
-            }
-            default: {
-                std::string ignored;
-                a.runCommand(cmd, ignored);
-                break;
-            }
-        }
+        if (eng::parseScriptLine(line, cmd, error))
+            checkAndRun(a, cmd);
+        else
+            checkRefusal(line, error);
     }
     return 0;
 }

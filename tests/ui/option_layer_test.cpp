@@ -374,6 +374,26 @@ TEST_F(OptionLayerTest, ThePromptsAreSeenWholeAboveTheOptionFrame) {
 
 // --- stage select ---
 
+// What stands on stage n's icon at p in the stage select: its number, the star below it, or
+// the lock.
+struct IconMarks {
+    bool label = false, star = false, lock = false;
+};
+IconMarks marksOn(eng::Node* frame, eng::Vec2 p, int n) {
+    IconMarks m;
+    for (const auto& c : frame->getChildren()) {
+        if (auto* l = dynamic_cast<eng::Label*>(c.get()); l && l->getPosition() == p)
+            m.label = l->getString() == std::to_string(n) && l->getFontSize() == 20;
+        auto* s = dynamic_cast<eng::Sprite*>(c.get());
+        if (!s) continue;
+        if (s->getSourceName() == "card/clear_star.png" &&
+            s->getPosition() == eng::Vec2(p.x, p.y - 18))
+            m.star = true;
+        if (s->getSourceName() == "card/stage_rock.png" && s->getPosition() == p) m.lock = true;
+    }
+    return m;
+}
+
 TEST_F(OptionLayerTest, StageSelectOpensStagesUpToOneAfterTheLastCleared) {
     for (int cleared : {0, 3, 29, 30}) {
         SCOPED_TRACE(cleared);
@@ -393,23 +413,11 @@ TEST_F(OptionLayerTest, StageSelectOpensStagesUpToOneAfterTheLastCleared) {
             const eng::Vec2 p((i % 5 + 1) * fw / 6, (i / 5 + 1) * fh / 7);
             EXPECT_EQ(icon->getPosition(), p);
             EXPECT_FLOAT_EQ(icon->getScale(), 0.8f);
-            // What stands on the icon: the number, the star below it, or the lock.
-            bool label = false, star = false, lock = false;
-            for (const auto& c : f->getChildren()) {
-                if (auto* l = dynamic_cast<eng::Label*>(c.get()); l && l->getPosition() == p)
-                    label = l->getString() == std::to_string(n) && l->getFontSize() == 20;
-                if (auto* s = dynamic_cast<eng::Sprite*>(c.get())) {
-                    if (s->getSourceName() == "card/clear_star.png" &&
-                        s->getPosition() == eng::Vec2(p.x, p.y - 18))
-                        star = true;
-                    if (s->getSourceName() == "card/stage_rock.png" && s->getPosition() == p)
-                        lock = true;
-                }
-            }
+            const IconMarks marks = marksOn(f, p, n);
             const bool open = n <= cleared + 1;
-            EXPECT_EQ(label, open);
-            EXPECT_EQ(star, n <= cleared);
-            EXPECT_EQ(lock, !open);
+            EXPECT_EQ(marks.label, open);
+            EXPECT_EQ(marks.star, n <= cleared);
+            EXPECT_EQ(marks.lock, !open);
             EXPECT_EQ(layer->stageSelect().touchedStage(sceneCentre(icon)), open ? n : 0);
             EXPECT_EQ(layer->stageSelect().touchedStage(justLeftOf(icon, 0.5f)), 0);
         }

@@ -59,7 +59,7 @@ find "$stage" -name '*.png' -print0 | shrink_png
 ofl="$stage/fonts/LICENSE-OFL-1.1.txt"
 {
     echo "Noto Sans CJK JP Bold (the subset fonts/NotoSansCJKjp-Bold-subset.otf), from fonts-noto-cjk:"
-    echo "(c) 2014-2021 Adobe (http://www.adobe.com/), with Reserved Font Name 'Source'."
+    echo "(c) 2014-2021 Adobe, with Reserved Font Name 'Source'."
     echo
     awk 'start && /^License: SIL-1\.1[[:space:]]*$/ {on=1; next}
          {start = ($0 == "")}

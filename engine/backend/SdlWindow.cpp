@@ -14,6 +14,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/SdlKeys.h"
 #include "engine/backend/SdlPointer.h"
 #include "engine/backend/SdlRenderer.h"
 
@@ -22,24 +23,6 @@ namespace eng {
 namespace {
 
 constexpr double kMaxFrameDt = 0.1;
-
-// The keys the game hears by name; every other key is Other.
-KeyCode keyCodeOf(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_ESCAPE:
-        case SDLK_BACKSPACE:
-        case SDLK_AC_BACK: return KeyCode::Back;
-        case SDLK_LEFT: return KeyCode::Left;
-        case SDLK_RIGHT: return KeyCode::Right;
-        case SDLK_UP: return KeyCode::Up;
-        case SDLK_DOWN: return KeyCode::Down;
-        case SDLK_RETURN:
-        case SDLK_RETURN2:
-        case SDLK_KP_ENTER: return KeyCode::Enter;
-        case SDLK_SPACE: return KeyCode::Space;
-        default: return KeyCode::Other;
-    }
-}
 
 class SdlWindow : public WindowBackend {
 public:
@@ -172,12 +155,7 @@ void SdlWindow::handleKey(const SDL_KeyboardEvent& key) {
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         return;
     }
-    const KeyCode code = keyCodeOf(k);
-    if (key.type == SDL_KEYDOWN)
-        EventDispatcher::getInstance().keyPressed(code);
-    else
-        EventDispatcher::getInstance().keyReleased(code);
-    dirty_ = true;
+    if (forwardKey(key, EventDispatcher::getInstance())) dirty_ = true;
 }
 
 double SdlWindow::sleepUntilDue(Application& app, double left) {

@@ -24,6 +24,7 @@
 #include "engine/Log.h"
 #include "engine/Store.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/SdlKeys.h"
 #include "engine/backend/SdlPointer.h"
 #include "engine/backend/SdlRenderer.h"
 
@@ -33,24 +34,6 @@ namespace {
 
 constexpr double kMaxFrameDt = 0.1;
 constexpr const char* kCanvas = "#canvas";
-
-// The keys the game hears by name, as on the desktop; every other key is Other.
-KeyCode keyCodeOf(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_ESCAPE:
-        case SDLK_BACKSPACE:
-        case SDLK_AC_BACK: return KeyCode::Back;
-        case SDLK_LEFT: return KeyCode::Left;
-        case SDLK_RIGHT: return KeyCode::Right;
-        case SDLK_UP: return KeyCode::Up;
-        case SDLK_DOWN: return KeyCode::Down;
-        case SDLK_RETURN:
-        case SDLK_RETURN2:
-        case SDLK_KP_ENTER: return KeyCode::Enter;
-        case SDLK_SPACE: return KeyCode::Space;
-        default: return KeyCode::Other;
-    }
-}
 
 class WebWindow;
 WebWindow* g_window = nullptr;
@@ -227,16 +210,9 @@ void WebWindow::handle(const SDL_Event& e) {
                 dirty_ = true;
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.repeat) break;
-            const KeyCode code = keyCodeOf(e.key.keysym.sym);
-            if (e.type == SDL_KEYDOWN)
-                ev.keyPressed(code);
-            else
-                ev.keyReleased(code);
-            dirty_ = true;
+        case SDL_KEYUP:
+            if (forwardKey(e.key, ev)) dirty_ = true;
             break;
-        }
         default: break;
     }
 }

@@ -1,5 +1,6 @@
 #include "engine/Image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,8 @@
 #else
 #define ENG_DECODE_THREADS 1
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #endif
 
@@ -45,10 +48,25 @@ SDL_Surface* decodeFile(const std::string& file, bool& opaque) {
 
 }  // namespace
 
+#if ENG_DECODE_THREADS
+namespace {
+// One worker decoding several pictures in turn. Each picture can be taken as soon as it is done;
+// the worker is joined when the last of them goes.
+struct Batch {
+    std::thread worker;
+    std::mutex lock;
+    std::condition_variable decoded;
+    ~Batch() {
+        if (worker.joinable()) worker.join();
+    }
+};
+}  // namespace
+#endif
+
 struct Image::Pending {
 #if ENG_DECODE_THREADS
     std::thread worker;
-    std::shared_ptr<std::thread> batch;  // one worker decoding several pictures in turn
+    std::shared_ptr<Batch> batch;
     std::atomic<bool> done{false};
 #endif
     SDL_Surface* result = nullptr;
@@ -79,8 +97,12 @@ void Image::finish() const {
     if (!pending_) return;
 #if ENG_DECODE_THREADS
     if (pending_->worker.joinable()) pending_->worker.join();
-    // Only the main thread finishes: the first picture of a batch to finish waits for them all.
-    if (pending_->batch && pending_->batch->joinable()) pending_->batch->join();
+    if (Batch* batch = pending_->batch.get()) {
+        // Only this picture is waited for, not the rest of its batch.
+        std::unique_lock<std::mutex> hold(batch->lock);
+        batch->decoded.wait(hold,
+                            [this] { return pending_->done.load(std::memory_order_acquire); });
+    }
 #endif
     if (surface_) {
         if (pending_->result) SDL_FreeSurface(pending_->result);
@@ -142,13 +164,21 @@ void Image::decodeInTurn(const std::vector<Image*>& images) {
         work.emplace_back(img->pending_.get(), img->file_);
     }
     if (work.empty()) return;
-    auto worker = std::make_shared<std::thread>([work] {
+    auto batch = std::make_shared<Batch>();
+    for (auto& [p, file] : work) p->batch = batch;
+    // The worker holds no share of the batch: the last picture to go joins it.
+    Batch* b = batch.get();
+    b->worker = std::thread([b, work] {
         for (auto& [p, file] : work) {
-            p->result = decodeFile(file, p->opaque);
-            p->done.store(true, std::memory_order_release);
+            SDL_Surface* result = decodeFile(file, p->opaque);
+            {
+                std::lock_guard<std::mutex> hold(b->lock);
+                p->result = result;
+                p->done.store(true, std::memory_order_release);
+            }
+            b->decoded.notify_all();
         }
     });
-    for (auto& [p, file] : work) p->batch = worker;
 #else
     (void)images;
 #endif
@@ -249,6 +279,12 @@ std::map<std::string, std::shared_ptr<Image>>& cache() {
     static std::map<std::string, std::shared_ptr<Image>> c;
     return c;
 }
+// The pictures of a scene being made, gathered to decode off the main thread (see
+// DecodeWhileSliding); nullptr when none is being made.
+std::vector<std::shared_ptr<Image>>*& gathering() {
+    static std::vector<std::shared_ptr<Image>>* g = nullptr;
+    return g;
+}
 }  // namespace
 
 void Assets::setRoot(const std::string& dir) {
@@ -301,6 +337,10 @@ std::shared_ptr<Image> Assets::image(const std::string& name) {
     auto img = deferredImage(name);
     if (!img) return nullptr;
     if (onDecoded() && !img->isDecoded()) {
+        if (gathering()) {
+            gathering()->push_back(img);
+            return img;
+        }
         if (!img->surface()) {
             c.erase(name);
             return nullptr;
@@ -335,6 +375,20 @@ void Assets::decodeAhead(const std::vector<std::string>& names) {
     Image::decodeInTurn(images);
 }
 
+std::vector<std::shared_ptr<Image>> Assets::prefetch(const std::vector<std::string>& names) {
+    std::vector<std::shared_ptr<Image>> held;
+    if (!onDecoded()) return held;
+    std::vector<Image*> images;
+    for (const auto& name : names) {
+        auto img = deferredImage(name);
+        if (!img) continue;
+        if (!img->texture) images.push_back(img.get());
+        held.push_back(std::move(img));
+    }
+    Image::decodeInTurn(images);
+    return held;
+}
+
 std::vector<std::string> Assets::decodedNames() {
     std::vector<std::string> names;
     for (const auto& [name, img] : cache())
@@ -360,6 +414,33 @@ size_t Assets::cachedPixelBytes() {
     size_t n = 0;
     for (const auto& [name, img] : cache()) n += img->pixelBytes();
     return n;
+}
+
+DecodeWhileSliding::DecodeWhileSliding() {
+    if (gathering())
+        nested_ = true;
+    else
+        gathering() = &gathered_;
+}
+
+DecodeWhileSliding::~DecodeWhileSliding() {
+    if (nested_) return;
+    gathering() = nullptr;
+    // Two workers, the largest pictures first and spread between them, so that the scene's
+    // first frames miss as little as possible.
+    std::vector<Image*> images;
+    for (const auto& img : gathered_) images.push_back(img.get());
+    std::stable_sort(images.begin(), images.end(), [](const Image* a, const Image* b) {
+        return a->widthPx() * a->heightPx() > b->widthPx() * b->heightPx();
+    });
+    std::vector<Image*> worker[2];
+    long long load[2] = {0, 0};
+    for (Image* img : images) {
+        const int i = load[1] < load[0] ? 1 : 0;
+        load[i] += static_cast<long long>(img->widthPx()) * img->heightPx();
+        worker[i].push_back(img);
+    }
+    for (const auto& batch : worker) Image::decodeInTurn(batch);
 }
 
 }  // namespace eng

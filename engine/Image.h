@@ -101,6 +101,11 @@ public:
     /// Starts decoding these pictures off the main thread now, before a window exists: a window
     /// about to open wants them for its first frame. Nothing happens without threads.
     static void decodeAhead(const std::vector<std::string>& names);
+    /// Decodes these pictures one after another off the main thread when a window's renderer takes
+    /// pictures as they are decoded (a picture still decoding is left out of a frame), and gives
+    /// them to the caller to hold until it shows them (a scene change releases pictures only the
+    /// cache holds); otherwise nothing (they decode when first drawn).
+    static std::vector<std::shared_ptr<Image>> prefetch(const std::vector<std::string>& names);
     /// Names of the cached images decoded, being decoded or held as a texture (for tests).
     static std::vector<std::string> decodedNames();
     /// Drops cached images that nothing but the cache holds (a scene went).
@@ -111,6 +116,22 @@ public:
     static size_t cachedCount();
     /// Bytes of decoded pixels the cached images hold.
     static size_t cachedPixelBytes();
+};
+
+/// While one lives, pictures first asked for through Assets::image are not decoded there and
+/// then but off the main thread, on workers started when it goes: a scene made to slide in does
+/// not hold up the frame of the tap, and its first frames leave out what is not decoded yet.
+/// Without a window's renderer (pictures decode when first drawn) it changes nothing.
+class DecodeWhileSliding {
+public:
+    DecodeWhileSliding();
+    ~DecodeWhileSliding();
+    DecodeWhileSliding(const DecodeWhileSliding&) = delete;
+    DecodeWhileSliding& operator=(const DecodeWhileSliding&) = delete;
+
+private:
+    std::vector<std::shared_ptr<Image>> gathered_;
+    bool nested_ = false;  // inside another one, which gathers for both
 };
 
 /// Width and height of a PNG or JPEG file from its header; false when it is neither or broken.

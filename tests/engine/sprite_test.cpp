@@ -574,6 +574,82 @@ TEST_F(SpriteTest, AWindowsRendererGetsEachPictureAsItIsDecodedAlsoFromTheWorker
     Assets::setOnDecoded({});
 }
 
+TEST_F(SpriteTest, PicturesFetchedAheadDecodeOffTheMainThreadForAWindowAndOnlyOnce) {
+    // Without a window's renderer nothing starts: pictures decode when first drawn.
+    EXPECT_TRUE(Assets::prefetch({"bt/btn.png"}).empty());
+    EXPECT_TRUE(Assets::decodedNames().empty());
+    std::vector<std::string> uploaded;
+    int heldTexture = 0;
+    Assets::setOnDecoded([&](Image& img) {
+        uploaded.push_back(img.path());
+        img.texture = &heldTexture;  // as the window's renderer: it holds the pixels now
+        img.releasePixels();
+    });
+    auto held = Assets::prefetch({"bt/btn.png", "bt/wide.png", "absent.png"});
+    ASSERT_EQ(held.size(), 2u);
+    // A sprite made meanwhile takes the picture under way without waiting for it.
+    auto btn = Sprite::create("bt/btn.png");
+    ASSERT_NE(btn, nullptr);
+    EXPECT_EQ(btn->getContentSize(), Size(40, 20));
+    EXPECT_TRUE(Assets::image("bt/btn.png")->isDecoding());
+    Assets::finishDecoding();
+    std::sort(uploaded.begin(), uploaded.end());
+    EXPECT_EQ(uploaded, (std::vector<std::string>{"bt/btn.png", "bt/wide.png"}));
+    EXPECT_TRUE(logs.has("image_load_error:absent.png"));
+    // A scene change keeps what the caller holds for later.
+    btn.reset();
+    Assets::releaseUnused();
+    EXPECT_EQ(Assets::cachedCount(), 2u);
+    // Asked for again (the next deal), pictures the renderer holds are not decoded again.
+    held = Assets::prefetch({"bt/btn.png", "bt/wide.png"});
+    EXPECT_FALSE(Assets::image("bt/btn.png")->isDecoding());
+    EXPECT_FALSE(Assets::image("bt/wide.png")->isDecoding());
+    Assets::finishDecoding();
+    EXPECT_EQ(uploaded.size(), 2u);
+    for (const auto& img : held) img->texture = nullptr;
+    Assets::setOnDecoded({});
+}
+
+TEST_F(SpriteTest, PicturesOfASceneMadeToSlideInDecodeOffTheMainThreadWhenItIsMade) {
+    {
+        // Without a window's renderer nothing changes: decoded when first drawn.
+        DecodeWhileSliding sliding;
+        EXPECT_FALSE(Assets::image("bt/btn.png")->isDecoding());
+    }
+    EXPECT_FALSE(Assets::image("bt/btn.png")->isDecoded());
+    Assets::clearCache();
+    std::vector<std::string> uploaded;
+    Assets::setOnDecoded([&](Image& img) { uploaded.push_back(img.path()); });
+    std::shared_ptr<Sprite> btn, wide;
+    {
+        DecodeWhileSliding sliding;
+        {
+            DecodeWhileSliding inner;  // a part of the scene made on its own
+            btn = Sprite::create("bt/btn.png");
+        }
+        wide = Sprite::create("bt/wide.png");
+        ASSERT_NE(btn, nullptr);
+        ASSERT_NE(wide, nullptr);
+        // Made with the size from the file; nothing decoded or started yet.
+        EXPECT_EQ(btn->getContentSize(), Size(40, 20));
+        EXPECT_FALSE(Assets::image("bt/btn.png")->isDecoded());
+        EXPECT_FALSE(Assets::image("bt/btn.png")->isDecoding());
+        EXPECT_TRUE(uploaded.empty());
+    }
+    // Both under way once the scene is made, and handed over when the frame loop collects them.
+    EXPECT_TRUE(Assets::image("bt/btn.png")->isDecoding());
+    EXPECT_TRUE(Assets::image("bt/wide.png")->isDecoding());
+    Assets::finishDecoding();
+    std::sort(uploaded.begin(), uploaded.end());
+    EXPECT_EQ(uploaded, (std::vector<std::string>{"bt/btn.png", "bt/wide.png"}));
+    // Afterwards a picture is decoded and handed over when it is asked for, as before.
+    Assets::clearCache();
+    uploaded.clear();
+    btn = Sprite::create("bt/btn.png");
+    EXPECT_EQ(uploaded, std::vector<std::string>{"bt/btn.png"});
+    Assets::setOnDecoded({});
+}
+
 TEST_F(SpriteTest, PicturesDecodedAheadBeforeAWindowExistsAreHandedToItsRendererWhole) {
     // Started before any renderer takes pictures: nothing is handed over yet.
     Assets::decodeAhead({"bt/btn.png", "bt/wide.png", "absent.png"});

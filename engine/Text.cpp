@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include <SDL.h>
@@ -12,9 +13,24 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 
+// A browser build without threads opens every font when a label first needs it.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define ENG_FONT_THREADS 0
+#else
+#define ENG_FONT_THREADS 1
+#include <thread>
+#endif
+
 namespace eng {
 
 namespace {
+
+// Held while fonts are looked up, opened or used: fonts may be opened ahead on a worker, and
+// FreeType's library opens one face at a time.
+std::mutex& fontLock() {
+    static auto& m = *new std::mutex();
+    return m;
+}
 
 bool ensureTtf() {
     if (TTF_WasInit()) return true;
@@ -25,7 +41,7 @@ bool ensureTtf() {
     return true;
 }
 
-// Open fonts by file and pixel size; labels come in a handful of sizes.
+// Open fonts by file and pixel size; labels come in a handful of sizes. The caller holds fontLock.
 TTF_Font* openFont(const std::string& fontName, int px) {
     // Kept for the whole run (never freed, so they stay reachable at exit).
     static auto& fonts = *new std::map<std::pair<std::string, int>, TTF_Font*>();
@@ -96,6 +112,7 @@ constexpr float kMeasureScale = 2.0f;
 
 Size measureText(const std::string& text, const std::string& fontName, float pointSize) {
     if (text.empty()) return {};
+    std::lock_guard<std::mutex> hold(fontLock());
     TTF_Font* f = openFont(fontName, static_cast<int>(std::lround(pointSize * kMeasureScale)));
     if (!f) return {};
     checkGlyphs(f, text);
@@ -115,6 +132,7 @@ std::shared_ptr<Image> renderText(const std::string& text, const std::string& fo
                                   float pointSize, float pixelsPerPoint) {
     if (text.empty()) return nullptr;
     if (pixelsPerPoint <= 0) pixelsPerPoint = kMeasureScale;
+    std::lock_guard<std::mutex> hold(fontLock());
     TTF_Font* f = openFont(fontName, static_cast<int>(std::lround(pointSize * pixelsPerPoint)));
     if (!f) return nullptr;
     checkGlyphs(f, text);
@@ -129,6 +147,51 @@ std::shared_ptr<Image> renderText(const std::string& text, const std::string& fo
     return std::make_shared<Image>(s, "text:" + text);
 }
 
-std::vector<uint32_t> missingGlyphs() { return missing(); }
+std::vector<uint32_t> missingGlyphs() {
+    std::lock_guard<std::mutex> hold(fontLock());
+    return missing();
+}
+
+namespace {
+
+// The worker opening fonts ahead; joined before the next one starts and at exit.
+struct FontOpener {
+#if ENG_FONT_THREADS
+    std::thread worker;
+    ~FontOpener() { join(); }
+    void join() {
+        if (worker.joinable()) worker.join();
+    }
+#endif
+};
+
+FontOpener& fontOpener() {
+    static FontOpener opener;
+    return opener;
+}
+
+}  // namespace
+
+void openFontsAhead(const std::string& fontName, const std::vector<float>& pointSizes,
+                    float pixelsPerPoint) {
+#if ENG_FONT_THREADS
+    std::vector<int> sizes;
+    for (float pt : pointSizes) {
+        // Measured at one scale, drawn at the view's.
+        sizes.push_back(static_cast<int>(std::lround(pt * kMeasureScale)));
+        if (pixelsPerPoint > 0) sizes.push_back(static_cast<int>(std::lround(pt * pixelsPerPoint)));
+    }
+    FontOpener& opener = fontOpener();
+    opener.join();
+    opener.worker = std::thread([fontName, sizes] {
+        std::lock_guard<std::mutex> hold(fontLock());
+        for (int px : sizes) openFont(fontName, px);
+    });
+#else
+    (void)fontName;
+    (void)pointSizes;
+    (void)pixelsPerPoint;
+#endif
+}
 
 }  // namespace eng

@@ -23,6 +23,12 @@ Size measureText(const std::string& text, const std::string& fontName, float poi
 std::shared_ptr<Image> renderText(const std::string& text, const std::string& fontName,
                                   float pointSize, float pixelsPerPoint);
 
+/// Opens the font at these point sizes (for measuring, and for drawing at pixelsPerPoint) on a
+/// worker off the main thread, so that the first labels do not wait for the font lookup and the
+/// font file; without threads nothing happens (fonts open when first needed).
+void openFontsAhead(const std::string& fontName, const std::vector<float>& pointSizes,
+                    float pixelsPerPoint);
+
 /// Every character that a label asked for and its font does not have, in the order first met
 /// (each one also logged once as "text_missing_glyph:U+XXXX").
 std::vector<uint32_t> missingGlyphs();

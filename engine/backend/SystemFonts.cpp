@@ -2,6 +2,7 @@
 // nearest Japanese gothic that is installed.
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <string>
 #include <strings.h>
 
@@ -56,12 +57,19 @@ std::string familyOf(const std::string& fontName) {
 }  // namespace
 
 std::string resolveFontFile(const std::string& fontName) {
+    // A worker may look a font up ahead while the main thread asks too.
+    static auto& lock = *new std::mutex();
+    std::lock_guard<std::mutex> hold(lock);
     static auto& resolved = *new std::map<std::string, std::string>();
     if (auto it = resolved.find(fontName); it != resolved.end()) return it->second;
     static bool fcReady = [] {
         if (FcInit() != FcTrue) return false;
-        // Hands fontconfig's caches back at exit (no pattern of ours outlives a call).
-        std::atexit([] { FcFini(); });
+        // Hands fontconfig's caches back at exit (no pattern of ours outlives a call), once no
+        // lookup is under way.
+        std::atexit([] {
+            std::lock_guard<std::mutex> atExit(lock);
+            FcFini();
+        });
         return true;
     }();
     std::string file;

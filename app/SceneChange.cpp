@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "engine/Events.h"
+#include "engine/Image.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
 #include "manager/AssetNames.h"
@@ -14,14 +15,22 @@ void SceneNavigator::showMatch() {
     eng::SpriteFrameCache::getInstance().decodeAhead(
         assets::cardSheet(StoreKey::readInt(StoreKey::SimpleCardType) != 0));
     eng::EventDispatcher::getInstance().removeAllEventListeners();
-    eng::Director::getInstance().replaceScene(MainScene::createScene(),
-                                              eng::Transition::SlideInFromRight, 0.5);
+    std::shared_ptr<eng::Scene> scene;
+    {
+        eng::DecodeWhileSliding offTheTapFrame;
+        scene = MainScene::createScene();
+    }
+    eng::Director::getInstance().replaceScene(scene, eng::Transition::SlideInFromRight, 0.5);
 }
 
 void SceneNavigator::showTitle() {
     eng::EventDispatcher::getInstance().removeAllEventListeners();
-    eng::Director::getInstance().replaceScene(TitleScene::createScene(),
-                                              eng::Transition::SlideInFromLeft, 0.5);
+    std::shared_ptr<eng::Scene> scene;
+    {
+        eng::DecodeWhileSliding offTheTapFrame;
+        scene = TitleScene::createScene();
+    }
+    eng::Director::getInstance().replaceScene(scene, eng::Transition::SlideInFromLeft, 0.5);
 }
 
 SceneNavigator& sceneNavigator() {

@@ -5,11 +5,14 @@
 
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/Image.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "engine/Text.h"
+#include "manager/AssetNames.h"
 #include "manager/GameManager.h"
 #include "match/MatchFocus.h"
 #include "match/MatchTable.h"
@@ -45,6 +48,13 @@ bool MainScene::init() {
     setHelpButton();
     initCustomEvent();
     loadSE();
+    // The first label (a prompt as the scene comes in, or the panels after the deal) would look
+    // the font up and open its sizes on the main thread; a worker does it as the scene slides in.
+    eng::openFontsAhead(
+        assets::kLabelFont,
+        {ParameterLayer::marginFor(layout == Layout::Short), GameObject::kMessagePoints},
+        eng::Director::getInstance().getViewScale());
+    if (isOptionScreen) picturesAhead_ = eng::Assets::prefetch(GameObject::bannerPictures());
     return true;
 }
 
@@ -68,6 +78,13 @@ void MainScene::listenForInput() {
     auto keys = std::make_shared<eng::KeyboardListener>();
     keys->onKeyReleased = [this](eng::KeyCode k) { onKeyReleased(k); };
     keyListener_ = eng::EventDispatcher::getInstance().addKeyboardListener(keys, this);
+}
+
+std::vector<std::string> MainScene::picturesForPlay() const {
+    std::vector<std::string> names =
+        ParameterLayer::picturesForPlay(state().isStageMode, state().marks);
+    for (auto& name : GameObject::bannerPictures()) names.push_back(name);
+    return names;
 }
 
 void MainScene::addBackground() {
@@ -165,6 +182,8 @@ void MainScene::startDealAfterScreen() {
 }
 
 void MainScene::dealInitialCard() {
+    // What play opens with is decoded off the main thread while the cards are dealt.
+    picturesAhead_ = eng::Assets::prefetch(picturesForPlay());
     schedule([this](float dt) { dealNextLine(dt); }, "dealCardOnSceduled", 0.15f,
              static_cast<unsigned>(state().lineCount > 0 ? state().lineCount : 1));
     afterInPlay(1.5, [] { eng::EventDispatcher::getInstance().dispatchCustomEvent("READY_DONE"); });

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Events.h"
 #include "engine/Node.h"
@@ -13,6 +15,7 @@
 #include "match/Match.h"
 
 namespace eng {
+class Image;
 class JsonWriter;
 class Scene;
 }  // namespace eng
@@ -53,6 +56,9 @@ public:
     void initGameData(char lead);
     void dealInitialCard();
     void dealNextLine(float dt);
+    /// The pictures the first turn of a deal shows: the panels and the banner (also the prompt
+    /// over an option screen).
+    std::vector<std::string> picturesForPlay() const;
     /// Cards on the board of the current size (16, 20, 26 or 30).
     int boardCardCount() const { return match_.boardCardCount(); }
     /// The rules' state of the match being played.
@@ -192,6 +198,8 @@ private:
     void turnPreviewBack();
 
     match::Match match_;
+    /// Pictures decoded ahead for what comes next, held until it shows them.
+    std::vector<std::shared_ptr<eng::Image>> picturesAhead_;
     eng::ListenerId readyListener_ = 0;
     eng::ListenerId flipListener_ = 0;
     eng::ListenerId touchListener_ = 0;

@@ -18,9 +18,11 @@ constexpr const char* kMessages[] = {
     "ステージを選んで下さい", "ゲームの設定を行います",
 };
 
-std::string markFile(int suit) { return "card/mark_" + std::to_string(suit) + ".png"; }
+constexpr const char* kMessageFrameFile = "frm/message_frame.png";
 
 }  // namespace
+
+std::vector<std::string> GameObject::bannerPictures() { return {kMessageFrameFile}; }
 
 bool GameObject::init() {
     if (!eng::Layer::init()) return false;
@@ -62,13 +64,14 @@ void GameObject::renderMessage(MessageKind message, int suit) {
     const bool farSide = message == MessageKind::SuitGoesFirstFar;
     if (farSide) y = 2 * h / 16;
 
-    auto frame = eng::Sprite::create("frm/message_frame.png");
+    auto frame = eng::Sprite::create(kMessageFrameFile);
     if (!frame) return;
     frame->setPosition(-w / 2, y);
     if (farSide) frame->setRotation(180);
     const eng::Size fs = frame->getContentSize();
 
-    auto label = eng::Label::createWithSystemFont(kMessages[kind], assets::kLabelFont, 18);
+    auto label =
+        eng::Label::createWithSystemFont(kMessages[kind], assets::kLabelFont, kMessagePoints);
     if (label) {
         label->setPosition(fs.width / 2, fs.height / 2);
         label->setTextColor(eng::Color3B::white());
@@ -76,7 +79,7 @@ void GameObject::renderMessage(MessageKind message, int suit) {
     }
     if (message == MessageKind::SuitGoesFirst || farSide) {
         // The mark stands in the gap the two leading full-width spaces leave.
-        if (auto mark = eng::Sprite::create(markFile(suit))) {
+        if (auto mark = eng::Sprite::create(assets::markFile(suit))) {
             mark->setPosition(fs.width / 2 - 40, fs.height / 2);
             mark->setScale(0.4f);
             frame->addChild(mark);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Events.h"
 #include "engine/Node.h"
@@ -49,6 +51,11 @@ public:
         kTagReviewVeil = ReviewDialog::kTagVeil,  ///< dims the table behind the review dialog
         kTagReviewDialog = ReviewDialog::kTagDialog,
     };
+
+    /// The pictures of a message banner (the suit mark that one may show is a panel's too).
+    static std::vector<std::string> bannerPictures();
+    /// The banners' text size in points.
+    static constexpr float kMessagePoints = 18;
 
     bool init() override;
 

@@ -11,9 +11,10 @@
 namespace {
 
 constexpr const char* kFrameFile = "frm/data_frame_blank.png";
+constexpr const char* kFlagFile = "card/flag.png";
+constexpr const char* kHandFile = "card/hand.png";
+constexpr const char* kClockFile = "card/clock.png";
 constexpr float kFlagOffset = 32.0f;
-
-std::string markFile(int suit) { return "card/mark_" + std::to_string(suit) + ".png"; }
 
 // The clock reads minutes and seconds; a count that ran below zero reads 0:00.
 std::string clockText(int seconds) {
@@ -30,6 +31,11 @@ std::string missText(int used, int limit) {
 }
 
 }  // namespace
+
+std::vector<std::string> ParameterLayer::picturesForPlay(bool stageMode, const int8_t marks[2]) {
+    if (stageMode) return {kFrameFile, kHandFile, kClockFile};
+    return {kFrameFile, assets::markFile(marks[0]), assets::markFile(marks[1]), kFlagFile};
+}
 
 bool ParameterLayer::init() {
     if (!eng::Layer::init()) return false;
@@ -67,7 +73,7 @@ bool ParameterLayer::renderParamData(char player, char mark, bool faceToFace) {
     eng::Sprite* frame = addFrame({x0, y}, player + 1);
     if (!frame) return false;
     const eng::Size fs = frame->getContentSize();
-    if (auto icon = eng::Sprite::create(markFile(mark))) {
+    if (auto icon = eng::Sprite::create(assets::markFile(mark))) {
         icon->setPosition(fs.width / 4, fs.height / 2);
         icon->setScale(isShortSize ? 0.2f : 0.3f);
         frame->addChild(icon);
@@ -142,7 +148,7 @@ void ParameterLayer::renderFlag(char leadPlayer, bool faceToFace) {
     }
     const float scale = isShortSize ? 0.25f : 0.4f;
     for (auto [place, tag] : {std::pair{a, int(kTagFlagA)}, std::pair{b, int(kTagFlagB)}}) {
-        auto flag = eng::Sprite::create("card/flag.png");
+        auto flag = eng::Sprite::create(kFlagFile);
         if (!flag) continue;
         flag->setPosition(place.p);
         flag->setScale(scale);
@@ -183,7 +189,7 @@ bool ParameterLayer::renderLimit(int limit, char limitType, char stage) {
     }
     if (eng::Sprite* lf = addFrame({19 * w / 16, h - m}, kTagLimitFrame)) {
         const eng::Size fs = lf->getContentSize();
-        if (auto icon = eng::Sprite::create(limitType == 0 ? "card/hand.png" : "card/clock.png")) {
+        if (auto icon = eng::Sprite::create(limitType == 0 ? kHandFile : kClockFile)) {
             icon->setPosition(fs.width / 4, fs.height / 2);
             icon->setScale(isShortSize ? 0.2f : 0.25f);
             lf->addChild(icon, 0, kTagLimitIcon);

@@ -4,6 +4,10 @@
 // turned round for the player across the device.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "engine/Node.h"
 
 namespace eng {
@@ -24,6 +28,10 @@ public:
     /// Tags inside a frame.
     static constexpr int kTagText = 1;
     static constexpr int kTagLimitIcon = 2;
+
+    /// The pictures the panels show when play starts: the stage and limit frames in stage mode,
+    /// else both players' panels with their marks and the turn flag.
+    static std::vector<std::string> picturesForPlay(bool stageMode, const int8_t marks[2]);
 
     bool init() override;
 
@@ -51,8 +59,9 @@ public:
     /// all: remove everything at once; otherwise fade the turn flags out.
     void reset(bool all);
 
-    /// Edge margin: 16 points, 12 on the short screen.
-    float margin() const { return isShortSize ? 12.0f : 16.0f; }
+    /// Edge margin: 16 points, 12 on the short screen; also the size of the panels' text.
+    float margin() const { return marginFor(isShortSize); }
+    static float marginFor(bool shortSize) { return shortSize ? 12.0f : 16.0f; }
 
 protected:
     /// A blank data frame at p with the tag, added to the layer; nullptr when the picture is missing.

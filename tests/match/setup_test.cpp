@@ -1,5 +1,7 @@
 // The game scene as it is made: the scene and its layers, the settings it reads, each game type's
 // first screen, all thirty stages, and the deal.
+#include <set>
+
 #include "match/MatchDriver.h"
 
 namespace {
@@ -264,5 +266,58 @@ TEST(Deal, ARunnerDumpListsEveryCardInGridOrderAtItsPlace) {
     EXPECT_NE(dump.find("{\"glid\":0,\"line\":0,\"pos\":0,"), std::string::npos);
     EXPECT_NE(dump.find("{\"glid\":15,\"line\":3,\"pos\":3,"), std::string::npos);
 }
+
+}  // namespace
+
+namespace {
+
+// Every picture the sprites under a node draw from.
+void collectPictures(const eng::Node& node, std::set<std::string>& out) {
+    if (const auto* sprite = dynamic_cast<const eng::Sprite*>(&node))
+        if (!sprite->getSourceName().empty()) out.insert(sprite->getSourceName());
+    for (const auto& child : node.getChildren()) collectPictures(*child, out);
+}
+
+// The names in shown that are not in asked.
+std::vector<std::string> notAskedFor(const std::set<std::string>& shown,
+                                     const std::vector<std::string>& asked) {
+    std::vector<std::string> missing;
+    for (const auto& name : shown)
+        if (std::find(asked.begin(), asked.end(), name) == asked.end()) missing.push_back(name);
+    return missing;
+}
+
+class PicturesAhead : public ::testing::TestWithParam<int> {};  // the game type
+
+// In a window the scene has these decoded off the main thread while it slides in and while the
+// cards are dealt: what is missing from its list is decoded on the frame that first shows it.
+TEST_P(PicturesAhead, TheOptionPromptAndTheFirstTurnShowOnlyPicturesTheSceneAsksForAhead) {
+    for (const float height : {1136.0f, 960.0f}) {
+        SCOPED_TRACE(height);
+        auto s = seen(GetParam());
+        s.frameHeight = height;
+        s.ints[StoreKey::ClearStage] = 3;  // stage mode opens with the stage select
+        MatchDriver d(s);
+        MainScene& m = d.m();
+        if (m.isOptionScreen) {
+            d.advance(0.6);  // the prompt comes as the scene is in
+            std::set<std::string> prompt;
+            collectPictures(*m.gameObject, prompt);
+            EXPECT_FALSE(prompt.empty());
+            EXPECT_EQ(notAskedFor(prompt, m.picturesForPlay()), std::vector<std::string>{});
+        }
+        if (GetParam() == 0) { ASSERT_TRUE(d.chooseStage(2)); }
+        if (GetParam() == 2) { ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15)); }
+        ASSERT_TRUE(d.waitForPlayerInput(3.0));
+        std::set<std::string> play;
+        collectPictures(*m.parameterLayer, play);
+        collectPictures(*m.gameObject, play);
+        EXPECT_FALSE(play.empty());
+        EXPECT_EQ(notAskedFor(play, m.picturesForPlay()), std::vector<std::string>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GameTypes, PicturesAhead, ::testing::Values(0, 1, 2),
+                         matchtest::gameTypeName);
 
 }  // namespace

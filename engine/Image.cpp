@@ -109,7 +109,10 @@ void Image::finish() const {
     } else {
         surface_ = pending_->result;
         opaque_ = pending_->opaque ? 1 : 0;
-        if (!surface_) failed_ = true;
+        if (!surface_) {
+            failed_ = true;
+            log("image_load_error:%s", path_.c_str());
+        }
     }
     pending_.reset();
 }
@@ -117,14 +120,16 @@ void Image::finish() const {
 SDL_Surface* Image::surface() const {
     if (surface_ || failed_) return surface_;
     if (pending_) {
-        finish();
+        finish();  // logs a failure itself
     } else if (!file_.empty()) {
         bool opaque = false;
         surface_ = decodeFile(file_, opaque);
         opaque_ = opaque ? 1 : 0;
-        if (!surface_) failed_ = true;
+        if (!surface_) {
+            failed_ = true;
+            log("image_load_error:%s", path_.c_str());
+        }
     }
-    if (failed_) log("image_load_error:%s", path_.c_str());
     return surface_;
 }
 
@@ -151,6 +156,7 @@ void Image::startDecoding() {
     p->worker = std::thread([p, file] {
         p->result = decodeFile(file, p->opaque);
         p->done.store(true, std::memory_order_release);
+        SDL_TLSCleanup();  // an error message SDL kept for this thread
     });
 #endif
 }
@@ -178,6 +184,7 @@ void Image::decodeInTurn(const std::vector<Image*>& images) {
             }
             b->decoded.notify_all();
         }
+        SDL_TLSCleanup();  // an error message SDL kept for this thread
     });
 #else
     (void)images;

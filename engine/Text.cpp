@@ -184,8 +184,11 @@ void openFontsAhead(const std::string& fontName, const std::vector<float>& point
     FontOpener& opener = fontOpener();
     opener.join();
     opener.worker = std::thread([fontName, sizes] {
-        std::lock_guard<std::mutex> hold(fontLock());
-        for (int px : sizes) openFont(fontName, px);
+        {
+            std::lock_guard<std::mutex> hold(fontLock());
+            for (int px : sizes) openFont(fontName, px);
+        }
+        SDL_TLSCleanup();  // an error message SDL kept for this thread
     });
 #else
     (void)fontName;

@@ -642,6 +642,23 @@ TEST_F(SpriteTest, PicturesOfASceneMadeToSlideInDecodeOffTheMainThreadWhenItIsMa
     Assets::finishDecoding();
     std::sort(uploaded.begin(), uploaded.end());
     EXPECT_EQ(uploaded, (std::vector<std::string>{"bt/btn.png", "bt/wide.png"}));
+    // A file whose header reads but whose pixels do not: a sprite of its size that draws nothing,
+    // and one line in the log once the worker gives up, however it is collected.
+    std::ifstream whole(dir_ / "bt/btn.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(whole)), {});
+    write("bt/broken.png", bytes.substr(0, 33));  // signature and header only
+    std::shared_ptr<Sprite> broken;
+    {
+        DecodeWhileSliding sliding;
+        broken = Sprite::create("bt/broken.png");
+    }
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->getContentSize(), Size(40, 20));
+    auto img = Assets::image("bt/broken.png");
+    for (int spins = 0; img->isDecoding() && spins < 100000000; ++spins) Assets::collectDecoded();
+    EXPECT_EQ(img->surface(), nullptr);
+    EXPECT_EQ(img->surface(), nullptr);
+    EXPECT_EQ(logs.count("image_load_error:bt/broken.png"), 1);
     // Afterwards a picture is decoded and handed over when it is asked for, as before.
     Assets::clearCache();
     uploaded.clear();

@@ -11,9 +11,12 @@
 #include "ui/TitleScene.h"
 
 void SceneNavigator::showMatch() {
-    // The cards of the chosen face style are decoded while the game scene slides in.
-    eng::SpriteFrameCache::getInstance().decodeAhead(
-        assets::cardSheet(StoreKey::readInt(StoreKey::SimpleCardType) != 0));
+    // The cards of the chosen face style are decoded while the game scene slides in, for the
+    // first match; later matches find them still there. The other style's go when it is left.
+    const bool simple = StoreKey::readInt(StoreKey::SimpleCardType) != 0;
+    eng::SpriteFrameCache& sheets = eng::SpriteFrameCache::getInstance();
+    sheets.releaseSheet(assets::cardSheet(!simple));
+    sheets.decodeAhead(assets::cardSheet(simple));
     eng::EventDispatcher::getInstance().removeAllEventListeners();
     std::shared_ptr<eng::Scene> scene;
     {

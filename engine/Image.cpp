@@ -12,6 +12,7 @@
 #include <SDL_image.h>
 
 #include "engine/Log.h"
+#include "engine/PngReader.h"
 
 // A browser build without threads decodes on the main thread when a picture is first drawn.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -33,9 +34,24 @@ std::function<void(Image&)>& onDecoded() {
     return fn;
 }
 
+std::function<PixelTarget(Image&)>& pixelTarget() {
+    static std::function<PixelTarget(Image&)> fn;
+    return fn;
+}
+
 // Decodes a picture file into the frame's own pixel format, so that neither the upload nor a
 // copy ever converts pixel by pixel. opaque tells whether the file had no alpha channel.
 SDL_Surface* decodeFile(const std::string& file, bool& opaque) {
+    // Most PNG files go straight into that format, without SDL_image's copy in its own.
+    if (PngReader png(file); png.ok()) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, png.widthPx(), png.heightPx(), 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+        if (s && png.readInto(s->pixels, s->pitch)) {
+            opaque = png.opaque();
+            return s;
+        }
+        if (s) SDL_FreeSurface(s);
+    }
     SDL_Surface* s = IMG_Load(file.c_str());
     if (!s) return nullptr;
     opaque = s->format->Amask == 0;
@@ -71,6 +87,10 @@ struct Image::Pending {
 #endif
     SDL_Surface* result = nullptr;
     bool opaque = false;
+    // A decode into a renderer's memory: the file, where it goes and whether it went there.
+    std::unique_ptr<PngReader> png;
+    PixelTarget target;
+    bool filled = false;
 };
 
 Image::Image(SDL_Surface* surface, std::string path) : surface_(surface), path_(std::move(path)) {
@@ -93,7 +113,7 @@ Image::~Image() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-void Image::finish() const {
+void Image::finish() {
     if (!pending_) return;
 #if ENG_DECODE_THREADS
     if (pending_->worker.joinable()) pending_->worker.join();
@@ -104,23 +124,31 @@ void Image::finish() const {
                             [this] { return pending_->done.load(std::memory_order_acquire); });
     }
 #endif
+    const bool filled = pending_->filled;
     if (surface_) {
         if (pending_->result) SDL_FreeSurface(pending_->result);
     } else {
         surface_ = pending_->result;
         opaque_ = pending_->opaque ? 1 : 0;
-        if (!surface_) {
+        if (!surface_ && !filled) {
             failed_ = true;
             log("image_load_error:%s", path_.c_str());
         }
     }
     pending_.reset();
+    // Nothing came of a decode into a renderer's memory: its texture holds no picture.
+    if (failed_ && texture && freeTexture) freeTexture(*this);
+}
+
+void Image::waitForDecode() {
+    if (pending_) finish();
 }
 
 SDL_Surface* Image::surface() const {
     if (surface_ || failed_) return surface_;
     if (pending_) {
-        finish();  // logs a failure itself
+        // Only the main thread asks, and the image is never const where it lives (the cache).
+        const_cast<Image*>(this)->finish();  // logs a failure itself
     } else if (!file_.empty()) {
         bool opaque = false;
         surface_ = decodeFile(file_, opaque);
@@ -133,7 +161,7 @@ SDL_Surface* Image::surface() const {
     return surface_;
 }
 
-bool Image::isDecoded() const { return surface_ != nullptr; }
+bool Image::isDecoded() const { return surface_ != nullptr || texture != nullptr; }
 
 bool Image::isDecoding() const { return pending_ != nullptr; }
 
@@ -149,23 +177,59 @@ void Image::decodeAhead() {
 
 void Image::startDecoding() {
 #if ENG_DECODE_THREADS
-    if (surface_ || pending_ || file_.empty() || failed_) return;
+    // A texture holds the pixels already: nothing to decode again.
+    if (surface_ || texture || pending_ || file_.empty() || failed_) return;
     pending_ = std::make_unique<Pending>();
     Pending* p = pending_.get();
+    if (pixelTarget()) {
+        // A renderer that can take the pixels in its own memory gets them written there.
+        auto png = std::make_unique<PngReader>(file_);
+        direct_ = png->ok() && png->widthPx() == width_ && png->heightPx() == height_ ? 1 : 0;
+        if (direct_ == 1) p->target = pixelTarget()(*this);
+        if (p->target.pixels) {
+            p->opaque = png->opaque();
+            p->png = std::move(png);
+        }
+    }
     const std::string file = file_;
     p->worker = std::thread([p, file] {
-        p->result = decodeFile(file, p->opaque);
+        if (p->png) p->filled = p->png->readInto(p->target.pixels, p->target.pitch);
+        p->png.reset();
+        // A damaged file gets what SDL_image makes of it.
+        if (!p->filled) p->result = decodeFile(file, p->opaque);
         p->done.store(true, std::memory_order_release);
         SDL_TLSCleanup();  // an error message SDL kept for this thread
     });
 #endif
 }
 
+bool Image::decodesIntoTarget() const {
+    if (direct_ < 0) {
+        direct_ = 0;
+        if (!file_.empty()) {
+            PngReader png(file_);
+            direct_ = png.ok() && png.widthPx() == width_ && png.heightPx() == height_ ? 1 : 0;
+        }
+    }
+    return direct_ == 1;
+}
+
+bool Image::decodeInto(PixelTarget target) {
+    if (pending_ || file_.empty() || failed_ || !target.pixels) return false;
+    PngReader png(file_);
+    direct_ = png.ok() && png.widthPx() == width_ && png.heightPx() == height_ ? 1 : 0;
+    if (direct_ != 1 || !png.readInto(target.pixels, target.pitch)) return false;
+    opaque_ = png.opaque() ? 1 : 0;
+    return true;
+}
+
 void Image::decodeInTurn(const std::vector<Image*>& images) {
 #if ENG_DECODE_THREADS
     std::vector<std::pair<Pending*, std::string>> work;
     for (Image* img : images) {
-        if (!img || img->surface_ || img->pending_ || img->file_.empty() || img->failed_) continue;
+        if (!img || img->surface_ || img->texture || img->pending_ || img->file_.empty() ||
+            img->failed_)
+            continue;
         img->pending_ = std::make_unique<Pending>();
         work.emplace_back(img->pending_.get(), img->file_);
     }
@@ -197,13 +261,22 @@ bool Image::collect() {
     if (!pending_->done.load(std::memory_order_acquire)) return false;
 #endif
     finish();
-    return surface_ != nullptr;
+    return isDecoded();
 }
 
 bool Image::releasePixels() {
     if (file_.empty() || pending_ || !surface_) return false;
     SDL_FreeSurface(surface_);
     surface_ = nullptr;
+    return true;
+}
+
+bool Image::release() {
+    if (file_.empty()) return false;
+    waitForDecode();
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    if (texture && freeTexture) freeTexture(*this);
     return true;
 }
 
@@ -359,6 +432,10 @@ std::shared_ptr<Image> Assets::image(const std::string& name) {
 
 void Assets::setOnDecoded(std::function<void(Image&)> fn) { onDecoded() = std::move(fn); }
 
+void Assets::setPixelTarget(std::function<PixelTarget(Image&)> fn) {
+    pixelTarget() = std::move(fn);
+}
+
 void Assets::collectDecoded() {
     for (auto& [name, img] : cache()) {
         if (img->isDecoding() && img->collect() && onDecoded()) onDecoded()(*img);
@@ -368,7 +445,7 @@ void Assets::collectDecoded() {
 void Assets::finishDecoding() {
     for (auto& [name, img] : cache()) {
         if (!img->isDecoding()) continue;
-        img->surface();  // waits for the worker
+        img->surface();  // waits for the worker (and tells of a file that could not be read)
         if (onDecoded() && img->isDecoded()) onDecoded()(*img);
     }
 }

@@ -16,6 +16,13 @@ struct SDL_Surface;
 
 namespace eng {
 
+/// Memory a renderer gives a picture's pixels to be decoded straight into: pitch bytes a row
+/// of SDL's ARGB8888 (a locked texture's own pixels).
+struct PixelTarget {
+    void* pixels = nullptr;
+    int pitch = 0;
+};
+
 /// An image: decoded pixels, or a picture file whose pixels are decoded on first use.
 class Image {
 public:
@@ -33,8 +40,10 @@ public:
     /// The pixels, decoded now if they are not yet (waiting for a decode already under way);
     /// nullptr when the file cannot be decoded.
     SDL_Surface* surface() const;
-    /// True once the pixels are in memory.
+    /// True once the pixels are in memory: the picture's own copy or its texture.
     bool isDecoded() const;
+    /// True while the picture holds its own copy of the pixels (not only its texture).
+    bool hasOwnPixels() const { return surface_ != nullptr; }
     /// True while the pixels are being decoded off the main thread.
     bool isDecoding() const;
     /// True when the picture has no alpha channel (drawn opaque, it needs no blending).
@@ -51,9 +60,19 @@ public:
     static void decodeInTurn(const std::vector<Image*>& images);
     /// Finishes a decode made off the main thread once it is done; true when it finished now.
     bool collect();
+    /// Waits for a decode under way off the main thread and finishes it.
+    void waitForDecode();
+    /// True for a PNG file that decodes straight into a renderer's memory (see PngReader).
+    bool decodesIntoTarget() const;
+    /// Decodes the file now into a renderer's memory of this picture's size; false, with
+    /// nothing decoded, when the file is not one that decodes so or is damaged.
+    bool decodeInto(PixelTarget target);
     /// Frees the decoded pixels of an asset file (they can be decoded again); false for pixels
     /// that exist only in memory.
     bool releasePixels();
+    /// Frees an asset file's pixels and its texture (a picture not wanted for a while); false
+    /// for pixels that exist only in memory.
+    bool release();
     /// Bytes of decoded pixels held now.
     size_t pixelBytes() const;
 
@@ -65,10 +84,11 @@ public:
 
 private:
     struct Pending;
-    void finish() const;
+    void finish();
     mutable SDL_Surface* surface_ = nullptr;
     mutable bool failed_ = false;
     mutable int opaque_ = -1;  // -1 not known yet
+    mutable int direct_ = -1;  // decodes into a target: -1 not known yet
     std::string path_;
     std::string file_;  // full path of a file that can be decoded again; empty for memory pixels
     int width_ = 0, height_ = 0;
@@ -94,6 +114,10 @@ public:
     /// Called with each image as soon as its pixels are decoded on the main thread (the window's
     /// renderer uploads its texture then); empty = none.
     static void setOnDecoded(std::function<void(Image&)> fn);
+    /// Asked, on the main thread, for memory to decode a picture straight into before a decode
+    /// off the main thread starts (the software renderer's locked texture); an empty target, or
+    /// no function, has the picture decoded into its own copy.
+    static void setPixelTarget(std::function<PixelTarget(Image&)> fn);
     /// Hands images decoded off the main thread to the renderer; the window calls it every frame.
     static void collectDecoded();
     /// Waits for every decode under way and hands the images over (a shot shows everything).

@@ -483,6 +483,10 @@ void SpriteFrameCache::decodeAhead(const std::string& plist) {
     if (auto img = sheetImage(plist)) img->decodeAhead();
 }
 
+void SpriteFrameCache::releaseSheet(const std::string& plist) {
+    if (auto img = sheetImage(plist)) img->release();
+}
+
 const SpriteFrame* SpriteFrameCache::getSpriteFrame(const std::string& name) const {
     auto it = frames_.find(name);
     return it == frames_.end() ? nullptr : &it->second;

@@ -193,6 +193,8 @@ public:
     std::shared_ptr<Image> sheetImage(const std::string& plist) const;
     /// Starts decoding a loaded sheet's texture off the main thread (a window's renderer only).
     void decodeAhead(const std::string& plist);
+    /// Frees a sheet's decoded pixels and texture (it is decoded again when next drawn).
+    void releaseSheet(const std::string& plist);
     /// The frame with the name, or nullptr.
     const SpriteFrame* getSpriteFrame(const std::string& name) const;
     /// Forgets every frame and sheet.

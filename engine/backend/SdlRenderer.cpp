@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -148,6 +149,11 @@ void SdlRenderer::makeTarget() {
 }
 
 void SdlRenderer::dropAllTextures() {
+    // A worker may still be writing into a texture: let it finish first.
+    std::vector<Image*> filling;
+    for (auto& [img, target] : filling_) filling.push_back(img);
+    for (Image* img : filling) img->waitForDecode();
+    filling_.clear();
     for (auto& [key, sc] : scaled_) SDL_DestroyTexture(sc.texture);
     scaled_.clear();
     scaledBytes_ = 0;
@@ -194,7 +200,7 @@ SDL_Texture* SdlRenderer::scaledFor(Image& image, const SDL_Rect& src, int w, in
     SDL_Texture* t = nullptr;
     // The region's pixels: from the decoded picture, or read back from the texture that holds
     // them once the picture's own copy is freed.
-    SDL_Surface* from = image.isDecoded() ? image.surface() : nullptr;
+    SDL_Surface* from = image.hasOwnPixels() ? image.surface() : nullptr;
     SDL_Texture* tex = static_cast<SDL_Texture*>(image.texture);
     void* locked = nullptr;
     int pitch = 0;
@@ -249,8 +255,11 @@ void SdlRenderer::setScaledBudget(size_t bytes) {
 }
 
 void SdlRenderer::freeTexture(Image& image) {
+    image.waitForDecode();  // no worker writes into it any more
+    if (!image.texture) return;
     auto* self = static_cast<SdlRenderer*>(image.textureOwner);
     if (self) {
+        self->filling_.erase(&image);
         self->textures_.erase(&image);
         self->dropScaled(&image);
     }
@@ -260,10 +269,77 @@ void SdlRenderer::freeTexture(Image& image) {
     image.freeTexture = nullptr;
 }
 
+void SdlRenderer::adopt(Image& image, SDL_Texture* t) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    image.texture = t;
+    image.textureOwner = this;
+    image.freeTexture = &SdlRenderer::freeTexture;
+    textures_.insert(&image);
+}
+
+SDL_Texture* SdlRenderer::lockedTexture(Image& image, PixelTarget& target) {
+    if (image.widthPx() <= 0 || image.heightPx() <= 0) return nullptr;
+    // A streaming texture of the software renderer is a surface whose pixels the lock hands out
+    // as they are, in the frame's own format.
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                          image.widthPx(), image.heightPx());
+    if (!t) return nullptr;
+    if (SDL_LockTexture(t, nullptr, &target.pixels, &target.pitch) != 0) {
+        SDL_DestroyTexture(t);
+        target = {};
+        return nullptr;
+    }
+    return t;
+}
+
+PixelTarget SdlRenderer::pixelTarget(Image& image) {
+    PixelTarget target;
+    if (!renderer_ || !software_ || image.texture) return target;
+    SDL_Texture* t = lockedTexture(image, target);
+    if (!t) return {};
+    adopt(image, t);
+    filling_[&image] = target;
+    return target;
+}
+
+SDL_Texture* SdlRenderer::finishFill(Image& image) {
+    auto it = filling_.find(&image);
+    SDL_Texture* t = static_cast<SDL_Texture*>(image.texture);
+    if (it == filling_.end()) return t;
+    const PixelTarget target = it->second;
+    filling_.erase(it);
+    // The file could not be written in directly: its pixels were decoded as usual.
+    SDL_Surface* s = image.hasOwnPixels() ? image.surface() : nullptr;
+    bool ok = !s;
+    if (s && s->w == image.widthPx() && s->h == image.heightPx())
+        ok = SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch,
+                               SDL_PIXELFORMAT_ARGB8888, target.pixels, target.pitch) == 0;
+    SDL_UnlockTexture(t);
+    if (ok) return t;
+    freeTexture(image);
+    return nullptr;
+}
+
 SDL_Texture* SdlRenderer::textureFor(Image& image) {
-    if (image.texture && image.textureOwner == this)
-        return static_cast<SDL_Texture*>(image.texture);
+    if (image.texture && image.textureOwner == this) {
+        if (image.isDecoding()) return nullptr;  // a worker is writing its pixels
+        if (SDL_Texture* t = finishFill(image)) return t;
+    }
     if (image.texture && image.freeTexture) image.freeTexture(image);  // made by another renderer
+    if (software_ && !image.hasOwnPixels() && image.decodesIntoTarget()) {
+        // Straight into the texture: no copy of the pixels of the picture's own.
+        PixelTarget target;
+        if (SDL_Texture* t = lockedTexture(image, target)) {
+            const bool ok = image.decodeInto(target);
+            SDL_UnlockTexture(t);
+            if (ok) {
+                adopt(image, t);
+                return t;
+            }
+            SDL_DestroyTexture(t);
+        }
+    }
     SDL_Surface* s = image.surface();
     if (!s) return nullptr;
     SDL_Texture* t = nullptr;
@@ -287,11 +363,7 @@ SDL_Texture* SdlRenderer::textureFor(Image& image) {
         log("texture_error:%s:%s", image.path().c_str(), SDL_GetError());
         return nullptr;
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    image.texture = t;
-    image.textureOwner = this;
-    image.freeTexture = &SdlRenderer::freeTexture;
-    textures_.insert(&image);
+    adopt(image, t);
     return t;
 }
 

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "engine/Image.h"
 #include "engine/Renderer.h"
 
 struct SDL_Renderer;
@@ -53,6 +54,10 @@ public:
     /// Makes the texture of a picture that was just decoded, and frees the picture's own copy of
     /// the pixels (the texture holds them).
     void upload(Image& image);
+    /// On the software renderer, a new texture of the picture's size, locked, for its pixels to
+    /// be decoded straight into off the main thread; empty elsewhere. The texture is drawn once
+    /// the decode is collected (upload).
+    PixelTarget pixelTarget(Image& image);
     /// The most bytes the pre-scaled copies may take; beyond it the least recently drawn go.
     void setScaledBudget(size_t bytes);
     /// Bytes the pre-scaled copies take now.
@@ -65,6 +70,13 @@ public:
 private:
     static void freeTexture(Image& image);
     SDL_Texture* textureFor(Image& image);
+    /// Hands a texture over to its picture.
+    void adopt(Image& image, SDL_Texture* t);
+    /// A locked texture of the picture's size in the frame's format, or nullptr.
+    SDL_Texture* lockedTexture(Image& image, PixelTarget& target);
+    /// Unlocks a texture decoded into, copying in the picture's own pixels when the decode had to
+    /// make them instead; nullptr (and no texture) when there is no picture.
+    SDL_Texture* finishFill(Image& image);
     void makeTarget();
     /// A copy of a region already scaled to w x h (software renderer only), or nullptr while the
     /// size is still changing from frame to frame.
@@ -92,6 +104,7 @@ private:
     bool keepFrames_ = false;
     int width_ = 0, height_ = 0;
     std::unordered_set<Image*> textures_;
+    std::map<Image*, PixelTarget> filling_;  // textures locked for a decode into them
 
     // The software renderer scales with blending pixel by pixel, far slower than a plain blended
     // copy, so region+size pairs drawn on two frames running get a pre-scaled texture.

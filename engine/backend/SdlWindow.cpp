@@ -29,10 +29,15 @@ public:
     SdlWindow(SDL_Window* w) : window_(w), renderer_(w) {
         // Pictures get their textures as they are decoded, not on the first frame that draws
         // them.
-        if (renderer_.ok()) Assets::setOnDecoded([this](Image& img) { renderer_.upload(img); });
+        if (renderer_.ok()) {
+            Assets::setOnDecoded([this](Image& img) { renderer_.upload(img); });
+            // The software renderer has big pictures decoded straight into their textures.
+            Assets::setPixelTarget([this](Image& img) { return renderer_.pixelTarget(img); });
+        }
     }
     ~SdlWindow() override {
         Assets::setOnDecoded({});
+        Assets::setPixelTarget({});
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }

@@ -20,6 +20,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "engine/backend/SdlRenderer.h"
 #include "manager/GameManager.h"
 
 namespace {
@@ -348,6 +349,95 @@ TEST_F(LaunchTest, AMatchDecodesOnlyTheFaceStyleTheSettingsChooseWhenItsCardsAre
         EXPECT_TRUE(used->isDecoded());
         EXPECT_FALSE(other->isDecoded());
         TearDown();
+    }
+}
+
+// The engine's software renderer taking pictures as a window's does: decoded ahead by a worker,
+// straight into its textures.
+class WindowPictures {
+public:
+    explicit WindowPictures(eng::Renderer& r) : renderer_(dynamic_cast<eng::SdlRenderer*>(&r)) {
+        if (!renderer_) return;
+        eng::Assets::setOnDecoded([this](eng::Image& img) { renderer_->upload(img); });
+        eng::Assets::setPixelTarget(
+            [this](eng::Image& img) { return renderer_->pixelTarget(img); });
+    }
+    ~WindowPictures() {
+        eng::Assets::setOnDecoded({});
+        eng::Assets::setPixelTarget({});
+    }
+    bool ok() const { return renderer_ != nullptr; }
+
+private:
+    eng::SdlRenderer* renderer_;
+};
+
+TEST_F(LaunchTest, MatchAfterMatchKeepsTheFaceSheetTillTheOtherStyleIsChosen) {
+    start(1136, eng::Platform::Linux);
+    eng::Assets::clearCache();
+    eng::Store::getInstance().setIntegerForKey(StoreKey::TutorialFlag, 3);
+    eng::Store::getInstance().setBoolForKey(StoreKey::SimpleCardType, false);
+    ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::getInstance();
+    auto normal = frames.sheetImage("Quorvel-0001-default.plist");
+    auto simple = frames.sheetImage("SimpleType-0001-default.plist");
+    if (!normal || !simple) { GTEST_SKIP() << "card sheets not generated"; }
+    WindowPictures window(engine_->renderer());
+    ASSERT_TRUE(window.ok());
+    eng::LogCapture log;
+    GameManager* manager = GameManager::getInstance();
+    const auto playAMatch = [&] {
+        manager->moveToMainScene(1);
+        engine_->advance(3.0);  // the slide-in and the deal
+        ASSERT_EQ(eng::Director::getInstance().getRunningScene()->getSceneName(), "main");
+        eng::Assets::finishDecoding();
+        ASSERT_TRUE(engine_->shot((dir_ / "match.png").string()));
+        manager->backToTitleScene();
+        engine_->advance(0.6);
+        ASSERT_EQ(eng::Director::getInstance().getRunningScene()->getSceneName(), "title");
+    };
+
+    // The first match decodes the sheet while the table slides in, into its texture.
+    manager->moveToMainScene(1);
+    EXPECT_TRUE(normal->isDecoding());
+    EXPECT_NE(normal->texture, nullptr);
+    eng::Assets::finishDecoding();
+    EXPECT_TRUE(normal->isDecoded());
+    EXPECT_FALSE(normal->hasOwnPixels());  // no copy beside the texture
+    const void* texture = normal->texture;
+    engine_->advance(3.0);
+    manager->backToTitleScene();
+    engine_->advance(0.6);
+    // Back on the title and into a second match: the same texture, nothing decoded again.
+    EXPECT_EQ(normal->texture, texture);
+    manager->moveToMainScene(1);
+    EXPECT_FALSE(normal->isDecoding());
+    EXPECT_EQ(normal->texture, texture);
+    engine_->advance(3.0);
+    manager->backToTitleScene();
+    engine_->advance(0.6);
+
+    // The simple faces chosen: the next match lets the other sheet go and decodes its own.
+    eng::Store::getInstance().setBoolForKey(StoreKey::SimpleCardType, true);
+    manager->moveToMainScene(1);
+    EXPECT_FALSE(normal->isDecoded());
+    EXPECT_TRUE(simple->isDecoding());
+    eng::Assets::finishDecoding();
+    EXPECT_TRUE(simple->isDecoded());
+    engine_->advance(3.0);
+    manager->backToTitleScene();
+    engine_->advance(0.6);
+    playAMatch();
+    EXPECT_TRUE(simple->isDecoded());
+    EXPECT_FALSE(normal->isDecoded());
+
+    // And back to the usual faces: decoded again, once.
+    eng::Store::getInstance().setBoolForKey(StoreKey::SimpleCardType, false);
+    playAMatch();
+    EXPECT_TRUE(normal->isDecoded());
+    EXPECT_FALSE(simple->isDecoded());
+    for (const auto& line : log.lines()) {
+        EXPECT_EQ(line.rfind("image_load_error", 0), std::string::npos) << line;
     }
 }
 

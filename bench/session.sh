@@ -46,26 +46,36 @@ script() {
   }'
 }
 
-# run MODE KIND MINUTES: one run; prints its line.
+# run MODE KIND MINUTES: one run; prints its line. The script goes to the game line by line on
+# its standard input, and after each dump the game waits for the next line until its resident
+# size is read: a headless run, far faster than real time, is sampled while it still lives.
 run() {
-  local mode="$1" kind="$2" mins="$3" args=() minute=0 rss10="" rssN="" pid line
+  local mode="$1" kind="$2" mins="$3" args=() minute=0 pid cmd line rss hwm
   [ "$mode" = headless ] && args=(--headless)
   script "$kind" "$mins" >"$work/script.txt"
   rm -f "$work/store.json"
-  "$tavro" "${args[@]}" --store "$work/store.json" --seed 7 --script "$work/script.txt" \
-    >"$work/out.fifo" 2>/dev/null &
+  "$tavro" "${args[@]}" --store "$work/store.json" --seed 7 --script - \
+    <"$work/in.fifo" >"$work/out.fifo" 2>/dev/null &
   pid=$!
+  exec 3>"$work/in.fifo" 4<"$work/out.fifo"
   : >"$work/rss.txt"
-  while IFS= read -r line; do
-    case "$line" in
-      "{"*)
-        minute=$((minute + 1))
-        rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
-        hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
-        [ "${rss:-0}" -gt 0 ] && echo "$minute $rss $hwm" >>"$work/rss.txt"
-        ;;
-    esac
-  done <"$work/out.fifo"
+  while IFS= read -r cmd; do
+    printf '%s\n' "$cmd" >&3
+    [ "$cmd" = dump ] || continue
+    while IFS= read -r -t 120 line <&4; do
+      case "$line" in "{"*) break ;; esac
+    done
+    minute=$((minute + 1))
+    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+    hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+    [ "${rss:-0}" -gt 0 ] && echo "$minute $rss $hwm" >>"$work/rss.txt"
+  done <"$work/script.txt"
+  # The peak once the script is over, then the end of its input lets the game exit.
+  hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+  [ "${hwm:-0}" -gt 0 ] && echo "$minute ${rss:-0} $hwm" >>"$work/rss.txt"
+  exec 3>&-
+  cat <&4 >/dev/null
+  exec 4<&-
   wait "$pid" || true
   awk -v mode="$mode" -v kind="$kind" -v mins="$mins" '
     { rss[$1] = $2; if ($3 > hwm) hwm = $3; last = $1 }
@@ -132,7 +142,7 @@ deal() {
     }'
 }
 
-mkfifo "$work/out.fifo"
+mkfifo "$work/out.fifo" "$work/in.fifo"
 Xvfb "$display" -screen 0 1280x1400x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do DISPLAY="$display" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

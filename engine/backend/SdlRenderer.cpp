@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -194,9 +195,6 @@ SDL_Texture* SdlRenderer::scaledFor(Image& image, const SDL_Rect& src, int w, in
         return nullptr;
     }
     scaledSeen_.erase(seen);
-    SDL_Surface* region =
-        SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* t = nullptr;
     // The region's pixels: from the decoded picture, or read back from the texture that holds
     // them once the picture's own copy is freed.
@@ -213,25 +211,63 @@ SDL_Texture* SdlRenderer::scaledFor(Image& image, const SDL_Rect& src, int w, in
         locked = nullptr;
         if (!from) from = image.surface();
     }
-    if (region && out && from) {
-        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
-        if (SDL_BlitSurface(from, &at, region, nullptr) == 0 &&
-            SDL_SoftStretchLinear(region, nullptr, out, nullptr) == 0) {
-            t = SDL_CreateTextureFromSurface(renderer_, out);
-            if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        }
-    }
+    if (from)
+        t = (src.w == 1 && src.h == 1) ? filledCopy(from, at, w, h) : stretchedCopy(from, at, w, h);
     if (locked) {
         if (from) SDL_FreeSurface(from);
         SDL_UnlockTexture(tex);
     }
-    if (region) SDL_FreeSurface(region);
-    if (out) SDL_FreeSurface(out);
     if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     scaledBytes_ += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     scaled_[key] = Scaled{t, frame_, static_cast<size_t>(w) * static_cast<size_t>(h) * 4};
     trimScaled(key);
     return t;
+}
+
+SDL_Texture* SdlRenderer::stretchedCopy(SDL_Surface* from, const SDL_Rect& src, int w, int h) {
+    SDL_Surface* region =
+        SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* t = nullptr;
+    SDL_Rect at = src;
+    if (region && out) {
+        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+        if (SDL_BlitSurface(from, &at, region, nullptr) == 0 &&
+            SDL_SoftStretchLinear(region, nullptr, out, nullptr) == 0)
+            t = SDL_CreateTextureFromSurface(renderer_, out);
+    }
+    if (region) SDL_FreeSurface(region);
+    if (out) SDL_FreeSurface(out);
+    return t;
+}
+
+SDL_Texture* SdlRenderer::filledCopy(SDL_Surface* from, const SDL_Rect& src, int w, int h) {
+    // One pixel stretched is that pixel everywhere (a colour layer's veil): filled, not scaled.
+    if (from->format->BytesPerPixel != 4 || src.x < 0 || src.y < 0 || src.x >= from->w ||
+        src.y >= from->h)
+        return stretchedCopy(from, src, w, h);
+    Uint32 pixel = 0;
+    std::memcpy(&pixel, static_cast<const Uint8*>(from->pixels) + src.y * from->pitch + src.x * 4,
+                sizeof pixel);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(pixel, from->format, &r, &g, &b, &a);
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+        if (t) SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    const bool ok = s && SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, a)) == 0;
+    if (s) SDL_FreeSurface(s);
+    SDL_UnlockTexture(t);
+    if (ok) return t;
+    SDL_DestroyTexture(t);
+    return nullptr;
 }
 
 void SdlRenderer::trimScaled(const ScaledKey& keep) {

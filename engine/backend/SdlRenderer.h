@@ -81,6 +81,10 @@ private:
     /// A copy of a region already scaled to w x h (software renderer only), or nullptr while the
     /// size is still changing from frame to frame.
     SDL_Texture* scaledFor(Image& image, const SDL_Rect& src, int w, int h);
+    /// The region of from stretched to w x h, as a texture.
+    SDL_Texture* stretchedCopy(SDL_Surface* from, const SDL_Rect& src, int w, int h);
+    /// The same for a region of one pixel: a texture filled with it.
+    SDL_Texture* filledCopy(SDL_Surface* from, const SDL_Rect& src, int w, int h);
     void dropScaled(Image* image);
     // drawImage's paths: a rectangle on screen through SDL's copies, any other quad as two
     // triangles.

@@ -509,6 +509,44 @@ TEST_F(SpriteTest, AColourLayerDrawsItsRectangleInItsTintAndOpacity) {
     EXPECT_TRUE(r.calls.empty());
 }
 
+TEST_F(SpriteTest, AVeilDrawsTheSameBeforeAndAfterItsPreScaledCopyIsFilledIn) {
+    auto* r = dynamic_cast<SdlRenderer*>(&engine->renderer());
+    ASSERT_NE(r, nullptr);
+    auto s = runScene();
+    auto under = Sprite::create("sheet.png");  // 200 x 150 points of (200, 100, 50) at the centre
+    ASSERT_NE(under, nullptr);
+    under->setPosition(160, 284);
+    s->addChild(under);
+    s->addChild(LayerColor::create(Color3B(20, 60, 240), 150));
+    // The view's pixel at (320, 568) and at the top left corner.
+    auto pixels = [&] {
+        const std::string path = (dir_ / "veil.png").string();
+        EXPECT_TRUE(engine->shot(path));
+        SDL_Surface* raw = IMG_Load(path.c_str());
+        SDL_Surface* shot =
+            raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        if (raw) SDL_FreeSurface(raw);
+        std::vector<uint8_t> out;
+        if (!shot) return out;
+        for (const auto& [x, y] : {std::pair{320, 568}, std::pair{0, 0}}) {
+            const uint8_t* p = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch + x * 4;
+            out.insert(out.end(), p, p + 4);
+        }
+        SDL_FreeSurface(shot);
+        return out;
+    };
+    const std::vector<uint8_t> stretched = pixels();  // the first frame of that size: no copy yet
+    ASSERT_EQ(stretched.size(), 8u);
+    EXPECT_EQ(r->scaledCount(), 0u);
+    for (int i = 0; i < 3; ++i) Director::getInstance().drawScene(*r);
+    EXPECT_EQ(r->scaledCount(), 1u);
+    EXPECT_EQ(pixels(), stretched);
+    // Blue laid over the picture's orange and over the black border.
+    EXPECT_GT(stretched[2], stretched[0]);
+    EXPECT_GT(stretched[6], 100);
+    EXPECT_LT(stretched[4], 30);
+}
+
 // --- pictures decoded on first use ---
 
 TEST_F(SpriteTest, ASheetsFramesAreKnownBeforeItsPixelsAreDecodedOnFirstDraw) {

@@ -39,6 +39,12 @@ std::function<PixelTarget(Image&)>& pixelTarget() {
     return fn;
 }
 
+// How many times the frame loop has collected decoded pictures.
+unsigned& collectingPass() {
+    static unsigned pass = 0;
+    return pass;
+}
+
 // Decodes a picture file into the frame's own pixel format, so that neither the upload nor a
 // copy ever converts pixel by pixel. opaque tells whether the file had no alpha channel.
 SDL_Surface* decodeFile(const std::string& file, bool& opaque) {
@@ -84,6 +90,9 @@ struct Image::Pending {
     std::thread worker;
     std::shared_ptr<Batch> batch;
     std::atomic<bool> done{false};
+    // A decode into a renderer's new texture starts on a frame after the one that asked for it.
+    bool started = true;
+    unsigned startAfter = 0;  // the frame loop's collecting pass it waits past
 #endif
     SDL_Surface* result = nullptr;
     bool opaque = false;
@@ -107,6 +116,9 @@ Image::Image(std::string path, int widthPx, int heightPx)
 }
 
 Image::~Image() {
+#if ENG_DECODE_THREADS
+    if (pending_ && !pending_->started) pending_.reset();  // nobody will see it: not started
+#endif
     if (pending_) finish();
     if (texture && freeTexture) freeTexture(*this);
     texture = nullptr;
@@ -116,6 +128,7 @@ Image::~Image() {
 void Image::finish() {
     if (!pending_) return;
 #if ENG_DECODE_THREADS
+    if (!pending_->started) launch();  // waited for before its frame came
     if (pending_->worker.joinable()) pending_->worker.join();
     if (Batch* batch = pending_->batch.get()) {
         // Only this picture is waited for, not the rest of its batch.
@@ -180,7 +193,21 @@ void Image::startDecoding() {
     // A texture holds the pixels already: nothing to decode again.
     if (surface_ || texture || pending_ || file_.empty() || failed_) return;
     pending_ = std::make_unique<Pending>();
+    if (pixelTarget()) {
+        // Making the texture takes milliseconds (its memory is cleared): not on the frame that
+        // asks, often busy making a scene, but on the next one.
+        pending_->started = false;
+        pending_->startAfter = collectingPass() + 1;
+        return;
+    }
+    launch();
+#endif
+}
+
+void Image::launch() {
+#if ENG_DECODE_THREADS
     Pending* p = pending_.get();
+    p->started = true;
     if (pixelTarget()) {
         // A renderer that can take the pixels in its own memory gets them written there.
         auto png = std::make_unique<PngReader>(file_);
@@ -258,6 +285,10 @@ void Image::decodeInTurn(const std::vector<Image*>& images) {
 bool Image::collect() {
     if (!pending_) return false;
 #if ENG_DECODE_THREADS
+    if (!pending_->started) {
+        if (collectingPass() > pending_->startAfter) launch();
+        return false;
+    }
     if (!pending_->done.load(std::memory_order_acquire)) return false;
 #endif
     finish();
@@ -437,6 +468,7 @@ void Assets::setPixelTarget(std::function<PixelTarget(Image&)> fn) {
 }
 
 void Assets::collectDecoded() {
+    ++collectingPass();
     for (auto& [name, img] : cache()) {
         if (img->isDecoding() && img->collect() && onDecoded()) onDecoded()(*img);
     }

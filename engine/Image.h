@@ -54,11 +54,14 @@ public:
     /// decoded; without threads, or when already decoded, nothing happens (the pixels are then
     /// decoded when first asked for).
     void decodeAhead();
-    /// Starts decoding off the main thread whether or not a renderer is there yet.
+    /// Starts decoding off the main thread whether or not a renderer is there yet. Into a
+    /// renderer's own memory (Assets::setPixelTarget), the decode starts when the frame loop
+    /// collects decoded pictures on the next frame, or when the pixels are waited for.
     void startDecoding();
     /// Starts decoding these pictures one after another on one worker off the main thread.
     static void decodeInTurn(const std::vector<Image*>& images);
-    /// Finishes a decode made off the main thread once it is done; true when it finished now.
+    /// Finishes a decode made off the main thread once it is done, or starts one whose frame
+    /// has come; true when it finished now.
     bool collect();
     /// Waits for a decode under way off the main thread and finishes it.
     void waitForDecode();
@@ -85,6 +88,7 @@ public:
 private:
     struct Pending;
     void finish();
+    void launch();
     mutable SDL_Surface* surface_ = nullptr;
     mutable bool failed_ = false;
     mutable int opaque_ = -1;  // -1 not known yet
@@ -118,7 +122,8 @@ public:
     /// off the main thread starts (the software renderer's locked texture); an empty target, or
     /// no function, has the picture decoded into its own copy.
     static void setPixelTarget(std::function<PixelTarget(Image&)> fn);
-    /// Hands images decoded off the main thread to the renderer; the window calls it every frame.
+    /// Hands images decoded off the main thread to the renderer, and starts the decodes into its
+    /// memory asked for on an earlier frame; the window calls it every frame.
     static void collectDecoded();
     /// Waits for every decode under way and hands the images over (a shot shows everything).
     static void finishDecoding();

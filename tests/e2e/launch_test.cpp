@@ -397,9 +397,13 @@ TEST_F(LaunchTest, MatchAfterMatchKeepsTheFaceSheetTillTheOtherStyleIsChosen) {
         ASSERT_EQ(eng::Director::getInstance().getRunningScene()->getSceneName(), "title");
     };
 
-    // The first match decodes the sheet while the table slides in, into its texture.
+    // The first match decodes the sheet while the table slides in, into its texture, made on the
+    // frame after the tap's.
     manager->moveToMainScene(1);
     EXPECT_TRUE(normal->isDecoding());
+    eng::Assets::collectDecoded();  // the tap's frame
+    EXPECT_EQ(normal->texture, nullptr);
+    eng::Assets::collectDecoded();  // the next
     EXPECT_NE(normal->texture, nullptr);
     eng::Assets::finishDecoding();
     EXPECT_TRUE(normal->isDecoded());

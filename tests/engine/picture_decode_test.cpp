@@ -264,26 +264,33 @@ TEST_F(PictureDecodeTest, EachKindOfPngFileGivesSdlImagesPixelsWhicheverWayItIsD
             EXPECT_TRUE(textureHolds(drawn, ref.pixels));
             EXPECT_EQ(drawn.isOpaque(), ref.opaque);
         }
-        // Decoded ahead by a worker, as the window's renderer asks for it.
+        // Decoded ahead by a worker, as the window's renderer asks for it, over the window's
+        // frames: the texture is made on the frame after the one that asked.
+        const std::string aheadName = std::string("ahead_") + name;
+        fs::copy_file(file, dir_ / aheadName);
         Assets::setOnDecoded([&](Image& img) { window.upload(img); });
         Assets::setPixelTarget([&](Image& img) { return window.pixelTarget(img); });
-        Image ahead(name, W, H);
-        ahead.startDecoding();
-        EXPECT_TRUE(ahead.isDecoding());
-        EXPECT_EQ(ahead.texture != nullptr, headerReads);  // made, locked, for the worker to fill
-        ahead.waitForDecode();
-        if (ahead.isDecoded()) window.upload(ahead);
+        auto ahead = Assets::deferredImage(aheadName);
+        ASSERT_NE(ahead, nullptr);
+        ahead->decodeAhead();
+        EXPECT_TRUE(ahead->isDecoding());
+        Assets::collectDecoded();
+        EXPECT_EQ(ahead->texture, nullptr);
+        Assets::collectDecoded();
+        EXPECT_EQ(ahead->texture != nullptr, headerReads);  // made, locked, for the worker to fill
+        Assets::finishDecoding();
         Assets::setOnDecoded({});
         Assets::setPixelTarget({});
-        EXPECT_FALSE(ahead.isDecoding());
-        EXPECT_EQ(ahead.isDecoded(), ref.pixels != nullptr);
+        EXPECT_FALSE(ahead->isDecoding());
+        EXPECT_EQ(ahead->isDecoded(), ref.pixels != nullptr);
         if (ref.pixels) {
-            EXPECT_FALSE(ahead.hasOwnPixels());  // the texture holds them
-            EXPECT_TRUE(textureHolds(ahead, ref.pixels));
-            EXPECT_EQ(ahead.isOpaque(), ref.opaque);
+            EXPECT_FALSE(ahead->hasOwnPixels());  // the texture holds them
+            EXPECT_TRUE(textureHolds(*ahead, ref.pixels));
+            EXPECT_EQ(ahead->isOpaque(), ref.opaque);
         } else {
-            EXPECT_EQ(ahead.texture, nullptr);  // a texture of nothing is not kept
+            EXPECT_EQ(ahead->texture, nullptr);  // a texture of nothing is not kept
         }
+        Assets::clearCache();  // before the renderer goes
     }
     EXPECT_EQ(direct, 7);
 }

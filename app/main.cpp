@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/AppDelegate.h"
 #include "app/Product.h"
 #include "engine/backend/Backend.h"
@@ -41,6 +45,11 @@ buttons, Enter or Space presses what it is on.
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Each worker that decodes pictures or opens fonts would get a heap of its own, whose freed
+    // pages stay resident (some 5 MB in a match); the few allocations they make share one.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     eng::LaunchOptions options;
     std::string error;
     if (!eng::parseCommandLine(argc, argv, options, error)) {

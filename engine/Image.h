@@ -1,7 +1,9 @@
 // Decoded images and the asset folder. A picture file is decoded when it is first needed: a
 // sprite-sheet frame knows its image's size from the file's header, and its pixels are decoded
 // when it is first drawn, or ahead of time off the main thread. The window's renderer makes a
-// texture as soon as the pixels are there, so no frame pays for the conversion.
+// texture as soon as the pixels are there, so no frame pays for the conversion; the software
+// renderer has most PNG files decoded straight into their textures' own memory (PngReader), so a
+// picture is never held twice.
 #pragma once
 
 #include <cstddef>

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     // pages stay resident (some 5 MB in a match); the few allocations they make share one.
     mallopt(M_ARENA_MAX, 1);
 #endif
+    eng::prepareTextureMemoryOffTheMainThread();
     eng::LaunchOptions options;
     std::string error;
     if (!eng::parseCommandLine(argc, argv, options, error)) {

@@ -128,7 +128,7 @@ Image::~Image() {
 void Image::finish() {
     if (!pending_) return;
 #if ENG_DECODE_THREADS
-    if (!pending_->started) launch();  // waited for before its frame came
+    if (!pending_->started) launch(true);  // waited for before its frame came
     if (pending_->worker.joinable()) pending_->worker.join();
     if (Batch* batch = pending_->batch.get()) {
         // Only this picture is waited for, not the rest of its batch.
@@ -200,24 +200,31 @@ void Image::startDecoding() {
         pending_->startAfter = collectingPass() + 1;
         return;
     }
-    launch();
+    launch(true);
 #endif
 }
 
-void Image::launch() {
+bool Image::launch(bool now) {
 #if ENG_DECODE_THREADS
     Pending* p = pending_.get();
-    p->started = true;
     if (pixelTarget()) {
         // A renderer that can take the pixels in its own memory gets them written there.
         auto png = std::make_unique<PngReader>(file_);
         direct_ = png->ok() && png->widthPx() == width_ && png->heightPx() == height_ ? 1 : 0;
         if (direct_ == 1) p->target = pixelTarget()(*this);
+        if (p->target.later() && !now) {
+            p->target = {};
+            return false;
+        }
+        if (p->target.later()) p->target = pixelTarget()(*this);  // asked again: ready now
         if (p->target.pixels) {
             p->opaque = png->opaque();
             p->png = std::move(png);
+        } else {
+            p->target = {};
         }
     }
+    p->started = true;
     const std::string file = file_;
     p->worker = std::thread([p, file] {
         if (p->png) p->filled = p->png->readInto(p->target.pixels, p->target.pitch);
@@ -227,7 +234,10 @@ void Image::launch() {
         p->done.store(true, std::memory_order_release);
         SDL_TLSCleanup();  // an error message SDL kept for this thread
     });
+#else
+    (void)now;
 #endif
+    return true;
 }
 
 bool Image::decodesIntoTarget() const {
@@ -286,7 +296,7 @@ bool Image::collect() {
     if (!pending_) return false;
 #if ENG_DECODE_THREADS
     if (!pending_->started) {
-        if (collectingPass() > pending_->startAfter) launch();
+        if (collectingPass() > pending_->startAfter) launch(false);
         return false;
     }
     if (!pending_->done.load(std::memory_order_acquire)) return false;

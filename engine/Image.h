@@ -19,10 +19,12 @@ struct SDL_Surface;
 namespace eng {
 
 /// Memory a renderer gives a picture's pixels to be decoded straight into: pitch bytes a row
-/// of SDL's ARGB8888 (a locked texture's own pixels).
+/// of SDL's ARGB8888 (a locked texture's own pixels). A pitch below 0 asks to be asked again on
+/// a later frame (the memory is being made ready off the main thread).
 struct PixelTarget {
     void* pixels = nullptr;
     int pitch = 0;
+    bool later() const { return pitch < 0; }
 };
 
 /// An image: decoded pixels, or a picture file whose pixels are decoded on first use.
@@ -90,7 +92,9 @@ public:
 private:
     struct Pending;
     void finish();
-    void launch();
+    /// Starts the worker; false when the renderer asks to wait for a later frame (never when
+    /// the pixels are waited for now).
+    bool launch(bool now);
     mutable SDL_Surface* surface_ = nullptr;
     mutable bool failed_ = false;
     mutable int opaque_ = -1;  // -1 not known yet

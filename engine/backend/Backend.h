@@ -21,6 +21,10 @@ class AudioBackend;
 
 /// A software renderer drawing into an offscreen surface (no display needed).
 std::unique_ptr<Renderer> createOffscreenRenderer(int widthPx, int heightPx);
+/// Called first thing in main, before SDL holds any memory: lets the software renderer give a
+/// big new texture memory whose pages a worker touched first, so that SDL's clearing of it does
+/// not fault them in on the main thread. Elsewhere (the browser) nothing.
+void prepareTextureMemoryOffTheMainThread();
 
 /// The SDL_mixer audio backend, or nullptr (with a log line) when no audio device can be used.
 std::unique_ptr<AudioBackend> createSdlAudio();

@@ -1,5 +1,6 @@
 #include "engine/backend/SdlRenderer.h"
 
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -122,7 +123,55 @@ SdlRenderer::SdlRenderer(SDL_Window* window) : window_(window) {
     makeTarget();
 }
 
+namespace {
+
+// SDL clears a new texture's memory, and on a 15 MB sheet its first touch of every page costs the
+// main thread several milliseconds (more on a busy machine). A worker can touch them first: the
+// texture made on a later frame is then given that memory by SDL's allocator.
+SDL_malloc_func sdlMalloc = nullptr;
+SDL_calloc_func sdlCalloc = nullptr;
+SDL_realloc_func sdlRealloc = nullptr;
+SDL_free_func sdlFree = nullptr;
+bool memoryHooked = false;
+std::atomic<void*> readyBlock{nullptr};
+std::atomic<size_t> readyBytes{0};
+thread_local bool takingReadyBlock = false;  // the main thread, inside the making of the texture
+
+void* SDLCALL hookedMalloc(size_t n) {
+    if (takingReadyBlock) {
+        // SDL asks for the pixels and a few bytes to align them.
+        if (void* p = readyBlock.exchange(nullptr, std::memory_order_acq_rel)) {
+            const size_t bytes = readyBytes.load(std::memory_order_acquire);
+            if (n <= bytes && n + 512 >= bytes) return p;
+            readyBlock.store(p, std::memory_order_release);
+        }
+    }
+    return sdlMalloc(n);
+}
+
+// Room for SDL's alignment of the pixels it asks for.
+size_t blockBytes(const Image& image) {
+    return static_cast<size_t>(image.widthPx()) * 4 * static_cast<size_t>(image.heightPx()) + 256;
+}
+
+void dropReadyBlock() {
+    if (void* p = readyBlock.exchange(nullptr, std::memory_order_acq_rel)) sdlFree(p);
+}
+
+}  // namespace
+
+void prepareTextureMemoryOffTheMainThread() {
+#ifndef __EMSCRIPTEN__
+    // Only before SDL holds any memory: what it frees later must come from the same allocator.
+    if (memoryHooked || SDL_GetNumAllocations() > 0) return;
+    SDL_GetMemoryFunctions(&sdlMalloc, &sdlCalloc, &sdlRealloc, &sdlFree);
+    memoryHooked = SDL_SetMemoryFunctions(hookedMalloc, sdlCalloc, sdlRealloc, sdlFree) == 0;
+#endif
+}
+
 SdlRenderer::~SdlRenderer() {
+    if (preparer_.joinable()) preparer_.join();
+    if (memoryHooked) dropReadyBlock();
     // Images outlive renderers in the asset cache: take our textures back from them first.
     dropAllTextures();
     if (target_) SDL_DestroyTexture(target_);
@@ -332,7 +381,28 @@ SDL_Texture* SdlRenderer::lockedTexture(Image& image, PixelTarget& target) {
 PixelTarget SdlRenderer::pixelTarget(Image& image) {
     PixelTarget target;
     if (!renderer_ || !software_ || image.texture) return target;
+    if (memoryHooked && preparedFor_ != &image) {
+        // First asked: a worker touches the texture's memory; asked again on a later frame, the
+        // texture is made in it.
+        if (preparer_.joinable()) preparer_.join();
+        dropReadyBlock();  // made for a picture that never came back for it
+        preparedFor_ = &image;
+        const size_t bytes = blockBytes(image);
+        preparer_ = std::thread([bytes] {
+            auto* p = static_cast<unsigned char*>(sdlMalloc(bytes));
+            if (!p) return;
+            for (size_t at = 0; at < bytes; at += 4096) p[at] = 0;
+            readyBytes.store(bytes, std::memory_order_release);
+            readyBlock.store(p, std::memory_order_release);
+        });
+        return PixelTarget{nullptr, -1};
+    }
+    if (preparer_.joinable()) preparer_.join();
+    preparedFor_ = nullptr;
+    takingReadyBlock = true;
     SDL_Texture* t = lockedTexture(image, target);
+    takingReadyBlock = false;
+    if (memoryHooked) dropReadyBlock();  // not taken
     if (!t) return {};
     adopt(image, t);
     filling_[&image] = target;

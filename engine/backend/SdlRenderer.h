@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unordered_set>
 
@@ -109,6 +110,9 @@ private:
     int width_ = 0, height_ = 0;
     std::unordered_set<Image*> textures_;
     std::map<Image*, PixelTarget> filling_;  // textures locked for a decode into them
+    // The memory of the next big texture, being made ready by a worker, and for which picture.
+    std::thread preparer_;
+    const Image* preparedFor_ = nullptr;
 
     // The software renderer scales with blending pixel by pixel, far slower than a plain blended
     // copy, so region+size pairs drawn on two frames running get a pre-scaled texture.

@@ -295,6 +295,48 @@ TEST_F(PictureDecodeTest, EachKindOfPngFileGivesSdlImagesPixelsWhicheverWayItIsD
     EXPECT_EQ(direct, 7);
 }
 
+TEST_F(PictureDecodeTest, ARendererThatMakesItsMemoryReadyFirstGetsThePictureOnALaterFrame) {
+    constexpr int W = 9, H = 5;
+    const Kind rgba{"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8};
+    for (const bool waited : {false, true}) {
+        SCOPED_TRACE(waited ? "waited for" : "frame by frame");
+        const std::string name = waited ? "waited.png" : "frames.png";
+        ASSERT_TRUE(writePng((dir_ / name).string(), rgba, W, H));
+        const Reference ref((dir_ / name).string());
+        ASSERT_NE(ref.pixels, nullptr);
+        eng::SdlRenderer window(16, 16);
+        int asked = 0;
+        Assets::setOnDecoded([&](Image& img) { window.upload(img); });
+        // The first time it asks to be asked again (its memory is being made ready).
+        Assets::setPixelTarget([&](Image& img) {
+            return ++asked == 1 ? PixelTarget{nullptr, -1} : window.pixelTarget(img);
+        });
+        auto img = Assets::deferredImage(name);
+        ASSERT_NE(img, nullptr);
+        img->decodeAhead();
+        if (!waited) {
+            Assets::collectDecoded();  // the frame that asked
+            EXPECT_EQ(asked, 0);
+            Assets::collectDecoded();  // the next: asked, and told to wait
+            EXPECT_EQ(asked, 1);
+            EXPECT_EQ(img->texture, nullptr);
+            EXPECT_TRUE(img->isDecoding());
+            Assets::collectDecoded();  // the one after: the texture is made
+            EXPECT_EQ(asked, 2);
+            EXPECT_NE(img->texture, nullptr);
+        }
+        // Waited for at once, it is asked twice at once.
+        Assets::finishDecoding();
+        EXPECT_EQ(asked, 2);
+        Assets::setOnDecoded({});
+        Assets::setPixelTarget({});
+        EXPECT_FALSE(img->hasOwnPixels());
+        EXPECT_TRUE(textureHolds(*img, ref.pixels));
+        img.reset();
+        Assets::clearCache();  // before the renderer goes
+    }
+}
+
 std::vector<std::string> shippedPngs() {
     std::vector<std::string> files;
     for (const fs::path& root :

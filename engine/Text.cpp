@@ -152,17 +152,16 @@ std::vector<uint32_t> missingGlyphs() {
     return missing();
 }
 
+#if ENG_FONT_THREADS
 namespace {
 
 // The worker opening fonts ahead; joined before the next one starts and at exit.
 struct FontOpener {
-#if ENG_FONT_THREADS
     std::thread worker;
     ~FontOpener() { join(); }
     void join() {
         if (worker.joinable()) worker.join();
     }
-#endif
 };
 
 FontOpener& fontOpener() {
@@ -171,6 +170,7 @@ FontOpener& fontOpener() {
 }
 
 }  // namespace
+#endif
 
 void openFontsAhead(const std::string& fontName, const std::vector<float>& pointSizes,
                     float pixelsPerPoint) {

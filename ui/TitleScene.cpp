@@ -18,7 +18,6 @@ namespace {
 using frameparts::kSoundOffImage;
 using frameparts::kSoundOnImage;
 constexpr double kOverlayCloseDelay = 0.5;
-constexpr float kEaseRate = 3.0f;
 
 }  // namespace
 

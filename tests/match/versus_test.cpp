@@ -238,6 +238,8 @@ TEST_P(Duel, BestOfThreeIsDecidedByRoundsThenByTotals) {
     }
     ASSERT_EQ(d.m().state().phase, MainScene::MatchResult);
     EXPECT_EQ(d.m().state().roundIndex, played - 1);
+    EXPECT_EQ(d.m().parameterLayer->getChildByTag(1)->getChildByTag<eng::Label>(1)->getString(),
+              "計" + std::to_string(t0) + "枚");
     EXPECT_EQ(d.m().parameterLayer->getChildByTag(2)->getChildByTag<eng::Label>(1)->getString(),
               "計" + std::to_string(t1) + "枚");
     d.advance(1.3);

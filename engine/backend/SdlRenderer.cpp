@@ -129,15 +129,16 @@ namespace {
 // main thread several milliseconds (more on a busy machine). A worker can touch them first: the
 // texture made on a later frame is then given that memory by SDL's allocator.
 SDL_malloc_func sdlMalloc = nullptr;
-SDL_calloc_func sdlCalloc = nullptr;
-SDL_realloc_func sdlRealloc = nullptr;
+// The browser build hooks nothing: some of these go unused there.
+[[maybe_unused]] SDL_calloc_func sdlCalloc = nullptr;
+[[maybe_unused]] SDL_realloc_func sdlRealloc = nullptr;
 SDL_free_func sdlFree = nullptr;
 bool memoryHooked = false;
 std::atomic<void*> readyBlock{nullptr};
 std::atomic<size_t> readyBytes{0};
 thread_local bool takingReadyBlock = false;  // the main thread, inside the making of the texture
 
-void* SDLCALL hookedMalloc(size_t n) {
+[[maybe_unused]] void* SDLCALL hookedMalloc(size_t n) {
     if (takingReadyBlock) {
         // SDL asks for the pixels and a few bytes to align them.
         if (void* p = readyBlock.exchange(nullptr, std::memory_order_acq_rel)) {

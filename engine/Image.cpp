@@ -210,7 +210,7 @@ bool Image::launch(bool now) {
     if (pixelTarget()) {
         // A renderer that can take the pixels in its own memory gets them written there.
         auto png = std::make_unique<PngReader>(file_);
-        direct_ = png->ok() && png->widthPx() == width_ && png->heightPx() == height_ ? 1 : 0;
+        noteDirect(*png);
         if (direct_ == 1) p->target = pixelTarget()(*this);
         if (p->target.later() && !now) {
             p->target = {};
@@ -240,12 +240,17 @@ bool Image::launch(bool now) {
     return true;
 }
 
+void Image::noteDirect(const PngReader& png) const {
+    // The reader takes the file, and it is the size the header gave when the image was made.
+    direct_ = png.ok() && png.widthPx() == width_ && png.heightPx() == height_ ? 1 : 0;
+}
+
 bool Image::decodesIntoTarget() const {
     if (direct_ < 0) {
         direct_ = 0;
         if (!file_.empty()) {
             PngReader png(file_);
-            direct_ = png.ok() && png.widthPx() == width_ && png.heightPx() == height_ ? 1 : 0;
+            noteDirect(png);
         }
     }
     return direct_ == 1;
@@ -254,7 +259,7 @@ bool Image::decodesIntoTarget() const {
 bool Image::decodeInto(PixelTarget target) {
     if (pending_ || file_.empty() || failed_ || !target.pixels) return false;
     PngReader png(file_);
-    direct_ = png.ok() && png.widthPx() == width_ && png.heightPx() == height_ ? 1 : 0;
+    noteDirect(png);
     if (direct_ != 1 || !png.readInto(target.pixels, target.pitch)) return false;
     opaque_ = png.opaque() ? 1 : 0;
     return true;
@@ -508,7 +513,7 @@ std::vector<std::shared_ptr<Image>> Assets::prefetch(const std::vector<std::stri
     for (const auto& name : names) {
         auto img = deferredImage(name);
         if (!img) continue;
-        if (!img->texture) images.push_back(img.get());
+        images.push_back(img.get());  // one a texture holds is not decoded again
         held.push_back(std::move(img));
     }
     Image::decodeInTurn(images);

@@ -18,6 +18,8 @@ struct SDL_Surface;
 
 namespace eng {
 
+class PngReader;
+
 /// Memory a renderer gives a picture's pixels to be decoded straight into: pitch bytes a row
 /// of SDL's ARGB8888 (a locked texture's own pixels). A pitch below 0 asks to be asked again on
 /// a later frame (the memory is being made ready off the main thread).
@@ -99,6 +101,7 @@ private:
     mutable bool failed_ = false;
     mutable int opaque_ = -1;  // -1 not known yet
     mutable int direct_ = -1;  // decodes into a target: -1 not known yet
+    void noteDirect(const PngReader& png) const;
     std::string path_;
     std::string file_;  // full path of a file that can be decoded again; empty for memory pixels
     int width_ = 0, height_ = 0;

@@ -10,6 +10,22 @@
 #include "match/MainScene.h"
 #include "ui/TitleScene.h"
 
+namespace {
+
+// Listeners of the scene going are dropped; the new scene is made with its pictures decoding on
+// workers, not on the frame of the tap, and slides in.
+void slideIn(std::shared_ptr<eng::Scene> (*make)(), eng::Transition transition) {
+    eng::EventDispatcher::getInstance().removeAllEventListeners();
+    std::shared_ptr<eng::Scene> scene;
+    {
+        eng::DecodeWhileSliding offTheTapFrame;
+        scene = make();
+    }
+    eng::Director::getInstance().replaceScene(scene, transition, 0.5);
+}
+
+}  // namespace
+
 void SceneNavigator::showMatch() {
     // The cards of the chosen face style are decoded while the game scene slides in, for the
     // first match; later matches find them still there. The other style's go when it is left.
@@ -17,23 +33,11 @@ void SceneNavigator::showMatch() {
     eng::SpriteFrameCache& sheets = eng::SpriteFrameCache::getInstance();
     sheets.releaseSheet(assets::cardSheet(!simple));
     sheets.decodeAhead(assets::cardSheet(simple));
-    eng::EventDispatcher::getInstance().removeAllEventListeners();
-    std::shared_ptr<eng::Scene> scene;
-    {
-        eng::DecodeWhileSliding offTheTapFrame;
-        scene = MainScene::createScene();
-    }
-    eng::Director::getInstance().replaceScene(scene, eng::Transition::SlideInFromRight, 0.5);
+    slideIn(&MainScene::createScene, eng::Transition::SlideInFromRight);
 }
 
 void SceneNavigator::showTitle() {
-    eng::EventDispatcher::getInstance().removeAllEventListeners();
-    std::shared_ptr<eng::Scene> scene;
-    {
-        eng::DecodeWhileSliding offTheTapFrame;
-        scene = TitleScene::createScene();
-    }
-    eng::Director::getInstance().replaceScene(scene, eng::Transition::SlideInFromLeft, 0.5);
+    slideIn(&TitleScene::createScene, eng::Transition::SlideInFromLeft);
 }
 
 SceneNavigator& sceneNavigator() {

@@ -41,19 +41,36 @@ bool ensureTtf() {
     return true;
 }
 
-// Open fonts by file and pixel size; labels come in a handful of sizes. The caller holds fontLock.
+// One face per font file, set to the pixel size each use asks for: labels come in a handful of
+// sizes, and a face opened per size held its own copy of the font's tables (about half a
+// megabyte each for the Japanese font). The caller holds fontLock.
 TTF_Font* openFont(const std::string& fontName, int px) {
+    struct Open {
+        TTF_Font* font = nullptr;
+        int px = 0;
+    };
     // Kept for the whole run (never freed, so they stay reachable at exit).
-    static auto& fonts = *new std::map<std::pair<std::string, int>, TTF_Font*>();
+    static auto& fonts = *new std::map<std::string, Open>();
     const std::string file = resolveFontFile(fontName);
     if (file.empty() || !ensureTtf()) return nullptr;
     px = std::max(1, px);
-    auto key = std::make_pair(file, px);
-    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(file.c_str(), px);
-    if (!f) log("font_open_error:%s:%s", file.c_str(), SDL_GetError());
-    fonts.emplace(key, f);
-    return f;
+    auto [it, added] = fonts.try_emplace(file);
+    Open& open = it->second;
+    if (added) {
+        open.font = TTF_OpenFont(file.c_str(), px);
+        if (!open.font) log("font_open_error:%s:%s", file.c_str(), SDL_GetError());
+        open.px = px;
+    }
+    if (!open.font) return nullptr;
+    if (open.px != px) {
+        if (TTF_SetFontSize(open.font, px) != 0) {
+            log("font_open_error:%s:%s", file.c_str(), SDL_GetError());
+            open.px = 0;  // its size is not known now: set again next time
+            return nullptr;
+        }
+        open.px = px;
+    }
+    return open.font;
 }
 
 std::vector<std::string> splitLines(const std::string& text) {

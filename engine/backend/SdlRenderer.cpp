@@ -275,21 +275,42 @@ SDL_Texture* SdlRenderer::scaledFor(Image& image, const SDL_Rect& src, int w, in
     return t;
 }
 
-SDL_Texture* SdlRenderer::stretchedCopy(SDL_Surface* from, const SDL_Rect& src, int w, int h) {
-    SDL_Surface* region =
-        SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* t = nullptr;
-    SDL_Rect at = src;
-    if (region && out) {
-        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
-        if (SDL_BlitSurface(from, &at, region, nullptr) == 0 &&
-            SDL_SoftStretchLinear(region, nullptr, out, nullptr) == 0)
-            t = SDL_CreateTextureFromSurface(renderer_, out);
+SDL_Texture* SdlRenderer::copyInto(int w, int h, const std::function<bool(SDL_Surface*)>& fill) {
+    // Made straight in the texture's own memory: no second w x h copy to hand over.
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+        if (t) SDL_DestroyTexture(t);
+        return nullptr;
     }
-    if (region) SDL_FreeSurface(region);
-    if (out) SDL_FreeSurface(out);
-    return t;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    const bool ok = s && fill(s);
+    if (s) SDL_FreeSurface(s);
+    SDL_UnlockTexture(t);
+    if (ok) return t;
+    SDL_DestroyTexture(t);
+    return nullptr;
+}
+
+SDL_Texture* SdlRenderer::stretchedCopy(SDL_Surface* from, const SDL_Rect& src, int w, int h) {
+    return copyInto(w, h, [&](SDL_Surface* out) {
+        SDL_Rect at = src;
+        // The stretch reads only the region, so pixels already in the texture format are read
+        // where they are; others are converted into a copy of the region first.
+        if (from->format->format == SDL_PIXELFORMAT_ARGB8888)
+            return SDL_SoftStretchLinear(from, &at, out, nullptr) == 0;
+        SDL_Surface* region =
+            SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!region) return false;
+        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+        const bool ok = SDL_BlitSurface(from, &at, region, nullptr) == 0 &&
+                        SDL_SoftStretchLinear(region, nullptr, out, nullptr) == 0;
+        SDL_FreeSurface(region);
+        return ok;
+    });
 }
 
 SDL_Texture* SdlRenderer::filledCopy(SDL_Surface* from, const SDL_Rect& src, int w, int h) {
@@ -302,22 +323,9 @@ SDL_Texture* SdlRenderer::filledCopy(SDL_Surface* from, const SDL_Rect& src, int
                 sizeof pixel);
     Uint8 r = 0, g = 0, b = 0, a = 0;
     SDL_GetRGBA(pixel, from->format, &r, &g, &b, &a);
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
-        if (t) SDL_DestroyTexture(t);
-        return nullptr;
-    }
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
-    const bool ok = s && SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, a)) == 0;
-    if (s) SDL_FreeSurface(s);
-    SDL_UnlockTexture(t);
-    if (ok) return t;
-    SDL_DestroyTexture(t);
-    return nullptr;
+    return copyInto(w, h, [&](SDL_Surface* out) {
+        return SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, r, g, b, a)) == 0;
+    });
 }
 
 void SdlRenderer::trimScaled(const ScaledKey& keep) {

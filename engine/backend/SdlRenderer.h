@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -86,6 +87,9 @@ private:
     SDL_Texture* stretchedCopy(SDL_Surface* from, const SDL_Rect& src, int w, int h);
     /// The same for a region of one pixel: a texture filled with it.
     SDL_Texture* filledCopy(SDL_Surface* from, const SDL_Rect& src, int w, int h);
+    /// A w x h texture whose pixels fill writes (through a surface over them); nullptr when
+    /// fill fails.
+    SDL_Texture* copyInto(int w, int h, const std::function<bool(SDL_Surface*)>& fill);
     void dropScaled(Image* image);
     // drawImage's paths: a rectangle on screen through SDL's copies, any other quad as two
     // triangles.

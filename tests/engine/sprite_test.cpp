@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -545,6 +546,62 @@ TEST_F(SpriteTest, AVeilDrawsTheSameBeforeAndAfterItsPreScaledCopyIsFilledIn) {
     EXPECT_GT(stretched[2], stretched[0]);
     EXPECT_GT(stretched[6], 100);
     EXPECT_LT(stretched[4], 30);
+}
+
+TEST_F(SpriteTest, APreScaledCopyOfASheetsFrameIsThatFrameAloneStretched) {
+    auto* r = dynamic_cast<SdlRenderer*>(&engine->renderer());
+    ASSERT_NE(r, nullptr);
+    // 80 x 60 px of colours that differ from pixel to pixel, opaque (drawn without blending).
+    SDL_Surface* art = SDL_CreateRGBSurfaceWithFormat(0, 80, 60, 32, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(art, nullptr);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x) {
+            auto* p = static_cast<uint8_t*>(art->pixels) + y * art->pitch + x * 3;
+            p[0] = static_cast<uint8_t>(x * 3);
+            p[1] = static_cast<uint8_t>(y * 4);
+            p[2] = static_cast<uint8_t>((x / 16) * 50 + (y / 15) * 10);
+        }
+    ASSERT_EQ(IMG_SavePNG(art, (dir_ / "grad.png").string().c_str()), 0);
+    // What the frame (inside the picture, with neighbours all round) looks like alone, stretched
+    // to 64 x 48 px.
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(art, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(art);
+    ASSERT_NE(argb, nullptr);
+    SDL_Surface* region = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetSurfaceBlendMode(argb, SDL_BLENDMODE_NONE);
+    SDL_Rect frame{20, 10, 40, 30};
+    ASSERT_EQ(SDL_BlitSurface(argb, &frame, region, nullptr), 0);
+    ASSERT_EQ(SDL_SoftStretchLinear(region, nullptr, want, nullptr), 0);
+    SDL_FreeSurface(region);
+    SDL_FreeSurface(argb);
+
+    auto scene = runScene();
+    auto sprite = Sprite::create("grad.png", Rect(10, 5, 20, 15));  // the frame, in points
+    ASSERT_NE(sprite, nullptr);
+    sprite->setScale(1.6f);  // 64 x 48 px about the view's centre (320, 568)
+    sprite->setPosition(160, 284);
+    scene->addChild(sprite);
+    for (int i = 0; i < 3; ++i) Director::getInstance().drawScene(*r);
+    EXPECT_EQ(r->scaledCount(), 1u);
+    const std::string path = (dir_ / "stretched.png").string();
+    ASSERT_TRUE(engine->shot(path));
+    SDL_Surface* shotRaw = IMG_Load(path.c_str());
+    ASSERT_NE(shotRaw, nullptr);
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(shotRaw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(shotRaw);
+    ASSERT_NE(shot, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const auto* got =
+                static_cast<const uint8_t*>(shot->pixels) + (544 + y) * shot->pitch + (288 + x) * 4;
+            const auto* exp = static_cast<const uint8_t*>(want->pixels) + y * want->pitch + x * 4;
+            if (std::memcmp(got, exp, 4) != 0) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+    SDL_FreeSurface(shot);
+    SDL_FreeSurface(want);
 }
 
 // --- pictures decoded on first use ---

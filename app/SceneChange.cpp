@@ -27,8 +27,9 @@ void slideIn(std::shared_ptr<eng::Scene> (*make)(), eng::Transition transition) 
 }  // namespace
 
 void SceneNavigator::showMatch() {
-    // The cards of the chosen face style are decoded while the game scene slides in, for the
-    // first match; later matches find them still there. The other style's go when it is left.
+    // A sheet drawn as one picture is decoded while the game scene slides in, for the first
+    // match; a cut one's frames, when the cards are made (MainScene). The other style's go when
+    // it is left.
     const bool simple = StoreKey::readInt(StoreKey::SimpleCardType) != 0;
     eng::SpriteFrameCache& sheets = eng::SpriteFrameCache::getInstance();
     sheets.releaseSheet(assets::cardSheet(!simple));

@@ -119,6 +119,7 @@ void Director::finishTransition() {
     old->cleanup();
     old.reset();  // released: the old scene and everything only it held go now
     Assets::releaseUnused();
+    SpriteFrameCache::getInstance().releaseUnheld();
     if (!now) return;
     now->setPosition(0, 0);
     EventDispatcher::getInstance().setInputEnabled(true);

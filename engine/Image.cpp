@@ -68,6 +68,93 @@ SDL_Surface* decodeFile(const std::string& file, bool& opaque) {
     return conv;
 }
 
+// Where a region's rows go while a file is read row by row.
+struct RegionRows {
+    const std::vector<SDL_Rect>* regions;
+    std::vector<SDL_Surface*>* out;
+    std::vector<bool> complete;
+    const std::function<void(size_t)>* done;
+    int lastRow = 0;
+};
+
+bool takeRow(void* context, int y, const unsigned char* row) {
+    auto& r = *static_cast<RegionRows*>(context);
+    for (size_t i = 0; i < r.regions->size(); ++i) {
+        const SDL_Rect& at = (*r.regions)[i];
+        if (y < at.y || y >= at.y + at.h || r.complete[i]) continue;
+        SDL_Surface*& to = (*r.out)[i];
+        // Made when the pass reaches it, so that regions lower down take no memory yet.
+        if (!to) to = SDL_CreateRGBSurfaceWithFormat(0, at.w, at.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!to) continue;
+        std::memcpy(static_cast<unsigned char*>(to->pixels) + (y - at.y) * to->pitch,
+                    row + at.x * 4, static_cast<size_t>(at.w) * 4);
+        if (y == at.y + at.h - 1) {
+            r.complete[i] = true;
+            (*r.done)(i);
+        }
+    }
+    return y < r.lastRow;
+}
+
+// Decodes regions of one picture file in one pass over it: out[i] gets region i's pixels in the
+// frame's format (nullptr when the file cannot be read), and done(i) is called as soon as they
+// are complete. Rows below the lowest region are not decoded.
+void decodeRegionsOfFile(const std::string& file, const std::vector<SDL_Rect>& regions,
+                         std::vector<SDL_Surface*>& out, bool& opaque,
+                         const std::function<void(size_t)>& done) {
+    out.assign(regions.size(), nullptr);
+    RegionRows rows{&regions, &out, std::vector<bool>(regions.size(), false), &done, 0};
+    PngReader png(file);
+    bool inside = png.ok();
+    for (const SDL_Rect& at : regions) {
+        inside = inside && at.x >= 0 && at.y >= 0 && at.w > 0 && at.h > 0 &&
+                 at.x + at.w <= png.widthPx() && at.y + at.h <= png.heightPx();
+        rows.lastRow = std::max(rows.lastRow, at.y + at.h - 1);
+    }
+    opaque = png.opaque();
+    if (inside && png.readRows(takeRow, &rows)) return;
+    // Not a file read row by row, or a damaged one: the regions still missing are cut from
+    // the whole picture as SDL_image decodes it.
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (rows.complete[i] || !out[i]) continue;
+        SDL_FreeSurface(out[i]);
+        out[i] = nullptr;
+    }
+    SDL_Surface* whole = decodeFile(file, opaque);
+    for (size_t i = 0; i < regions.size(); ++i) {
+        if (rows.complete[i]) continue;
+        if (whole) {
+            SDL_Rect at = regions[i];
+            out[i] = SDL_CreateRGBSurfaceWithFormat(0, at.w, at.h, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
+            if (out[i] && SDL_BlitSurface(whole, &at, out[i], nullptr) != 0) {
+                SDL_FreeSurface(out[i]);
+                out[i] = nullptr;
+            }
+        }
+        done(i);
+    }
+    if (whole) SDL_FreeSurface(whole);
+}
+
+}  // namespace
+
+// What a picture decodes from: a whole file, or a region of one.
+struct ImageSource {
+    std::string file;
+    bool whole = true;
+    SDL_Rect region{0, 0, 0, 0};
+};
+
+namespace {
+
+SDL_Surface* decodeSource(const ImageSource& source, bool& opaque) {
+    if (source.whole) return decodeFile(source.file, opaque);
+    std::vector<SDL_Surface*> out;
+    decodeRegionsOfFile(source.file, {source.region}, out, opaque, [](size_t) {});
+    return out.front();
+}
+
 }  // namespace
 
 #if ENG_DECODE_THREADS
@@ -114,6 +201,10 @@ Image::Image(std::string path, int widthPx, int heightPx)
     : path_(std::move(path)), width_(widthPx), height_(heightPx) {
     file_ = Assets::path(path_);
 }
+
+Image::Image(std::string name, const std::string& file, int x, int y, int widthPx, int heightPx)
+    : path_(std::move(name)), file_(Assets::path(file)), width_(widthPx), height_(heightPx),
+      region_(true), regionX_(x), regionY_(y) {}
 
 Image::~Image() {
 #if ENG_DECODE_THREADS
@@ -162,16 +253,51 @@ SDL_Surface* Image::surface() const {
     if (pending_) {
         // Only the main thread asks, and the image is never const where it lives (the cache).
         const_cast<Image*>(this)->finish();  // logs a failure itself
+    } else if (region_ && alongWith_) {
+        // The regions of the same file wanted with it come in the same pass.
+        std::vector<Image*> regions{const_cast<Image*>(this)};
+        for (Image* other : alongWith_())
+            if (other && other != this && other->region_ && other->file_ == file_ &&
+                !other->surface_ && !other->texture && !other->pending_ && !other->failed_)
+                regions.push_back(other);
+        const_cast<Image*>(this)->decodeRegionsNow(regions);
     } else if (!file_.empty()) {
         bool opaque = false;
-        surface_ = decodeFile(file_, opaque);
-        opaque_ = opaque ? 1 : 0;
-        if (!surface_) {
-            failed_ = true;
-            log("image_load_error:%s", path_.c_str());
-        }
+        surface_ = decodeSource(source(), opaque);
+        noteDecoded(opaque);
     }
     return surface_;
+}
+
+void Image::noteDecoded(bool opaque) const {
+    opaque_ = opaque ? 1 : 0;
+    if (!surface_) {
+        failed_ = true;
+        log("image_load_error:%s", path_.c_str());
+    }
+}
+
+void Image::decodeRegionsNow(const std::vector<Image*>& regions) {
+    std::vector<SDL_Rect> at;
+    for (const Image* img : regions)
+        at.push_back({img->regionX_, img->regionY_, img->width_, img->height_});
+    std::vector<SDL_Surface*> out;
+    bool opaque = false;
+    decodeRegionsOfFile(file_, at, out, opaque, [](size_t) {});
+    for (size_t i = 0; i < regions.size(); ++i) {
+        regions[i]->surface_ = out[i];
+        regions[i]->noteDecoded(opaque);
+        // Pictures other than the one asked for go to the renderer as any decoded ahead.
+        if (i > 0 && out[i] && onDecoded()) onDecoded()(*regions[i]);
+    }
+}
+
+ImageSource Image::source() const {
+    return {file_, !region_, {regionX_, regionY_, width_, height_}};
+}
+
+void Image::decodeAlongWith(std::function<std::vector<Image*>()> others) {
+    alongWith_ = std::move(others);
 }
 
 bool Image::isDecoded() const { return surface_ != nullptr || texture != nullptr; }
@@ -225,12 +351,12 @@ bool Image::launch(bool now) {
         }
     }
     p->started = true;
-    const std::string file = file_;
-    p->worker = std::thread([p, file] {
+    const ImageSource source = this->source();
+    p->worker = std::thread([p, source] {
         if (p->png) p->filled = p->png->readInto(p->target.pixels, p->target.pitch);
         p->png.reset();
         // A damaged file gets what SDL_image makes of it.
-        if (!p->filled) p->result = decodeFile(file, p->opaque);
+        if (!p->filled) p->result = decodeSource(source, p->opaque);
         p->done.store(true, std::memory_order_release);
         SDL_TLSCleanup();  // an error message SDL kept for this thread
     });
@@ -241,8 +367,9 @@ bool Image::launch(bool now) {
 }
 
 void Image::noteDirect(const PngReader& png) const {
-    // The reader takes the file, and it is the size the header gave when the image was made.
-    direct_ = png.ok() && png.widthPx() == width_ && png.heightPx() == height_ ? 1 : 0;
+    // The reader takes the file, and it is the size the header gave when the image was made (a
+    // region is cut from its file's rows instead).
+    direct_ = !region_ && png.ok() && png.widthPx() == width_ && png.heightPx() == height_ ? 1 : 0;
 }
 
 bool Image::decodesIntoTarget() const {
@@ -267,22 +394,22 @@ bool Image::decodeInto(PixelTarget target) {
 
 void Image::decodeInTurn(const std::vector<Image*>& images) {
 #if ENG_DECODE_THREADS
-    std::vector<std::pair<Pending*, std::string>> work;
+    std::vector<std::pair<Pending*, ImageSource>> work;
     for (Image* img : images) {
         if (!img || img->surface_ || img->texture || img->pending_ || img->file_.empty() ||
             img->failed_)
             continue;
         img->pending_ = std::make_unique<Pending>();
-        work.emplace_back(img->pending_.get(), img->file_);
+        work.emplace_back(img->pending_.get(), img->source());
     }
     if (work.empty()) return;
     auto batch = std::make_shared<Batch>();
-    for (auto& [p, file] : work) p->batch = batch;
+    for (auto& [p, source] : work) p->batch = batch;
     // The worker holds no share of the batch: the last picture to go joins it.
     Batch* b = batch.get();
     b->worker = std::thread([b, work] {
-        for (auto& [p, file] : work) {
-            SDL_Surface* result = decodeFile(file, p->opaque);
+        for (auto& [p, source] : work) {
+            SDL_Surface* result = decodeSource(source, p->opaque);
             {
                 std::lock_guard<std::mutex> hold(b->lock);
                 p->result = result;
@@ -294,6 +421,47 @@ void Image::decodeInTurn(const std::vector<Image*>& images) {
     });
 #else
     (void)images;
+#endif
+}
+
+void Image::decodeRegions(const std::vector<Image*>& regions) {
+#if ENG_DECODE_THREADS
+    // One pass over each file, on a worker of its own.
+    std::map<std::string, std::vector<Image*>> byFile;
+    for (Image* img : regions) {
+        if (!img || !img->region_ || img->surface_ || img->texture || img->pending_ || img->failed_)
+            continue;
+        byFile[img->file_].push_back(img);
+    }
+    for (auto& [file, images] : byFile) {
+        auto batch = std::make_shared<Batch>();
+        std::vector<Pending*> pending;
+        std::vector<SDL_Rect> at;
+        for (Image* img : images) {
+            img->pending_ = std::make_unique<Pending>();
+            img->pending_->batch = batch;
+            pending.push_back(img->pending_.get());
+            at.push_back({img->regionX_, img->regionY_, img->width_, img->height_});
+        }
+        // As in decodeInTurn: the last picture to go joins the worker.
+        Batch* b = batch.get();
+        b->worker = std::thread([b, file = file, pending, at] {
+            std::vector<SDL_Surface*> out;
+            bool opaque = false;
+            decodeRegionsOfFile(file, at, out, opaque, [&](size_t i) {
+                {
+                    std::lock_guard<std::mutex> hold(b->lock);
+                    pending[i]->result = out[i];
+                    pending[i]->opaque = opaque;
+                    pending[i]->done.store(true, std::memory_order_release);
+                }
+                b->decoded.notify_all();
+            });
+            SDL_TLSCleanup();  // an error message SDL kept for this thread
+        });
+    }
+#else
+    (void)regions;
 #endif
 }
 
@@ -518,6 +686,17 @@ std::vector<std::shared_ptr<Image>> Assets::prefetch(const std::vector<std::stri
     }
     Image::decodeInTurn(images);
     return held;
+}
+
+bool Assets::decodesAhead() { return static_cast<bool>(onDecoded()); }
+
+void Assets::adopt(const std::shared_ptr<Image>& image) {
+    if (image) cache()[image->path()] = image;
+}
+
+bool Assets::holds(const Image& image) {
+    auto it = cache().find(image.path());
+    return it != cache().end() && it->second.get() == &image;
 }
 
 std::vector<std::string> Assets::decodedNames() {

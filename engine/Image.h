@@ -19,6 +19,7 @@ struct SDL_Surface;
 namespace eng {
 
 class PngReader;
+struct ImageSource;
 
 /// Memory a renderer gives a picture's pixels to be decoded straight into: pitch bytes a row
 /// of SDL's ARGB8888 (a locked texture's own pixels). A pitch below 0 asks to be asked again on
@@ -36,6 +37,9 @@ public:
     explicit Image(SDL_Surface* surface, std::string path);
     /// An asset file of a known size, decoded when its pixels are first asked for.
     Image(std::string path, int widthPx, int heightPx);
+    /// A region of an asset file (widthPx x heightPx pixels from x, y), named name, decoded on
+    /// its own when its pixels are first asked for: a sheet's frame that needs no other.
+    Image(std::string name, const std::string& file, int x, int y, int widthPx, int heightPx);
     ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
@@ -66,6 +70,15 @@ public:
     void startDecoding();
     /// Starts decoding these pictures one after another on one worker off the main thread.
     static void decodeInTurn(const std::vector<Image*>& images);
+    /// Starts decoding these regions (pictures made as regions of a file) off the main thread,
+    /// in one pass over each file; each can be taken as soon as its last row is read. Without
+    /// threads nothing happens (they are decoded when first asked for).
+    static void decodeRegions(const std::vector<Image*>& regions);
+    /// For a region: the regions of the same file that others gives are decoded along with it,
+    /// in the same pass, when its pixels are needed now (the frames of a sheet in use).
+    void decodeAlongWith(std::function<std::vector<Image*>()> others);
+    /// True for a picture made as a region of a file.
+    bool isRegion() const { return region_; }
     /// Finishes a decode made off the main thread once it is done, or starts one whose frame
     /// has come; true when it finished now.
     bool collect();
@@ -102,9 +115,17 @@ private:
     mutable int opaque_ = -1;  // -1 not known yet
     mutable int direct_ = -1;  // decodes into a target: -1 not known yet
     void noteDirect(const PngReader& png) const;
+    // Keeps decoded pixels (nullptr: the file could not be read, told once).
+    void noteDecoded(bool opaque) const;
+    // Decodes regions of this picture's file (this one first) in one pass, now.
+    void decodeRegionsNow(const std::vector<Image*>& regions);
+    ImageSource source() const;
     std::string path_;
     std::string file_;  // full path of a file that can be decoded again; empty for memory pixels
     int width_ = 0, height_ = 0;
+    bool region_ = false;
+    int regionX_ = 0, regionY_ = 0;  // where a region lies in its file
+    std::function<std::vector<Image*>()> alongWith_;
     mutable std::unique_ptr<Pending> pending_;
 };
 
@@ -144,6 +165,14 @@ public:
     /// them to the caller to hold until it shows them (a scene change releases pictures only the
     /// cache holds); otherwise nothing (they decode when first drawn).
     static std::vector<std::shared_ptr<Image>> prefetch(const std::vector<std::string>& names);
+    /// True when pictures are decoded ahead of time: a window's renderer takes them as they are
+    /// decoded.
+    static bool decodesAhead();
+    /// Puts a picture made elsewhere (a sheet's frame) in the cache under its name, so that the
+    /// frame loop collects it like any other once it is decoded off the main thread.
+    static void adopt(const std::shared_ptr<Image>& image);
+    /// True when the cache holds this very picture.
+    static bool holds(const Image& image);
     /// Names of the cached images decoded, being decoded or held as a texture (for tests).
     static std::vector<std::string> decodedNames();
     /// Drops cached images that nothing but the cache holds (a scene went).

@@ -22,6 +22,7 @@ struct PngReader::State {
     std::FILE* file = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
+    bool interlaced = false;
     ~State() {
         if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
         if (file) std::fclose(file);
@@ -37,7 +38,7 @@ void quiet(png_structp, png_const_charp) {}
 
 // libpng reports errors by a long jump: these two hold no object with a destructor.
 bool readHeader(png_structp png, png_infop info, std::FILE* f, png_uint_32* w, png_uint_32* h,
-                bool* opaque) {
+                bool* opaque, bool* interlaced) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, f);
     png_read_info(png, info);
@@ -55,13 +56,24 @@ bool readHeader(png_structp png, png_infop info, std::FILE* f, png_uint_32* w, p
     if (type == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_read_update_info(png, info);
     *opaque = type == PNG_COLOR_TYPE_RGB;
+    *interlaced = interlace != PNG_INTERLACE_NONE;
     return png_get_rowbytes(png, info) == static_cast<png_size_t>(*w) * 4;
 }
 
-bool readRows(png_structp png, png_bytepp rows) {
+bool readAllRows(png_structp png, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     // As SDL_image: the chunks after the pixels are not read.
     png_read_image(png, rows);
+    return true;
+}
+
+bool readEachRow(png_structp png, png_bytep row, int height,
+                 bool (*sink)(void*, int, const unsigned char*), void* context) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    for (int y = 0; y < height; ++y) {
+        png_read_row(png, row, nullptr);
+        if (!sink(context, y, row)) break;
+    }
     return true;
 }
 
@@ -80,7 +92,7 @@ PngReader::PngReader(const std::string& file) {
     if (!s->info) return;
     png_set_sig_bytes(s->png, sizeof sig);
     png_uint_32 w = 0, h = 0;
-    if (!readHeader(s->png, s->info, s->file, &w, &h, &opaque_)) return;
+    if (!readHeader(s->png, s->info, s->file, &w, &h, &opaque_, &s->interlaced)) return;
     width_ = static_cast<int>(w);
     height_ = static_cast<int>(h);
     state_ = std::move(s);
@@ -92,8 +104,16 @@ bool PngReader::readInto(void* pixels, int pitch) {
     for (int y = 0; y < height_; ++y)
         rows[static_cast<size_t>(y)] =
             static_cast<png_bytep>(pixels) + static_cast<size_t>(y) * pitch;
-    const bool ok = readRows(state_->png, rows.data());
+    const bool ok = readAllRows(state_->png, rows.data());
     state_.reset();  // the file is closed as soon as it is read
+    return ok;
+}
+
+bool PngReader::readRows(bool (*sink)(void*, int, const unsigned char*), void* context) {
+    if (!state_ || !sink || state_->interlaced) return false;
+    std::vector<png_byte> row(static_cast<size_t>(width_) * 4);
+    const bool ok = readEachRow(state_->png, row.data(), height_, sink, context);
+    state_.reset();
     return ok;
 }
 
@@ -105,6 +125,8 @@ struct PngReader::State {};
 PngReader::PngReader(const std::string&) {}
 
 bool PngReader::readInto(void*, int) { return false; }
+
+bool PngReader::readRows(bool (*)(void*, int, const unsigned char*), void*) { return false; }
 
 #endif
 

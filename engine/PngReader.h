@@ -28,6 +28,10 @@ public:
     /// Decodes the picture into heightPx() rows of pitch bytes (at least 4 x widthPx()); once,
     /// from any one thread. False when the file is damaged: the rows then hold part of it.
     bool readInto(void* pixels, int pitch);
+    /// Decodes the picture row by row, top down, handing each row (4 x widthPx() bytes) to sink,
+    /// which returns false once it wants no more; once, from any one thread. False when the file
+    /// is damaged or interlaced (its rows do not come one after another).
+    bool readRows(bool (*sink)(void* context, int y, const unsigned char* row), void* context);
 
 private:
     struct State;

@@ -16,6 +16,7 @@
 #include "engine/Events.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/PngReader.h"
 #include "engine/Renderer.h"
 #include "engine/Text.h"
 
@@ -454,37 +455,102 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     std::ifstream in(Assets::path(plist), std::ios::binary);
     if (!in) return fail("file");
     const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SpriteSheetText sheet;
-    if (!parseSpriteSheet(xml, sheet)) return fail("sheet");
+    SpriteSheetText text;
+    if (!parseSpriteSheet(xml, text)) return fail("sheet");
     // The texture lies beside the sheet.
     const std::string dir = std::filesystem::path(plist).parent_path().string();
-    const std::string texName = dir.empty() ? sheet.texture : dir + "/" + sheet.texture;
+    const std::string texName = dir.empty() ? text.texture : dir + "/" + text.texture;
     // Only the size is read here: the pixels are decoded when a frame is first drawn.
-    auto img = Assets::deferredImage(texName);
-    if (!img) return fail("texture");
-    const float tw = static_cast<float>(img->widthPx()), th = static_cast<float>(img->heightPx());
+    Sheet sheet;
+    int tw = 0, th = 0;
+    const bool cut = PngReader(Assets::path(texName)).ok();
+    if (cut) {
+        if (!readImageSize(Assets::path(texName), tw, th)) return fail("texture");
+    } else {
+        sheet.whole = Assets::deferredImage(texName);
+        if (!sheet.whole) return fail("texture");
+        tw = sheet.whole->widthPx();
+        th = sheet.whole->heightPx();
+    }
 
     std::map<std::string, SpriteFrame> loaded;
-    for (const auto& [name, r] : sheet.frames) {
+    for (const auto& [name, r] : text.frames) {
         if (r.maxX() > tw || r.maxY() > th) return fail("rect outside");
-        loaded[name] = SpriteFrame{img, r};
+        if (!cut) {
+            loaded[name] = SpriteFrame{sheet.whole, r};
+            continue;
+        }
+        // The frame and its margin, within the sheet.
+        const int x0 = std::max(0, static_cast<int>(std::floor(r.minX())) - kFrameMargin);
+        const int y0 = std::max(0, static_cast<int>(std::floor(r.minY())) - kFrameMargin);
+        const int x1 = std::min(tw, static_cast<int>(std::ceil(r.maxX())) + kFrameMargin);
+        const int y1 = std::min(th, static_cast<int>(std::ceil(r.maxY())) + kFrameMargin);
+        auto img = std::make_shared<Image>(texName + "#" + name, texName, x0, y0, x1 - x0, y1 - y0);
+        loaded[name] =
+            SpriteFrame{img, Rect(r.minX() - x0, r.minY() - y0, r.size.width, r.size.height)};
+    }
+    if (cut) {
+        for (auto& [name, frame] : loaded) {
+            sheet.frames.push_back(frame.image);
+            Assets::adopt(frame.image);  // decoded ahead like any picture
+            // Drawn now without being decoded ahead, a frame brings the others in use along.
+            frame.image->decodeAlongWith([this, plist] {
+                auto it = sheets_.find(plist);
+                return it == sheets_.end() ? std::vector<Image*>() : heldFrames(it->second);
+            });
+        }
     }
     for (auto& [name, frame] : loaded) frames_[name] = frame;
-    sheets_[plist] = img;
+    sheets_[plist] = std::move(sheet);
     return true;
 }
 
-std::shared_ptr<Image> SpriteFrameCache::sheetImage(const std::string& plist) const {
+std::vector<Image*> SpriteFrameCache::heldFrames(const Sheet& sheet) const {
+    std::vector<Image*> held;
+    for (const auto& weak : sheet.frames) {
+        const std::shared_ptr<Image> img = weak.lock();
+        if (!img) continue;
+        // Held by this cache's frame, maybe the picture cache, and the lock just taken.
+        const long mine = 2 + (Assets::holds(*img) ? 1 : 0);
+        if (img.use_count() > mine) held.push_back(img.get());
+    }
+    return held;
+}
+
+std::vector<std::shared_ptr<Image>>
+SpriteFrameCache::sheetPictures(const std::string& plist) const {
+    std::vector<std::shared_ptr<Image>> pictures;
     auto it = sheets_.find(plist);
-    return it == sheets_.end() ? nullptr : it->second;
+    if (it == sheets_.end()) return pictures;
+    if (it->second.whole) pictures.push_back(it->second.whole);
+    for (const auto& weak : it->second.frames)
+        if (auto img = weak.lock()) pictures.push_back(std::move(img));
+    return pictures;
 }
 
 void SpriteFrameCache::decodeAhead(const std::string& plist) {
-    if (auto img = sheetImage(plist)) img->decodeAhead();
+    auto it = sheets_.find(plist);
+    if (it == sheets_.end()) return;
+    if (it->second.whole) {
+        it->second.whole->decodeAhead();
+    } else if (Assets::decodesAhead()) {
+        Image::decodeRegions(heldFrames(it->second));
+    }
 }
 
 void SpriteFrameCache::releaseSheet(const std::string& plist) {
-    if (auto img = sheetImage(plist)) img->release();
+    for (const auto& img : sheetPictures(plist)) img->release();
+}
+
+void SpriteFrameCache::releaseUnheld() {
+    for (const auto& [plist, sheet] : sheets_) {
+        const std::vector<Image*> held = heldFrames(sheet);
+        for (const auto& weak : sheet.frames) {
+            auto img = weak.lock();
+            if (!img || img->isDecoding() || !img->isDecoded()) continue;
+            if (std::find(held.begin(), held.end(), img.get()) == held.end()) img->release();
+        }
+    }
 }
 
 const SpriteFrame* SpriteFrameCache::getSpriteFrame(const std::string& name) const {

@@ -180,7 +180,11 @@ struct SpriteSheetText {
 /// rotated frames, empty or negative rectangles).
 bool parseSpriteSheet(std::string_view xml, SpriteSheetText& out);
 
-/// The frame cache: sprite-sheet frames by name, loaded from property-list files.
+/// The frame cache: sprite-sheet frames by name, loaded from property-list files. A sheet whose
+/// picture can be read row by row (a truecolour PNG, in builds with libpng) is cut: each frame
+/// is a picture of its own, a region of the file with a margin of kFrameMargin pixels, decoded
+/// only when a sprite of it is drawn or decoded ahead, so that a deal of a few cards holds only
+/// their frames. Other sheets are one picture.
 class SpriteFrameCache {
 public:
     /// The one frame cache.
@@ -189,12 +193,16 @@ public:
     /// sheet's textureFileName beside it. A malformed or missing sheet logs a line and adds nothing.
     /// Only the texture's size is read: its pixels are decoded when a frame is first drawn.
     bool addSpriteFramesWithFile(const std::string& plist);
-    /// The texture of a loaded sheet, or nullptr.
-    std::shared_ptr<Image> sheetImage(const std::string& plist) const;
-    /// Starts decoding a loaded sheet's texture off the main thread (a window's renderer only).
+    /// The pictures of a loaded sheet: its frames' own, or the one of the whole sheet; empty for
+    /// a sheet not loaded.
+    std::vector<std::shared_ptr<Image>> sheetPictures(const std::string& plist) const;
+    /// Starts decoding, off the main thread, the frames of a loaded sheet that sprites hold (the
+    /// whole picture of a sheet not cut); a window's renderer only.
     void decodeAhead(const std::string& plist);
-    /// Frees a sheet's decoded pixels and texture (it is decoded again when next drawn).
+    /// Frees a sheet's decoded pixels and textures (decoded again when next drawn).
     void releaseSheet(const std::string& plist);
+    /// Frees the pixels and textures of cut frames that no sprite holds (a scene went).
+    void releaseUnheld();
     /// The frame with the name, or nullptr.
     const SpriteFrame* getSpriteFrame(const std::string& name) const;
     /// Forgets every frame and sheet.
@@ -202,9 +210,19 @@ public:
     /// Number of frames known.
     size_t size() const { return frames_.size(); }
 
+    /// Pixels around a cut frame kept from its sheet, so that filtering at its edges reads what
+    /// it read in the sheet.
+    static constexpr int kFrameMargin = 2;
+
 private:
+    struct Sheet {
+        std::shared_ptr<Image> whole;              // a sheet not cut
+        std::vector<std::weak_ptr<Image>> frames;  // a cut sheet's frames (frames_ holds them)
+    };
+    // The cut frames of a sheet that something besides this cache holds.
+    std::vector<Image*> heldFrames(const Sheet& sheet) const;
     std::map<std::string, SpriteFrame> frames_;
-    std::map<std::string, std::shared_ptr<Image>> sheets_;
+    std::map<std::string, Sheet> sheets_;
 };
 
 }  // namespace eng

@@ -25,6 +25,32 @@
 
 namespace {
 
+// The pictures of a card sheet decoded, being decoded or held as a texture, by name.
+std::vector<std::string> decodedOf(const char* plist) {
+    std::vector<std::string> names;
+    for (const auto& img : eng::SpriteFrameCache::getInstance().sheetPictures(plist))
+        if (img->isDecoded() || img->isDecoding()) names.push_back(img->path());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void collectFrames(const eng::Node* n, std::vector<std::string>& out) {
+    if (const auto* s = dynamic_cast<const eng::Sprite*>(n)) {
+        const auto& img = s->getSpriteFrame().image;
+        if (img && img->isRegion()) out.push_back(img->path());
+    }
+    for (const auto& c : n->getChildren()) collectFrames(c.get(), out);
+}
+
+// The sheet frames the running scene's sprites show (its cards' faces and backs), by name.
+std::vector<std::string> framesOnTheTable() {
+    std::vector<std::string> names;
+    collectFrames(eng::Director::getInstance().getRunningScene(), names);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
 struct Row {
     eng::Platform platform;
     float heightPx;
@@ -282,17 +308,19 @@ TEST_F(LaunchTest, KnowsBothCardSheetsDecodesNeitherAndStartsTheTitleMusicOnce) 
     eng::SpriteFrameCache& frames = eng::SpriteFrameCache::getInstance();
     for (const char* sheet : {"Quorvel-0001-default.plist", "SimpleType-0001-default.plist"}) {
         SCOPED_TRACE(sheet);
-        auto img = frames.sheetImage(sheet);
-        ASSERT_NE(img, nullptr);
-        // Its frames and their sizes are known, its pixels are not decoded.
-        EXPECT_GT(img->widthPx(), 0);
-        EXPECT_FALSE(img->isDecoded());
+        // Its frames and their sizes are known, their pixels are not decoded.
+        const auto pictures = frames.sheetPictures(sheet);
+        ASSERT_FALSE(pictures.empty());
+        for (const auto& img : pictures) {
+            EXPECT_GT(img->widthPx(), 0);
+            EXPECT_FALSE(img->isDecoded());
+        }
     }
     EXPECT_GT(frames.size(), 0u);
     // Drawing the title decodes neither sheet.
     ASSERT_TRUE(engine_->shot((dir_ / "title.png").string()));
-    EXPECT_FALSE(frames.sheetImage("Quorvel-0001-default.plist")->isDecoded());
-    EXPECT_FALSE(frames.sheetImage("SimpleType-0001-default.plist")->isDecoded());
+    EXPECT_TRUE(decodedOf("Quorvel-0001-default.plist").empty());
+    EXPECT_TRUE(decodedOf("SimpleType-0001-default.plist").empty());
     int plays = 0;
     for (const auto& c : engine_->audio().calls) {
         if (c == "music_play ogg/title.ogg loop=0") { ++plays; }
@@ -321,7 +349,7 @@ TEST_F(LaunchTest, TheFirstFramePicturesAreWhatTheTitleOfAWindowNobodySizedDraws
     EXPECT_TRUE(app_.firstFramePictures().empty());
 }
 
-TEST_F(LaunchTest, AMatchDecodesOnlyTheFaceStyleTheSettingsChooseWhenItsCardsAreDrawn) {
+TEST_F(LaunchTest, AMatchDecodesOnlyTheFramesOfItsCardsInTheStyleTheSettingsChoose) {
     const struct {
         bool simple;
         const char* used;
@@ -338,16 +366,19 @@ TEST_F(LaunchTest, AMatchDecodesOnlyTheFaceStyleTheSettingsChooseWhenItsCardsAre
         eng::Store::getInstance().setBoolForKey(StoreKey::SimpleCardType, c.simple);
         ASSERT_TRUE(app_.applicationDidFinishLaunching());
         eng::SpriteFrameCache& frames = eng::SpriteFrameCache::getInstance();
-        auto used = frames.sheetImage(c.used), other = frames.sheetImage(c.other);
-        if (!used || !other) { GTEST_SKIP() << "card sheets not generated"; }
+        if (frames.sheetPictures(c.used).empty()) { GTEST_SKIP() << "card sheets not generated"; }
         GameManager::getInstance()->moveToMainScene(1);
         // Through the slide-in and the whole deal: the cards lie on the table, nothing drawn.
         engine_->advance(3.0);
         ASSERT_EQ(eng::Director::getInstance().getRunningScene()->getSceneName(), "main");
-        EXPECT_FALSE(used->isDecoded());
+        EXPECT_TRUE(decodedOf(c.used).empty());
         ASSERT_TRUE(engine_->shot((dir_ / "match.png").string()));
-        EXPECT_TRUE(used->isDecoded());
-        EXPECT_FALSE(other->isDecoded());
+        // Drawn: the faces of the dealt cards and the back, in one pass over the sheet.
+        const std::vector<std::string> shown = framesOnTheTable();
+        EXPECT_EQ(decodedOf(c.used), shown);
+        EXPECT_GE(shown.size(), 3u);
+        EXPECT_LT(shown.size(), frames.sheetPictures(c.used).size());
+        EXPECT_TRUE(decodedOf(c.other).empty());
         TearDown();
     }
 }
@@ -372,74 +403,66 @@ private:
     eng::SdlRenderer* renderer_;
 };
 
-TEST_F(LaunchTest, MatchAfterMatchKeepsTheFaceSheetTillTheOtherStyleIsChosen) {
+TEST_F(LaunchTest, EachMatchHoldsTheFramesOfItsOwnCardsOnlyAndLetsThemGoAfter) {
     start(1136, eng::Platform::Linux);
     eng::Assets::clearCache();
     eng::Store::getInstance().setIntegerForKey(StoreKey::TutorialFlag, 3);
     eng::Store::getInstance().setBoolForKey(StoreKey::SimpleCardType, false);
     ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    const char* normal = "Quorvel-0001-default.plist";
+    const char* simple = "SimpleType-0001-default.plist";
     eng::SpriteFrameCache& frames = eng::SpriteFrameCache::getInstance();
-    auto normal = frames.sheetImage("Quorvel-0001-default.plist");
-    auto simple = frames.sheetImage("SimpleType-0001-default.plist");
-    if (!normal || !simple) { GTEST_SKIP() << "card sheets not generated"; }
+    if (frames.sheetPictures(normal).empty() || frames.sheetPictures(simple).empty()) {
+        GTEST_SKIP() << "card sheets not generated";
+    }
     WindowPictures window(engine_->renderer());
     ASSERT_TRUE(window.ok());
     eng::LogCapture log;
     GameManager* manager = GameManager::getInstance();
-    const auto playAMatch = [&] {
-        manager->moveToMainScene(1);
-        engine_->advance(3.0);  // the slide-in and the deal
-        ASSERT_EQ(eng::Director::getInstance().getRunningScene()->getSceneName(), "main");
-        eng::Assets::finishDecoding();
-        ASSERT_TRUE(engine_->shot((dir_ / "match.png").string()));
+    const auto backToTheTitle = [&] {
         manager->backToTitleScene();
         engine_->advance(0.6);
         ASSERT_EQ(eng::Director::getInstance().getRunningScene()->getSceneName(), "title");
     };
 
-    // The first match decodes the sheet while the table slides in, into its texture, made on the
-    // frame after the tap's.
+    // The first match decodes its cards' frames on a worker as the deal starts (the slide-in
+    // over), and the window's renderer takes each into a texture of its own.
     manager->moveToMainScene(1);
-    EXPECT_TRUE(normal->isDecoding());
-    eng::Assets::collectDecoded();  // the tap's frame
-    EXPECT_EQ(normal->texture, nullptr);
-    eng::Assets::collectDecoded();  // the next
-    EXPECT_NE(normal->texture, nullptr);
+    engine_->advance(0.45);
+    EXPECT_TRUE(decodedOf(normal).empty());
+    engine_->advance(0.1);
+    ASSERT_EQ(eng::Director::getInstance().getRunningScene()->getSceneName(), "main");
+    EXPECT_FALSE(decodedOf(normal).empty());
+    engine_->advance(3.0);
+    const std::vector<std::string> first = framesOnTheTable();
+    ASSERT_GE(first.size(), 3u);
+    EXPECT_EQ(decodedOf(normal), first);
     eng::Assets::finishDecoding();
-    EXPECT_TRUE(normal->isDecoded());
-    EXPECT_FALSE(normal->hasOwnPixels());  // no copy beside the texture
-    const void* texture = normal->texture;
-    engine_->advance(3.0);
-    manager->backToTitleScene();
-    engine_->advance(0.6);
-    // Back on the title and into a second match: the same texture, nothing decoded again.
-    EXPECT_EQ(normal->texture, texture);
-    manager->moveToMainScene(1);
-    EXPECT_FALSE(normal->isDecoding());
-    EXPECT_EQ(normal->texture, texture);
-    engine_->advance(3.0);
-    manager->backToTitleScene();
-    engine_->advance(0.6);
+    for (const auto& img : frames.sheetPictures(normal)) {
+        if (!img->isDecoded()) continue;
+        EXPECT_NE(img->texture, nullptr);
+        EXPECT_FALSE(img->hasOwnPixels());  // no copy beside the texture
+    }
+    // Back on the title, the frames no card shows go.
+    backToTheTitle();
+    EXPECT_TRUE(decodedOf(normal).empty());
 
-    // The simple faces chosen: the next match lets the other sheet go and decodes its own.
+    // The next match: its own deal's frames.
+    manager->moveToMainScene(1);
+    engine_->advance(3.0);
+    EXPECT_EQ(decodedOf(normal), framesOnTheTable());
+    backToTheTitle();
+
+    // The simple faces chosen: that sheet's frames, none of the other.
     eng::Store::getInstance().setBoolForKey(StoreKey::SimpleCardType, true);
     manager->moveToMainScene(1);
-    EXPECT_FALSE(normal->isDecoded());
-    EXPECT_TRUE(simple->isDecoding());
-    eng::Assets::finishDecoding();
-    EXPECT_TRUE(simple->isDecoded());
     engine_->advance(3.0);
-    manager->backToTitleScene();
-    engine_->advance(0.6);
-    playAMatch();
-    EXPECT_TRUE(simple->isDecoded());
-    EXPECT_FALSE(normal->isDecoded());
-
-    // And back to the usual faces: decoded again, once.
-    eng::Store::getInstance().setBoolForKey(StoreKey::SimpleCardType, false);
-    playAMatch();
-    EXPECT_TRUE(normal->isDecoded());
-    EXPECT_FALSE(simple->isDecoded());
+    EXPECT_TRUE(decodedOf(normal).empty());
+    EXPECT_EQ(decodedOf(simple), framesOnTheTable());
+    eng::Assets::finishDecoding();
+    ASSERT_TRUE(engine_->shot((dir_ / "match.png").string()));
+    backToTheTitle();
+    EXPECT_TRUE(decodedOf(simple).empty());
     for (const auto& line : log.lines()) {
         EXPECT_EQ(line.rfind("image_load_error", 0), std::string::npos) << line;
     }

@@ -88,6 +88,28 @@ struct Kind {
     int cutAt = 0;       // the file cut to this many bytes (damaged)
 };
 
+const Kind kKinds[] = {
+    {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8},
+    {"rgb8", PNG_COLOR_TYPE_RGB, 8},
+    {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16},
+    {"rgb16", PNG_COLOR_TYPE_RGB, 16},
+    {"rgba8_interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, true},
+    {"rgb8_gamma", PNG_COLOR_TYPE_RGB, 8, false, 0, true},
+    {"rgba16_gamma_interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 16, true, 0, true},
+    {"rgb8_keyed", PNG_COLOR_TYPE_RGB, 8, false, 1},
+    {"grey1", PNG_COLOR_TYPE_GRAY, 1},
+    {"grey4", PNG_COLOR_TYPE_GRAY, 4},
+    {"grey8", PNG_COLOR_TYPE_GRAY, 8},
+    {"grey16_keyed", PNG_COLOR_TYPE_GRAY, 16, false, 1},
+    {"grey_alpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+    {"palette4", PNG_COLOR_TYPE_PALETTE, 4},
+    {"palette8_one_clear", PNG_COLOR_TYPE_PALETTE, 8, false, 1},
+    {"palette8_alphas", PNG_COLOR_TYPE_PALETTE, 8, false, 2},
+    // Damaged: cut inside the pixel data, or before it.
+    {"rgba8_cut", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 0, false, 120},
+    {"rgba8_header_only", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 0, false, 40},
+};
+
 int channels(int colorType) {
     switch (colorType) {
         case PNG_COLOR_TYPE_GRAY: return 1;
@@ -190,31 +212,10 @@ protected:
 
 TEST_F(PictureDecodeTest, EachKindOfPngFileGivesSdlImagesPixelsWhicheverWayItIsDecoded) {
     constexpr int W = 13, H = 7;
-    const Kind kinds[] = {
-        {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8},
-        {"rgb8", PNG_COLOR_TYPE_RGB, 8},
-        {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16},
-        {"rgb16", PNG_COLOR_TYPE_RGB, 16},
-        {"rgba8_interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, true},
-        {"rgb8_gamma", PNG_COLOR_TYPE_RGB, 8, false, 0, true},
-        {"rgba16_gamma_interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 16, true, 0, true},
-        {"rgb8_keyed", PNG_COLOR_TYPE_RGB, 8, false, 1},
-        {"grey1", PNG_COLOR_TYPE_GRAY, 1},
-        {"grey4", PNG_COLOR_TYPE_GRAY, 4},
-        {"grey8", PNG_COLOR_TYPE_GRAY, 8},
-        {"grey16_keyed", PNG_COLOR_TYPE_GRAY, 16, false, 1},
-        {"grey_alpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
-        {"palette4", PNG_COLOR_TYPE_PALETTE, 4},
-        {"palette8_one_clear", PNG_COLOR_TYPE_PALETTE, 8, false, 1},
-        {"palette8_alphas", PNG_COLOR_TYPE_PALETTE, 8, false, 2},
-        // Damaged: cut inside the pixel data, or before it.
-        {"rgba8_cut", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 0, false, 120},
-        {"rgba8_header_only", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 0, false, 40},
-    };
     eng::SdlRenderer window(16, 16);  // the software renderer, as the framebuffer path has it
     ASSERT_TRUE(window.ok());
     int direct = 0;
-    for (const Kind& k : kinds) {
+    for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.name);
         const std::string name = std::string(k.name) + ".png";
         const std::string file = (dir_ / name).string();
@@ -293,6 +294,67 @@ TEST_F(PictureDecodeTest, EachKindOfPngFileGivesSdlImagesPixelsWhicheverWayItIsD
         Assets::clearCache();  // before the renderer goes
     }
     EXPECT_EQ(direct, 7);
+}
+
+// A region of a reference picture, or nullptr.
+SDL_Surface* cut(const SDL_Surface* whole, SDL_Rect at) {
+    if (!whole) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, at.w, at.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetSurfaceBlendMode(const_cast<SDL_Surface*>(whole), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(const_cast<SDL_Surface*>(whole), &at, out, nullptr);
+    return out;
+}
+
+TEST_F(PictureDecodeTest, RegionsOfEachKindOfPngFileHoldThoseOfSdlImagesPixels) {
+    constexpr int W = 13, H = 7;
+    // Overlapping, at the corners, down to the last row.
+    const SDL_Rect regions[] = {{0, 0, 5, 3}, {4, 2, 6, 5}, {12, 6, 1, 1}};
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        const std::string name = std::string(k.name) + ".png";
+        ASSERT_TRUE(writePng((dir_ / name).string(), k, W, H));
+        const Reference ref((dir_ / name).string());
+        // Each way: one region now, one pass for all off the main thread, and one pass now for a
+        // region asked for with the others along.
+        for (const int way : {0, 1, 2}) {
+            SCOPED_TRACE(way);
+            std::vector<std::shared_ptr<Image>> parts;
+            std::vector<Image*> raw;
+            for (const SDL_Rect& r : regions) {
+                parts.push_back(std::make_shared<Image>(name + "#" + std::to_string(parts.size()),
+                                                        name, r.x, r.y, r.w, r.h));
+                raw.push_back(parts.back().get());
+            }
+            eng::LogCapture log;
+            if (way == 1) {
+                Image::decodeRegions(raw);
+                for (Image* img : raw) EXPECT_TRUE(img->isDecoding());
+            } else if (way == 2) {
+                parts[0]->decodeAlongWith([&] { return raw; });
+            }
+            for (size_t i = 0; i < parts.size(); ++i) {
+                if (way == 2 && i > 0) {
+                    // Decoded by the first one's pass.
+                    EXPECT_TRUE(parts[i]->hasOwnPixels() ||
+                                log.has("image_load_error:" + parts[i]->path()));
+                }
+                SDL_Surface* s = parts[i]->surface();
+                SDL_Surface* want = cut(ref.pixels, regions[i]);
+                if (want) {
+                    ASSERT_NE(s, nullptr);
+                    EXPECT_EQ(s->w, regions[i].w);
+                    EXPECT_EQ(s->h, regions[i].h);
+                    EXPECT_TRUE(sameBytes(want, s->pixels, s->pitch));
+                    EXPECT_EQ(parts[i]->isOpaque(), ref.opaque);
+                    SDL_FreeSurface(want);
+                } else if (!s || k.cutAt == 40 || regions[i].y + regions[i].h == H) {
+                    // A damaged file: what its rows cannot give is told of once.
+                    EXPECT_EQ(s, nullptr);
+                    EXPECT_EQ(log.count("image_load_error:" + parts[i]->path()), 1);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(PictureDecodeTest, ARendererThatMakesItsMemoryReadyFirstGetsThePictureOnALaterFrame) {

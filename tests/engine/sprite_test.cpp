@@ -175,7 +175,8 @@ TEST_F(SpriteTest, TheFrameCacheLoadsASheetAndMakesSpritesOfItsFrames) {
     auto s = Sprite::createWithSpriteFrameName("s01.png");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getContentSize(), Size(100, 150));
-    EXPECT_EQ(s->getSpriteFrame().pixelRect, Rect(200, 0, 200, 300));
+    // Its own picture: the frame with a margin of the sheet around it.
+    EXPECT_EQ(s->getSpriteFrame().pixelRect, Rect(SpriteFrameCache::kFrameMargin, 0, 200, 300));
     EXPECT_EQ(s->getSourceName(), "s01.png");
     EXPECT_TRUE(logs.lines().empty());
 
@@ -606,15 +607,23 @@ TEST_F(SpriteTest, APreScaledCopyOfASheetsFrameIsThatFrameAloneStretched) {
 
 // --- pictures decoded on first use ---
 
-TEST_F(SpriteTest, ASheetsFramesAreKnownBeforeItsPixelsAreDecodedOnFirstDraw) {
+TEST_F(SpriteTest, ASheetsFramesAreKnownBeforeTheirPixelsAndOnlyFramesInUseAreDecoded) {
     write("cards.plist", sheet(frameEntry("z01.png", "{{0,0},{200,300}}") +
                                frameEntry("s01.png", "{{200,0},{200,300}}")));
-    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("cards.plist"));
-    auto img = SpriteFrameCache::getInstance().sheetImage("cards.plist");
-    ASSERT_NE(img, nullptr);
-    EXPECT_FALSE(img->isDecoded());
-    EXPECT_EQ(img->widthPx(), 400);
-    EXPECT_EQ(img->heightPx(), 300);
+    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("cards.plist"));
+    EXPECT_EQ(frames.sheetPictures("cards.plist").size(), 2u);
+    const SpriteFrame* back = frames.getSpriteFrame("z01.png");
+    const SpriteFrame* face = frames.getSpriteFrame("s01.png");
+    ASSERT_TRUE(back && face);
+    // Each frame is a picture of its own: the frame and a margin within the 400 x 300 sheet.
+    EXPECT_EQ(back->image->widthPx(), 202);
+    EXPECT_EQ(back->image->heightPx(), 300);
+    EXPECT_EQ(back->pixelRect, Rect(0, 0, 200, 300));
+    EXPECT_EQ(face->image->widthPx(), 202);
+    EXPECT_EQ(face->pixelRect, Rect(2, 0, 200, 300));
+    EXPECT_FALSE(back->image->isDecoded());
+    EXPECT_FALSE(face->image->isDecoded());
     EXPECT_EQ(Assets::cachedPixelBytes(), 0u);
 
     auto scene = runScene();
@@ -623,14 +632,16 @@ TEST_F(SpriteTest, ASheetsFramesAreKnownBeforeItsPixelsAreDecodedOnFirstDraw) {
     EXPECT_EQ(s->getContentSize(), Size(100, 150));
     s->setPosition(160, 284);
     scene->addChild(s);
-    EXPECT_FALSE(img->isDecoded());  // made and placed, not drawn
+    EXPECT_FALSE(face->image->isDecoded());  // made and placed, not drawn
     // Without a window nothing is decoded ahead either.
-    SpriteFrameCache::getInstance().decodeAhead("cards.plist");
-    EXPECT_FALSE(img->isDecoding());
-    EXPECT_FALSE(img->isDecoded());
+    frames.decodeAhead("cards.plist");
+    EXPECT_FALSE(face->image->isDecoding());
+    EXPECT_FALSE(face->image->isDecoded());
     const std::string path = (dir_ / "shot.png").string();
     ASSERT_TRUE(engine->shot(path));
-    EXPECT_TRUE(img->isDecoded());
+    // Drawn: the frame in use, not the one no sprite shows.
+    EXPECT_TRUE(face->image->isDecoded());
+    EXPECT_FALSE(back->image->isDecoded());
     SDL_Surface* raw = IMG_Load(path.c_str());
     ASSERT_NE(raw, nullptr);
     SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
@@ -640,6 +651,11 @@ TEST_F(SpriteTest, ASheetsFramesAreKnownBeforeItsPixelsAreDecodedOnFirstDraw) {
     EXPECT_EQ(Color3B(p[0], p[1], p[2]), Color3B(200, 100, 50));
     SDL_FreeSurface(shot);
     EXPECT_TRUE(logs.lines().empty());
+    // Its sprite gone, the frame is let go (and decoded again when next drawn).
+    s->removeFromParent();
+    s.reset();
+    frames.releaseUnheld();
+    EXPECT_FALSE(face->image->isDecoded());
 }
 
 TEST_F(SpriteTest, AWindowsRendererGetsEachPictureAsItIsDecodedAlsoFromTheWorker) {
@@ -653,9 +669,12 @@ TEST_F(SpriteTest, AWindowsRendererGetsEachPictureAsItIsDecodedAlsoFromTheWorker
     // A sheet decoded ahead is handed over when the frame loop collects it.
     write("cards.plist", sheet(frameEntry("z01.png", "{{0,0},{200,300}}")));
     ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("cards.plist"));
-    auto img = SpriteFrameCache::getInstance().sheetImage("cards.plist");
+    auto back = Sprite::createWithSpriteFrameName("z01.png");  // a frame in use
+    ASSERT_NE(back, nullptr);
+    Image* img = back->getSpriteFrame().image.get();
     EXPECT_FALSE(img->isDecoded());
     SpriteFrameCache::getInstance().decodeAhead("cards.plist");
+    EXPECT_TRUE(img->isDecoding());
     // Asking for the pixels waits for the decode under way; the same pixels as a decode here.
     SDL_Surface* px = img->surface();
     ASSERT_NE(px, nullptr);

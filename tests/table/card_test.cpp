@@ -154,12 +154,12 @@ TEST_F(CardTest, CardWithoutItsSheetStillKeepsTheTurnTiming) {
 }
 
 TEST_F(CardTest, ACardWhoseSheetIsDecodedMidTurnKeepsItsSizeAndTurnTiming) {
-    auto sheet = eng::SpriteFrameCache::getInstance().sheetImage(kNormalSheet);
-    ASSERT_NE(sheet, nullptr);
-    ASSERT_FALSE(sheet->isDecoded());
     Card* card = makeCard(5);
     eng::Sprite* face = side(card, Card::kTagFace);
     ASSERT_NE(face, nullptr);
+    eng::Image* sheet = face->getSpriteFrame().image.get();  // the face's picture
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_FALSE(sheet->isDecoded());
     const eng::Size size = face->getContentSize();
     EXPECT_GT(size.width, 0);
     FlipCounter flips;

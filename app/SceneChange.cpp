@@ -28,8 +28,8 @@ void slideIn(std::shared_ptr<eng::Scene> (*make)(), eng::Transition transition) 
 
 void SceneNavigator::showMatch() {
     // A sheet drawn as one picture is decoded while the game scene slides in, for the first
-    // match; a cut one's frames, when the cards are made (MainScene). The other style's go when
-    // it is left.
+    // match; of a cut one, the back as the deal starts and the faces in play when a card first
+    // turns. The other style's go when it is left.
     const bool simple = StoreKey::readInt(StoreKey::SimpleCardType) != 0;
     eng::SpriteFrameCache& sheets = eng::SpriteFrameCache::getInstance();
     sheets.releaseSheet(assets::cardSheet(!simple));

@@ -500,7 +500,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
             });
         }
     }
-    for (auto& [name, frame] : loaded) frames_[name] = frame;
+    for (auto& [name, frame] : loaded) {
+        frames_[name] = frame;
+        sheetOfFrame_[name] = plist;
+    }
     sheets_[plist] = std::move(sheet);
     return true;
 }
@@ -538,6 +541,20 @@ void SpriteFrameCache::decodeAhead(const std::string& plist) {
     }
 }
 
+void SpriteFrameCache::decodeFrameAhead(const std::string& frameName) {
+    const SpriteFrame* frame = getSpriteFrame(frameName);
+    if (!frame || !frame->image) return;
+    if (!frame->image->isRegion())
+        frame->image->decodeAhead();
+    else if (Assets::decodesAhead())
+        Image::decodeRegions({frame->image.get()});
+}
+
+void SpriteFrameCache::decodeSheetAheadOf(const std::string& frameName) {
+    auto it = sheetOfFrame_.find(frameName);
+    if (it != sheetOfFrame_.end()) decodeAhead(it->second);
+}
+
 void SpriteFrameCache::releaseSheet(const std::string& plist) {
     for (const auto& img : sheetPictures(plist)) img->release();
 }
@@ -560,6 +577,7 @@ const SpriteFrame* SpriteFrameCache::getSpriteFrame(const std::string& name) con
 
 void SpriteFrameCache::removeAll() {
     frames_.clear();
+    sheetOfFrame_.clear();
     sheets_.clear();
 }
 

@@ -199,6 +199,11 @@ public:
     /// Starts decoding, off the main thread, the frames of a loaded sheet that sprites hold (the
     /// whole picture of a sheet not cut); a window's renderer only.
     void decodeAhead(const std::string& plist);
+    /// Starts decoding one frame's picture off the main thread (of a sheet not cut, the whole
+    /// sheet's); a window's renderer only.
+    void decodeFrameAhead(const std::string& frameName);
+    /// decodeAhead for the sheet that holds the frame (its frames that sprites hold).
+    void decodeSheetAheadOf(const std::string& frameName);
     /// Frees a sheet's decoded pixels and textures (decoded again when next drawn).
     void releaseSheet(const std::string& plist);
     /// Frees the pixels and textures of cut frames that no sprite holds (a scene went).
@@ -223,6 +228,7 @@ private:
     std::vector<Image*> heldFrames(const Sheet& sheet) const;
     std::map<std::string, SpriteFrame> frames_;
     std::map<std::string, Sheet> sheets_;
+    std::map<std::string, std::string> sheetOfFrame_;  // frame name -> plist
 };
 
 }  // namespace eng

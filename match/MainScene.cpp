@@ -183,9 +183,10 @@ void MainScene::startDealAfterScreen() {
 
 void MainScene::dealInitialCard() {
     // What play opens with is decoded off the main thread while the cards are dealt: the
-    // pictures of the panels and banner, and the faces and back of the cards in the stock.
+    // pictures of the panels and banner, and the cards' back (their faces, when a card is
+    // first turned).
     picturesAhead_ = eng::Assets::prefetch(picturesForPlay());
-    eng::SpriteFrameCache::getInstance().decodeAhead(assets::cardSheet(isSimpleCardType));
+    eng::SpriteFrameCache::getInstance().decodeFrameAhead(Card::backFrameName(isSimpleCardType));
     schedule([this](float dt) { dealNextLine(dt); }, "dealCardOnSceduled", 0.15f,
              static_cast<unsigned>(state().lineCount > 0 ? state().lineCount : 1));
     afterInPlay(1.5, [] { eng::EventDispatcher::getInstance().dispatchCustomEvent("READY_DONE"); });

@@ -75,6 +75,10 @@ void Card::setFaceSide(int faceNumber) { addFace(faceNumber, false); }
 void Card::setFaceSideSimple(int faceNumber) { addFace(faceNumber, true); }
 
 void Card::turnOut(float d, bool notify) {
+    // The faces in play are decoded off the main thread while the first card turns: its face
+    // shows from half-way through.
+    if (auto* face = dynamic_cast<eng::Sprite*>(getChildByTag(kTagFace)))
+        eng::SpriteFrameCache::getInstance().decodeSheetAheadOf(face->getSourceName());
     auto next = eng::callFunc([this, d, notify] { turnIn(d, notify); });
     eng::Node* shown = getChildByTag(faceShown ? kTagFace : kTagBack);
     if (shown) {

@@ -22,6 +22,7 @@
 #include "engine/Store.h"
 #include "engine/backend/SdlRenderer.h"
 #include "manager/GameManager.h"
+#include "table/Card.h"
 
 namespace {
 
@@ -40,6 +41,13 @@ void collectFrames(const eng::Node* n, std::vector<std::string>& out) {
         if (img && img->isRegion()) out.push_back(img->path());
     }
     for (const auto& c : n->getChildren()) collectFrames(c.get(), out);
+}
+
+Card* firstCard(eng::Node* n) {
+    if (auto* c = dynamic_cast<Card*>(n)) return c;
+    for (const auto& child : n->getChildren())
+        if (Card* c = firstCard(child.get())) return c;
+    return nullptr;
 }
 
 // The sheet frames the running scene's sprites show (its cards' faces and backs), by name.
@@ -403,7 +411,7 @@ private:
     eng::SdlRenderer* renderer_;
 };
 
-TEST_F(LaunchTest, EachMatchHoldsTheFramesOfItsOwnCardsOnlyAndLetsThemGoAfter) {
+TEST_F(LaunchTest, EachMatchDecodesItsBackAtTheDealItsFacesAtTheFirstTurnAndLetsThemGo) {
     start(1136, eng::Platform::Linux);
     eng::Assets::clearCache();
     eng::Store::getInstance().setIntegerForKey(StoreKey::TutorialFlag, 3);
@@ -425,15 +433,24 @@ TEST_F(LaunchTest, EachMatchHoldsTheFramesOfItsOwnCardsOnlyAndLetsThemGoAfter) {
         ASSERT_EQ(eng::Director::getInstance().getRunningScene()->getSceneName(), "title");
     };
 
-    // The first match decodes its cards' frames on a worker as the deal starts (the slide-in
-    // over), and the window's renderer takes each into a texture of its own.
+    // The first match decodes the cards' back on a worker as the deal starts (the slide-in
+    // over), and the faces in play when a card first turns; the window's renderer takes each
+    // into a texture of its own.
+    const std::vector<std::string> back{"Quorvel-0001-default.png#z01.png"};
+    const auto turnACard = [&] {
+        Card* card = firstCard(eng::Director::getInstance().getRunningScene());
+        ASSERT_NE(card, nullptr);
+        card->flip(0.15f);
+    };
     manager->moveToMainScene(1);
     engine_->advance(0.45);
     EXPECT_TRUE(decodedOf(normal).empty());
     engine_->advance(0.1);
     ASSERT_EQ(eng::Director::getInstance().getRunningScene()->getSceneName(), "main");
-    EXPECT_FALSE(decodedOf(normal).empty());
+    EXPECT_EQ(decodedOf(normal), back);
     engine_->advance(3.0);
+    EXPECT_EQ(decodedOf(normal), back);
+    turnACard();
     const std::vector<std::string> first = framesOnTheTable();
     ASSERT_GE(first.size(), 3u);
     EXPECT_EQ(decodedOf(normal), first);
@@ -450,6 +467,7 @@ TEST_F(LaunchTest, EachMatchHoldsTheFramesOfItsOwnCardsOnlyAndLetsThemGoAfter) {
     // The next match: its own deal's frames.
     manager->moveToMainScene(1);
     engine_->advance(3.0);
+    turnACard();
     EXPECT_EQ(decodedOf(normal), framesOnTheTable());
     backToTheTitle();
 
@@ -457,6 +475,8 @@ TEST_F(LaunchTest, EachMatchHoldsTheFramesOfItsOwnCardsOnlyAndLetsThemGoAfter) {
     eng::Store::getInstance().setBoolForKey(StoreKey::SimpleCardType, true);
     manager->moveToMainScene(1);
     engine_->advance(3.0);
+    EXPECT_EQ(decodedOf(simple), std::vector<std::string>{"SimpleType-0001-default.png#z01s.png"});
+    turnACard();
     EXPECT_TRUE(decodedOf(normal).empty());
     EXPECT_EQ(decodedOf(simple), framesOnTheTable());
     eng::Assets::finishDecoding();

@@ -54,8 +54,11 @@ bool buildSheet(const std::string& dir, const std::string& base, const char* suf
     cairo_t* cr = cairo_create(sheet);
     std::vector<Frame> frames;
     for (size_t i = 0; i < names.size(); ++i) {
-        int x = kGap + int(i % kColumns) * (kCardW + kGap);
-        int y = kGap + int(i / kColumns) * (kCardH + kGap);
+        // The back (after the 52 faces) takes the first place: a deal needs it before any face,
+        // and the game reads a sheet's rows from the top only as far as the frames it wants.
+        const size_t slot = i < 52 ? i + 1 : i == 52 ? 0 : i;
+        int x = kGap + int(slot % kColumns) * (kCardW + kGap);
+        int y = kGap + int(slot / kColumns) * (kCardH + kGap);
         cairo_save(cr);
         cairo_translate(cr, x, y);
         cairo_rectangle(cr, 0, 0, kCardW, kCardH);

@@ -258,7 +258,7 @@ SDL_Surface* Image::surface() const {
         std::vector<Image*> regions{const_cast<Image*>(this)};
         for (Image* other : alongWith_())
             if (other && other != this && other->region_ && other->file_ == file_ &&
-                !other->surface_ && !other->texture && !other->pending_ && !other->failed_)
+                other->awaitsDecoding())
                 regions.push_back(other);
         const_cast<Image*>(this)->decodeRegionsNow(regions);
     } else if (!file_.empty()) {
@@ -292,6 +292,11 @@ void Image::decodeRegionsNow(const std::vector<Image*>& regions) {
     }
 }
 
+bool Image::awaitsDecoding() const {
+    // Neither decoded, nor held as a texture, nor under way, nor known to fail.
+    return !surface_ && !texture && !pending_ && !failed_ && !file_.empty();
+}
+
 ImageSource Image::source() const {
     return {file_, !region_, {regionX_, regionY_, width_, height_}};
 }
@@ -317,7 +322,7 @@ void Image::decodeAhead() {
 void Image::startDecoding() {
 #if ENG_DECODE_THREADS
     // A texture holds the pixels already: nothing to decode again.
-    if (surface_ || texture || pending_ || file_.empty() || failed_) return;
+    if (!awaitsDecoding()) return;
     pending_ = std::make_unique<Pending>();
     if (pixelTarget()) {
         // Making the texture takes milliseconds (its memory is cleared): not on the frame that
@@ -396,9 +401,7 @@ void Image::decodeInTurn(const std::vector<Image*>& images) {
 #if ENG_DECODE_THREADS
     std::vector<std::pair<Pending*, ImageSource>> work;
     for (Image* img : images) {
-        if (!img || img->surface_ || img->texture || img->pending_ || img->file_.empty() ||
-            img->failed_)
-            continue;
+        if (!img || !img->awaitsDecoding()) continue;
         img->pending_ = std::make_unique<Pending>();
         work.emplace_back(img->pending_.get(), img->source());
     }
@@ -429,8 +432,7 @@ void Image::decodeRegions(const std::vector<Image*>& regions) {
     // One pass over each file, on a worker of its own.
     std::map<std::string, std::vector<Image*>> byFile;
     for (Image* img : regions) {
-        if (!img || !img->region_ || img->surface_ || img->texture || img->pending_ || img->failed_)
-            continue;
+        if (!img || !img->region_ || !img->awaitsDecoding()) continue;
         byFile[img->file_].push_back(img);
     }
     for (auto& [file, images] : byFile) {

@@ -119,6 +119,8 @@ private:
     void noteDecoded(bool opaque) const;
     // Decodes regions of this picture's file (this one first) in one pass, now.
     void decodeRegionsNow(const std::vector<Image*>& regions);
+    // A picture file whose pixels are not there or coming: one a decode may start for.
+    bool awaitsDecoding() const;
     ImageSource source() const;
     std::string path_;
     std::string file_;  // full path of a file that can be decoded again; empty for memory pixels

@@ -463,9 +463,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     // Only the size is read here: the pixels are decoded when a frame is first drawn.
     Sheet sheet;
     int tw = 0, th = 0;
-    const bool cut = PngReader(Assets::path(texName)).ok();
+    const PngReader png(Assets::path(texName));  // its header tells the size of one to cut
+    const bool cut = png.ok();
     if (cut) {
-        if (!readImageSize(Assets::path(texName), tw, th)) return fail("texture");
+        tw = png.widthPx();
+        th = png.heightPx();
     } else {
         sheet.whole = Assets::deferredImage(texName);
         if (!sheet.whole) return fail("texture");

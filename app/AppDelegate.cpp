@@ -8,6 +8,7 @@
 #include "app/Product.h"
 #include "app/SceneChange.h"
 #include "app/TavroIcon.h"
+#include "engine/Arrivals.h"
 #include "engine/Audio.h"
 #include "engine/Events.h"
 #include "engine/Focus.h"
@@ -18,9 +19,15 @@
 #include "manager/AssetNames.h"
 #include "manager/GameManager.h"
 #include "match/MainScene.h"
+#include "ui/ArrivalWait.h"
 #include "ui/TitleScene.h"
 
 namespace {
+
+// The picture beside a card sheet: the same name with .png for .plist.
+std::string sheetTexture(const std::string& plist) {
+    return plist.substr(0, plist.rfind('.')) + ".png";
+}
 
 // Background type 1 goes with the tall design area, 2 with the short one.
 int bgTypeOf(eng::Size design) { return design == product::kTallDesign ? 1 : 2; }
@@ -114,8 +121,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     manager->setIsJapanese(japanese);
     GameManager::setNavigator(&sceneNavigator());
 
-    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(assets::kNormalCardSheet);
-    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(assets::kSimpleCardSheet);
+    // The sheets' files may still be on their way (the browser's first visit): they are loaded
+    // as soon as they are here, before any match can start.
+    eng::Arrivals::whenHere({assets::kNormalCardSheet, sheetTexture(assets::kNormalCardSheet),
+                             assets::kSimpleCardSheet, sheetTexture(assets::kSimpleCardSheet)},
+                            [] {
+                                eng::SpriteFrameCache& sheets = eng::SpriteFrameCache::getInstance();
+                                sheets.addSpriteFramesWithFile(assets::kNormalCardSheet);
+                                sheets.addSpriteFramesWithFile(assets::kSimpleCardSheet);
+                            });
 
     director.runWithScene(TitleScene::createScene());
     return true;
@@ -181,6 +195,9 @@ void dumpTitle(eng::JsonWriter& w, const TitleScene& title) {
     w.value("soundButtonOn", title.getSoundButtonOn());
     eng::Menu* menu = title.getMenu();
     w.value("menuEnabled", menu != nullptr && menu->isEnabled());
+    if (const ArrivalWait* wait = ArrivalWait::of(title)) {
+        w.value("waiting", static_cast<double>(wait->shownProgress()));
+    }
     w.beginArray("overlays");
     for (int tag : {static_cast<int>(TitleScene::kTagSettingLayer),
                     static_cast<int>(TitleScene::kTagHowToLayer),
@@ -230,6 +247,10 @@ void AppDelegate::dumpState(eng::JsonWriter& w) {
     w.endObject();
     w.value("inTransition", director.isInTransition());
     w.value("animating", director.isAnimating());
+    // Only while the browser still fetches part of the game behind its title.
+    if (const size_t pending = eng::Arrivals::pendingCount()) {
+        w.value("assetsPending", static_cast<long long>(pending));
+    }
 
     eng::EventDispatcher& events = eng::EventDispatcher::getInstance();
     w.beginObject("listeners");

@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include "engine/Audio.h"
+#include "engine/Arrivals.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
 #include "engine/Image.h"
@@ -354,6 +355,8 @@ std::string Application::missingAssets() const {
     std::error_code ec;
     if (!std::filesystem::is_directory(Assets::root(), ec)) return "the folder itself";
     for (const std::string& name : requiredAssets()) {
+        // A file announced as coming (the browser fetches it after the title) is not missing.
+        if (Arrivals::isPending(name)) continue;
         if (!std::filesystem::is_regular_file(Assets::path(name), ec)) return "'" + name + "'";
     }
     return {};

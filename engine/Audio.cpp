@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/Arrivals.h"
+
 namespace eng {
 
 namespace {
@@ -166,5 +168,42 @@ AudioBackend& Audio::backend() {
 }
 
 NullAudio* Audio::nullBackend() { return dynamic_cast<NullAudio*>(&backend()); }
+
+void Audio::playBackgroundMusic(const std::string& file, bool loop) {
+    if (!Arrivals::isPending(file)) {
+        awaitedMusic_.clear();
+        backend().playMusic(file, loop);
+        return;
+    }
+    // What plays now gives way to the music asked for, which is heard once its file is here.
+    if (backend().isMusicPlaying()) backend().stopMusic(true);
+    const bool waiting = !awaitedMusic_.empty();
+    awaitedMusic_ = file;
+    awaitedLoop_ = loop;
+    if (waiting) return;  // the waiting function reads the newest request
+    Arrivals::whenHere({file}, [this] { startAwaitedMusic(); });
+}
+
+void Audio::startAwaitedMusic() {
+    if (awaitedMusic_.empty()) return;
+    if (Arrivals::isPending(awaitedMusic_)) {
+        // Other music was asked for meanwhile, and its file is not here either.
+        Arrivals::whenHere({awaitedMusic_}, [this] { startAwaitedMusic(); });
+        return;
+    }
+    const std::string file = std::move(awaitedMusic_);
+    awaitedMusic_.clear();
+    backend().playMusic(file, awaitedLoop_);
+}
+
+void Audio::stopBackgroundMusic(bool release) {
+    awaitedMusic_.clear();
+    backend().stopMusic(release);
+}
+
+void Audio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    if (Arrivals::isPending(file)) return;
+    backend().playEffect(file, loop, pitch, pan, gain);
+}
 
 }  // namespace eng

@@ -114,12 +114,11 @@ public:
     /// The backend as NullAudio, or nullptr when another backend is installed.
     NullAudio* nullBackend();
 
-    /// Plays a music file, once or looping.
-    void playBackgroundMusic(const std::string& file, bool loop) {
-        backend().playMusic(file, loop);
-    }
-    /// Stops the music; with release its data is freed.
-    void stopBackgroundMusic(bool release = false) { backend().stopMusic(release); }
+    /// Plays a music file, once or looping; a file still on its way (Arrivals) starts when it
+    /// arrives, unless other music or a stop was asked for meanwhile.
+    void playBackgroundMusic(const std::string& file, bool loop);
+    /// Stops the music (and any still awaited); with release its data is freed.
+    void stopBackgroundMusic(bool release = false);
     /// True while music plays.
     bool isBackgroundMusicPlaying() { return backend().isMusicPlaying(); }
     /// Music volume, 0 to 1.
@@ -129,15 +128,20 @@ public:
     /// Frees a loaded effect.
     void unloadEffect(const std::string& file) { backend().unloadEffect(file); }
     /// Plays an effect once (or looping) with pitch, pan and gain.
+    /// An effect whose file is still on its way is not heard.
     void playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
-                    float pan = 0.0f, float gain = 1.0f) {
-        backend().playEffect(file, loop, pitch, pan, gain);
-    }
+                    float pan = 0.0f, float gain = 1.0f);
     /// Effects volume, 0 to 1.
     void setEffectsVolume(float v) { backend().setEffectsVolume(v); }
 
+    /// The music waiting for its file to arrive, empty for none.
+    const std::string& awaitedMusic() const { return awaitedMusic_; }
+
 private:
+    void startAwaitedMusic();
     std::unique_ptr<AudioBackend> backend_;
+    std::string awaitedMusic_;
+    bool awaitedLoop_ = false;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace assets {
 
@@ -15,6 +16,18 @@ constexpr const char* cardSheet(bool simpleFaces) {
 
 /// The picture of a suit mark (0-3).
 inline std::string markFile(int suit) { return "card/mark_" + std::to_string(suit) + ".png"; }
+
+/// The music of the title (type 0) and of a match (type 1), in the platform's form.
+constexpr const char* musicFile(int type, bool isiOS) {
+    return type == 0 ? (isiOS ? "audio/title.aac" : "ogg/title.ogg")
+                     : (isiOS ? "audio/main.aac" : "ogg/main.ogg");
+}
+/// Every music file: what a player can wait for without the music (it starts when it arrives).
+inline const std::vector<std::string>& musicFiles() {
+    static const std::vector<std::string> files{musicFile(0, false), musicFile(1, false),
+                                                musicFile(0, true), musicFile(1, true)};
+    return files;
+}
 
 /// The font of every label.
 inline constexpr const char* kLabelFont = "HiraKakuProN-W6";

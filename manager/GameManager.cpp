@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Store.h"
 #include "manager/AppPlatform.h"
+#include "manager/AssetNames.h"
 #include "manager/Navigator.h"
 #include "manager/SoundEffect.h"
 
@@ -149,8 +150,7 @@ void GameManager::saveOtherSetting(OtherSetting setting, int8_t value) {
 
 void GameManager::playBGM(bool play, int type) {
     if (!soundOn) return;
-    const char* file = type == 0 ? (isiOS ? "audio/title.aac" : "ogg/title.ogg")
-                                 : (isiOS ? "audio/main.aac" : "ogg/main.ogg");
+    const char* file = assets::musicFile(type, isiOS);
     auto& audio = eng::Audio::getInstance();
     if (play) {
         audio.setEffectsVolume(kEffectsVolume);

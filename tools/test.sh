@@ -18,5 +18,5 @@ python3 "$root/tools/soak.py" --build "$build" --seconds 60 --jobs 2
 # The browser build reuses the assets the native build drew.
 export TAVRO_WEB_OUT="${TAVRO_WEB_OUT:-$root/build-web}"
 TAVRO_WEB_SKIP_DEPS=1 TAVRO_WEB_NATIVE_BUILD="$build" "$root/tools/web/build.sh"
-ctest --test-dir "$TAVRO_WEB_OUT/cmake" --output-on-failure -j"$(nproc)" --timeout 600
+ctest --test-dir "${TAVRO_WEB_WORK:-$root/build-web-work}/cmake" --output-on-failure -j"$(nproc)" --timeout 600
 (cd "$root/tests/web" && TAVRO_NATIVE="$build/tavro" node --test browser/)

@@ -9,6 +9,7 @@
 #include "engine/Sprite.h"
 #include "engine/Store.h"
 #include "manager/GameManager.h"
+#include "ui/ArrivalWait.h"
 #include "ui/FrameParts.h"
 #include "ui/OptionLayer.h"
 #include "ui/TitleFocus.h"
@@ -79,20 +80,23 @@ void TitleScene::addMenu() {
     };
 
     addButton(
-        "title/button_t0.png", w / 2, top, s, [this] { startGame(0); }, kTagGameButton);
+        "title/button_t0.png", w / 2, top, s, [this] { whenReady([this] { startGame(0); }); },
+        kTagGameButton);
     addButton(
-        "title/button_t1.png", w / 2, top - step, s, [this] { startGame(1); }, kTagGameButton + 1);
+        "title/button_t1.png", w / 2, top - step, s, [this] { whenReady([this] { startGame(1); }); },
+        kTagGameButton + 1);
     addButton(
-        "title/button_t2.png", w / 2, top - 2 * step, s, [this] { startGame(2); },
-        kTagGameButton + 2);
+        "title/button_t2.png", w / 2, top - 2 * step, s,
+        [this] { whenReady([this] { startGame(2); }); }, kTagGameButton + 2);
     addButton(
-        "title/button_t3.png", w * 9 / 32, top - 3 * step, s * 0.75f, [this] { openSettings(); },
-        kTagSettingButton);
+        "title/button_t3.png", w * 9 / 32, top - 3 * step, s * 0.75f,
+        [this] { whenReady([this] { openSettings(); }); }, kTagSettingButton);
     addButton(
         soundButtonOn ? kSoundOnImage : kSoundOffImage, w * 23 / 32, top - 3 * step, s * 0.75f,
         [this] { toggleSound(); }, kTagSoundButton);
     addButton(
-        "bt/button_h8.png", w - 56, h - 56, 0.66f, [this] { openHowTo(); }, kTagHowToButton);
+        "bt/button_h8.png", w - 56, h - 56, 0.66f, [this] { whenReady([this] { openHowTo(); }); },
+        kTagHowToButton);
 
     menu->setPosition(0, 0);
     addChild(menu, 0, kTagMenu);
@@ -102,6 +106,15 @@ eng::Menu* TitleScene::getMenu() const { return getChildByTag<eng::Menu>(kTagMen
 
 void TitleScene::setMenuEnabled(bool active) {
     if (auto menu = getMenu()) { menu->setEnabled(active); }
+}
+
+void TitleScene::whenReady(std::function<void()> action) {
+    // While the files come the menu rests; it is back before the action, which may close it.
+    const bool now = ArrivalWait::runWhenHere(*this, [this, action] {
+        setMenuEnabled(true);
+        action();
+    });
+    if (!now) { setMenuEnabled(false); }
 }
 
 void TitleScene::startGame(int8_t type) { GameManager::getInstance()->moveToMainScene(type); }
@@ -119,7 +132,9 @@ void TitleScene::toggleSound() {
 void TitleScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
     GameManager::getInstance()->playBGM(true, 0);
-    if (GameManager::getInstance()->countStartUp(30)) { openReviewDialog(); }
+    if (GameManager::getInstance()->countStartUp(30)) {
+        whenReady([this] { openReviewDialog(); });
+    }
 }
 
 // --- how-to pages ---

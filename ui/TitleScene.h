@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/Events.h"
@@ -53,6 +54,9 @@ public:
     void addMenu();
     /// Enables or disables the whole menu.
     void setMenuEnabled(bool active);
+    /// Runs the action of a button now, or once the files its screen needs have arrived (the
+    /// menu rests meanwhile, under a bar that shows how far they are).
+    void whenReady(std::function<void()> action);
     /// Starts a match of the game type.
     void startGame(int8_t type);
     /// The sound switch: flips the sound, stores it and shows the other picture.

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Builds Tavro for the browser into build-web/: index.html, tavro.js, tavro.wasm, tavro.data, the
-# web app manifest with its icons and a service worker that keeps every file for offline play.
+# Builds Tavro for the browser into build-web/, which then holds the site and nothing else:
+# index.html, the page's loader, the game's script, WebAssembly and title pictures, the packs of
+# the rest of the game, the web app manifest with its icons and a service worker that keeps every
+# file for offline play. The build's own trees (the native tools, the staged assets, em++'s build
+# and the logic suites for node) go in build-web-work/.
 #
 #   tools/web/build.sh            then serve build-web/ (python3 -m http.server -d build-web)
 #
 # Steps: the assets are drawn by the native tools (a build of its own, or the one named by
 # TAVRO_WEB_NATIVE_BUILD that already drew them), the libraries come from tools/web/build-libs.sh
 # (cached in build-web-libs/ by version), the label font is cut down to the characters the game
-# uses, then em++ builds the game and the logic suites for node (build-web/cmake).
+# uses, the assets are split into the title's and the packs that follow it (tools/web/pack.py),
+# then em++ builds the game and the logic suites for node (build-web-work/cmake).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="${TAVRO_WEB_OUT:-$root/build-web}"
+work="${TAVRO_WEB_WORK:-$root/build-web-work}"
 jobs="${TAVRO_WEB_JOBS:-$(nproc)}"
 export TAVRO_WEB_JOBS="$jobs"
 unset EM_CACHE
@@ -20,7 +25,7 @@ export NODE_PATH=/usr/share/nodejs
 if [ "${TAVRO_WEB_SKIP_DEPS:-0}" != 1 ]; then "$root/tools/install-deps.sh" --web; fi
 
 # 1. The assets and the icon, drawn by the native tools.
-native="${TAVRO_WEB_NATIVE_BUILD:-$out/native}"
+native="${TAVRO_WEB_NATIVE_BUILD:-$work/native}"
 if [ -z "${TAVRO_WEB_NATIVE_BUILD:-}" ]; then
     cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DTAVRO_BUILD_TESTS=OFF \
         -DTAVRO_BUILD_BENCH=OFF >/dev/null
@@ -31,8 +36,8 @@ cmake --build "$native" -j"$jobs" --target assets app_icon
 libs="$("$root/tools/web/build-libs.sh" "${TAVRO_WEB_CACHE:-$root/build-web-libs}" | tail -1)"
 
 # 3. The asset folder the page preloads: the drawn assets and the label font.
-stage="$out/stage/assets"
-rm -rf "$out/stage"
+stage="$work/stage/assets"
+rm -rf "$work/stage"
 mkdir -p "$stage/fonts"
 cp -r "$native/assets/." "$stage/"
 /usr/bin/python3 "$root/tools/web/font-subset.py" --root "$root" \
@@ -53,6 +58,12 @@ shrink_png() {
         optipng -quiet -o2 "$0" || exit 255'
 }
 find "$stage" -name '*.png' -print0 | shrink_png
+# The photographs (the title's and the table's backgrounds) at JPEG quality 75, optimised and
+# progressive: about half the bytes, no difference a phone's screen shows.
+for f in "$stage"/title/*.jpg "$stage"/bg/*.jpg; do
+    djpeg "$f" | cjpeg -quality 75 -optimize -progressive > "$f.tmp"
+    mv "$f.tmp" "$f"
+done
 # The font's licence travels with it (SIL OFL 1.1): the copyright notice, then the licence's
 # own paragraph of the font package's copyright file (a paragraph that starts "License: SIL-1.1";
 # the "Files:" paragraphs only name it).
@@ -70,30 +81,45 @@ ofl="$stage/fonts/LICENSE-OFL-1.1.txt"
 grep -q "SIL OPEN FONT LICENSE" "$ofl" && [ "$(wc -l < "$ofl")" -gt 50 ] ||
     { echo "build: no SIL OFL 1.1 text found in fonts-noto-cjk's copyright file" >&2; exit 1; }
 
-# 4. The game and the logic suites, with em++.
-cmake_dir="$out/cmake"
+# 4. What the title needs, preloaded with the game's script, and the packs of the rest.
+packs="$work/packs"
+rm -rf "$packs"
+/usr/bin/python3 "$root/tools/web/pack.py" --stage "$stage" --title "$work/stage/title" --out "$packs"
+
+# 5. The game and the logic suites, with em++.
+cmake_dir="$work/cmake"
 emcmake cmake -S "$root" -B "$cmake_dir" -DCMAKE_BUILD_TYPE=Release -DTAVRO_BUILD_BENCH=OFF \
-    -DTAVRO_WEB_LIBS="$libs" -DTAVRO_WEB_ASSETS="$stage" -DTAVRO_WEB_ICON_DIR="$native/generated" >/dev/null
+    -DTAVRO_WEB_LIBS="$libs" -DTAVRO_WEB_ASSETS="$stage" -DTAVRO_WEB_TITLE_ASSETS="$work/stage/title" \
+    -DTAVRO_WEB_PACKS="$packs/packs.json" -DTAVRO_WEB_ICON_DIR="$native/generated" >/dev/null
 cmake --build "$cmake_dir" -j"$jobs"
 
-# 5. The page.
+# 6. The site: only what a browser is to fetch.
 page="$root/tools/web/page"
-cp "$cmake_dir/tavro.js" "$cmake_dir/tavro.wasm" "$cmake_dir/tavro.data" "$out/"
-# Stored compressed, so that any static host sends the small files (page.js unpacks them); the
-# plain ones stay for a browser that cannot unpack.
-for f in tavro.js tavro.wasm tavro.data; do gzip -9 -n -c "$out/$f" > "$out/$f.gz"; done
-cp "$page/index.html" "$page/page.js" "$out/"
-cp "$stage/fonts/LICENSE-OFL-1.1.txt" "$out/font-license.txt"
+rm -rf "$out"
 mkdir -p "$out/icons"
+cp "$cmake_dir/tavro.js" "$cmake_dir/tavro.wasm" "$cmake_dir/tavro.data" "$packs"/*.pack "$out/"
+cp "$page/page.js" "$page/manifest.webmanifest" "$out/"
+cp "$stage/fonts/LICENSE-OFL-1.1.txt" "$out/font-license.txt"
 for size in 192 512; do
-    "$native/tools/icon/icongen" "$out/icons/icon-$size.png" "$out/stage/icon-$size.h" "$size" >/dev/null
+    "$native/tools/icon/icongen" "$out/icons/icon-$size.png" "$work/stage/icon-$size.h" "$size" >/dev/null
 done
 printf '%s\0' "$out"/icons/*.png | shrink_png
-cp "$page/manifest.webmanifest" "$out/"
+# Stored compressed, so that any static host sends the small files (the page unpacks them); the
+# plain ones stay for a browser that cannot unpack.
+gzipped=(tavro.js tavro.wasm tavro.data tavro-play.pack tavro-music.pack page.js)
+for f in "${gzipped[@]}"; do gzip -9 -n -c "$out/$f" > "$out/$f.gz"; done
 # The service worker's cache is named after the files' contents, so a new build replaces it.
-files=(./ index.html page.js tavro.js.gz tavro.wasm.gz tavro.data.gz manifest.webmanifest
-    icons/icon-192.png icons/icon-512.png font-license.txt)
-version="$(cd "$out" && cat "${files[@]:1}" | sha256sum | cut -c1-16)"
-list="$(printf '"%s",' "${files[@]}")"
+# The page itself is left out of the sum: it is written with the version in it.
+files=(page.js.gz tavro.js.gz tavro.wasm.gz tavro.data.gz tavro-play.pack.gz tavro-music.pack.gz
+    manifest.webmanifest icons/icon-192.png icons/icon-512.png font-license.txt)
+version="$( (cd "$out" && cat "${files[@]}"; cat "$page/index.html" "$page/sw.js") | sha256sum | cut -c1-16)"
+# The page knows each file's size (its loading screen counts against them) and the cache's name.
+sizes="$(cd "$out" && for f in "${gzipped[@]}"; do
+    printf '"%s":[%d,%d],' "$f" "$(stat -c %s "$f.gz")" "$(stat -c %s "$f")"; done)"
+sed -e "s|@VERSION@|$version|" -e "s|@SIZES@|{${sizes%,}}|" "$page/index.html" > "$out/index.html"
+list="$(printf '"%s",' ./ "${files[@]}")"
 sed -e "s|@VERSION@|$version|" -e "s|@FILES@|${list%,}|" "$page/sw.js" > "$out/sw.js"
-echo "build: $out (index.html, tavro.js, tavro.wasm, tavro.data and their .gz, sw.js; version $version)"
+first=0
+for f in tavro.js tavro.wasm tavro.data page.js; do first=$((first + $(stat -c %s "$out/$f.gz"))); done
+all="$(cd "$out" && cat index.html "${files[@]}" | wc -c)"
+echo "build: $out (version $version): $((first / 1024)) KiB before the title, $((all / 1024)) KiB in all"

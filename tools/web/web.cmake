@@ -8,10 +8,13 @@ set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 
 set(TAVRO_WEB_LIBS "" CACHE PATH "Prefix of the libraries built by tools/web/build-libs.sh")
-set(TAVRO_WEB_ASSETS "" CACHE PATH "The asset folder the page preloads (staged by build.sh)")
+set(TAVRO_WEB_ASSETS "" CACHE PATH "The whole asset folder (staged by build.sh; the node suites read it)")
+set(TAVRO_WEB_TITLE_ASSETS "" CACHE PATH "The part of it the page preloads: what the title draws")
+set(TAVRO_WEB_PACKS "" CACHE FILEPATH "packs.json: the files that the page fetches after the title")
 set(TAVRO_WEB_ICON_DIR "" CACHE PATH "The native build's generated/ folder (the embedded icon)")
-if(NOT EXISTS ${TAVRO_WEB_LIBS}/lib/libSDL2.a OR NOT IS_DIRECTORY ${TAVRO_WEB_ASSETS})
-  message(FATAL_ERROR "The browser build needs -DTAVRO_WEB_LIBS and -DTAVRO_WEB_ASSETS (tools/web/build.sh sets both)")
+if(NOT EXISTS ${TAVRO_WEB_LIBS}/lib/libSDL2.a OR NOT IS_DIRECTORY ${TAVRO_WEB_ASSETS}
+   OR NOT IS_DIRECTORY ${TAVRO_WEB_TITLE_ASSETS} OR NOT EXISTS ${TAVRO_WEB_PACKS})
+  message(FATAL_ERROR "The browser build needs -DTAVRO_WEB_LIBS, -DTAVRO_WEB_ASSETS, -DTAVRO_WEB_TITLE_ASSETS and -DTAVRO_WEB_PACKS (tools/web/build.sh sets them)")
 endif()
 set(TAVRO_ASSET_DIR ${TAVRO_WEB_ASSETS} CACHE INTERNAL "Generated asset folder" FORCE)
 # The suites find the assets beside them, as in the desktop build; in node "/proc/self/exe" is
@@ -47,13 +50,14 @@ function(tavro_web_game target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFORCE_FILESYSTEM=1 -lidbfs.js
-    "--preload-file=${TAVRO_WEB_ASSETS}@/assets"
+    "--preload-file=${TAVRO_WEB_TITLE_ASSETS}@/assets"
+    "--preload-file=${TAVRO_WEB_PACKS}@/tavro-packs.json"
     "--pre-js=${TAVRO_WEB_PAGE}/pre.js"
-    "-sEXPORTED_FUNCTIONS=_main,_tavro_dump,_tavro_advance,_tavro_back_key"
+    "-sEXPORTED_FUNCTIONS=_main,_tavro_dump,_tavro_advance,_tavro_back_key,_tavro_assets_expect,_tavro_assets_arrived,_tavro_assets_progress"
     "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${TAVRO_WEB_PAGE}/library-funcs.json"
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TAVRO_WEB_PAGE}/pre.js)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TAVRO_WEB_PAGE}/pre.js ${TAVRO_WEB_PACKS})
 endfunction()
 
 # tavro_web_tests(): the logic suites that run in node, on the host's files (the asset folder,

@@ -99,6 +99,11 @@ public:
         syncStore();
         wake();
     }
+    /// News from the page (files arrived): draw a frame, waking the loop if it sleeps.
+    void news() {
+        dirty_ = true;
+        wake();
+    }
     void backKey() {
         EventDispatcher::getInstance().keyPressed(KeyCode::Back);
         EventDispatcher::getInstance().keyReleased(KeyCode::Back);
@@ -255,6 +260,10 @@ void WebWindow::frame() {
 }
 
 }  // namespace
+
+void wakeWebWindow() {
+    if (g_window) g_window->news();
+}
 
 void WindowBackend::defaultWindowSize(Size design, int& widthPt, int& heightPt) {
     // The page decides: the canvas fills the browser's viewport.

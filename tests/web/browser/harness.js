@@ -21,9 +21,16 @@ const TYPES = {
 };
 
 // A static server of build-web/ on a free port of 127.0.0.1, gzip-compressing when asked (as a
-// phone's web server would). It counts the bytes it sends per file.
-async function startServer(dir = WEB) {
+// phone's web server would). It counts the requests and the bytes it sends per file. Its caching
+// headers are "Cache-Control: no-cache" (caching: 'no-cache'), or none at all (caching: 'none',
+// as a bare static host: no Cache-Control, no Last-Modified, no ETag).
+// A test can make a file fail (server.fail(file, 404 | 'cut', times)) or hold it back
+// (server.hold(file) returns the function that lets it go).
+async function startServer(dir = WEB, { caching = 'no-cache' } = {}) {
   const sent = {};
+  const requests = {};
+  const rules = {};
+  const held = {};
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let rel = decodeURIComponent(url.pathname);
@@ -34,20 +41,38 @@ async function startServer(dir = WEB) {
       res.end();
       return;
     }
-    let body = fs.readFileSync(file);
-    const headers = {
-      'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-cache',
-    };
-    // Files stored compressed are sent as they are, as any web server does.
-    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && !file.endsWith('.gz')) {
-      body = zlib.gzipSync(body, { level: 9 });
-      headers['Content-Encoding'] = 'gzip';
+    requests[rel] = (requests[rel] || 0) + 1;
+    const rule = rules[rel];
+    const failing = rule && rule.times > 0 ? rule.kind : null;
+    if (failing) rule.times -= 1;
+    if (failing === 404) {
+      res.writeHead(404);
+      res.end();
+      return;
     }
-    headers['Content-Length'] = body.length;
-    sent[rel] = (sent[rel] || 0) + body.length;
-    res.writeHead(200, headers);
-    res.end(body);
+    const send = () => {
+      let body = fs.readFileSync(file);
+      const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' };
+      if (caching === 'no-cache') headers['Cache-Control'] = 'no-cache';
+      // Files stored compressed are sent as they are, as any web server does.
+      if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && !file.endsWith('.gz')) {
+        body = zlib.gzipSync(body, { level: 9 });
+        headers['Content-Encoding'] = 'gzip';
+      }
+      headers['Content-Length'] = body.length;
+      if (failing === 'cut') {
+        // Half the file, then the connection goes.
+        res.writeHead(200, headers);
+        res.write(body.subarray(0, body.length >> 1), () => res.destroy());
+        sent[rel] = (sent[rel] || 0) + (body.length >> 1);
+        return;
+      }
+      sent[rel] = (sent[rel] || 0) + body.length;
+      res.writeHead(200, headers);
+      res.end(body);
+    };
+    if (held[rel]) held[rel].push(send);
+    else send();
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
   const sockets = new Set();
@@ -55,6 +80,17 @@ async function startServer(dir = WEB) {
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     sent,
+    requests,
+    fail(name, kind, times = Infinity) { rules['/' + name] = { kind, times }; },
+    hold(name) {
+      const rel = '/' + name;
+      held[rel] = [];
+      return () => {
+        const waiting = held[rel] || [];
+        delete held[rel];
+        for (const send of waiting) send();
+      };
+    },
     async stop() {
       for (const s of sockets) s.destroy();
       await new Promise((ok) => server.close(ok));

@@ -1,10 +1,12 @@
 // The page around the game: it keeps the browser's own gestures off the game, turns the phone's
-// back navigation into the game's back key, loads the game and registers the service worker for
-// offline play.
+// back navigation into the game's back key, loads the game in two steps (what the title needs,
+// then the rest behind it), says how far the loading is and what went wrong, and registers the
+// service worker for offline play once every file is kept.
 'use strict';
 var Module = window.Module || {};
 window.Module = Module;
 (function () {
+  var T = window.TAVRO;
   function block(e) { e.preventDefault(); }
   // No context menu on a long press, no pinch or double-tap zoom, no scrolling or pull-to-refresh.
   document.addEventListener('contextmenu', block);
@@ -25,80 +27,217 @@ window.Module = Module;
     });
   }
 
-  // The game's script, WebAssembly and data travel gzip-compressed as they are stored
-  // (tavro.js.gz, tavro.wasm.gz, tavro.data.gz): a plain static host sends the same bytes as one
-  // that compresses, and the browser unpacks them. A browser that cannot unpack loads the plain
-  // files as emscripten does by itself.
-  var fill = document.getElementById('progress');
-  function fail(err) {
-    console.warn('load_error:' + err);
-    var loading = document.getElementById('loading');
-    if (loading) { loading.className = 'error'; document.getElementById('status').textContent = 'Tavro could not start'; }
+  function el(id) { return document.getElementById(id); }
+  function mb(n) { return (n / 1048576).toFixed(1); }
+
+  // What the title needs, and what follows it in the order a player needs it.
+  var FIRST = ['tavro.js', 'tavro.wasm', 'tavro.data'];
+  var LATER = ['tavro-play.pack', 'tavro-music.pack'];
+  // The files are stored gzip-compressed (NAME.gz), so that a plain static host sends the small
+  // files; a browser that cannot unpack fetches the plain ones.
+  function wire(name) { return T.unpacks ? name + '.gz' : name; }
+  function size(name) { return T.sizes[name][T.unpacks ? 0 : 1]; }
+
+  // --- what went wrong, in a player's words ---
+  var WORDS = {
+    missing: function (f, d) { return 'ゲームのファイル（' + f + '）がサーバーにありません（' + d + '）。'; },
+    network: function () { return 'サーバーにつながりません。電波やWi-Fiの状態を確かめて、もう一度お試しください。'; },
+    cut: function () { return 'ダウンロードが途中で切れました。もう一度お試しください。'; },
+    damaged: function (f) { return 'ゲームのファイル（' + f + '）が壊れています。もう一度お試しください。'; },
+    unsupported: function () { return 'このブラウザではTavroを動かせません。新しいブラウザでお試しください。'; },
+    start: function () { return 'Tavroを起動できませんでした。もう一度お試しください。'; },
+  };
+  function failure(kind, file, detail) {
+    var e = new Error(kind + ':' + file + (detail !== undefined ? ':' + detail : ''));
+    e.kind = kind;
+    e.file = file;
+    e.detail = detail;
+    return e;
   }
-  function addScript(src) {
-    var s = document.createElement('script');
-    s.src = src;
-    s.onerror = function () { fail(src); };
-    document.body.appendChild(s);
+  function words(e) {
+    var say = WORDS[e.kind] || WORDS.start;
+    return say(e.file, e.detail);
   }
-  var canUnpack = typeof DecompressionStream === 'function' && typeof Response === 'function' &&
-    typeof Blob === 'function' && typeof Blob.prototype.stream === 'function';
-  if (!canUnpack) {
-    addScript('tavro.js');
-  } else {
-    var loaded = {}, total = {};
-    var showProgress = function () {
-      var l = 0, t = 0;
-      for (var k in total) { l += Math.min(loaded[k], total[k]); t += total[k]; }
-      if (fill && t > 0) fill.style.width = (100 * l / t) + '%';
-    };
-    var download = function (name) {
-      return fetch(name).then(function (res) {
-        if (!res.ok) throw new Error(name + ' ' + res.status);
-        total[name] = Number(res.headers.get('Content-Length')) || 0;
-        loaded[name] = 0;
-        var reader = res.body.getReader(), parts = [];
-        var pump = function () {
-          return reader.read().then(function (r) {
-            if (r.done) return new Blob(parts);
-            parts.push(r.value);
-            loaded[name] += r.value.length;
-            showProgress();
-            return pump();
-          });
-        };
-        return pump();
-      }).then(function (blob) {
-        return blob.slice(0, 2).arrayBuffer().then(function (head) {
-          var b = new Uint8Array(head);
-          // A server that sent the file with its own Content-Encoding has unpacked it already.
-          if (b[0] !== 0x1f || b[1] !== 0x8b) return blob.arrayBuffer();
-          return new Response(blob.stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
-        });
+
+  // --- downloads, counted as they arrive ---
+  var got = {};
+  var runtime = false;  // the game has started: the packs go to it
+  function showProgress() {
+    var l = 0, t = 0;
+    FIRST.forEach(function (n) { l += Math.min(got[n] || 0, size(n)); t += size(n); });
+    if (!runtime) {
+      el('progress').style.width = Math.max(2, 100 * l / t) + '%';
+      el('status').textContent = '読み込み中… ' + mb(l) + ' / ' + mb(t) + ' MB';
+    } else if (!delivered[LATER[0]] && Module._tavro_assets_progress) {
+      // The game's own bar waits for the play pack only: the music starts when it comes.
+      Module._tavro_assets_progress(Math.min(got[LATER[0]] || 0, size(LATER[0])) / size(LATER[0]));
+    }
+  }
+
+  // The page's own responses go into the service worker's cache, so that it never downloads
+  // the game a second time to keep it.
+  var keeping = [];
+  function keep(name, blob) {
+    if (!T.unpacks || !window.caches) return;
+    if (navigator.serviceWorker && navigator.serviceWorker.controller) return;  // served from there
+    keeping.push(caches.open('tavro-' + T.version).then(function (c) {
+      return c.put(wire(name), new Response(blob, { headers: { 'Content-Type': 'application/gzip' } }));
+    }).catch(function (err) { console.warn('cache_error:' + name + ':' + err); }));
+  }
+
+  function download(name) {
+    got[name] = 0;
+    return fetch(wire(name)).catch(function (err) {
+      throw failure('network', name, err.message);
+    }).then(function (res) {
+      if (!res.ok) throw failure('missing', wire(name), res.status);
+      var reader = res.body.getReader(), parts = [];
+      var pump = function () {
+        return reader.read().then(function (r) {
+          if (r.done) return new Blob(parts);
+          parts.push(r.value);
+          got[name] += r.value.length;
+          showProgress();
+          return pump();
+        }, function (err) { throw failure('cut', name, err.message); });
+      };
+      return pump();
+    }).then(function (blob) {
+      // The stored file, or the plain one where the host unpacked it on the way.
+      var sizes = T.sizes[name];
+      if (blob.size !== size(name) && blob.size !== sizes[1]) throw failure('cut', name, blob.size);
+      var unpacked = T.unpacks ? T.unpack(blob) : Promise.resolve(new Response(blob));
+      return unpacked.then(function (r) { return r.arrayBuffer(); }).then(function (bytes) {
+        if (bytes.byteLength !== sizes[1]) throw new Error(bytes.byteLength);
+        keep(name, blob);
+        return bytes;
+      }).catch(function (err) {
+        throw err.kind ? err : failure('damaged', name, err.message);
       });
-    };
-    var wasm = download('tavro.wasm.gz');
-    var data = download('tavro.data.gz');
-    var script = download('tavro.js.gz');
+    });
+  }
+  // A cut or failed connection is tried once more by itself; a missing file is not.
+  function fetchOnce(name) {
+    return download(name).catch(function (e) {
+      if (e.kind !== 'cut' && e.kind !== 'network') throw e;
+      console.warn('load_retry:' + e.message);
+      return download(name);
+    });
+  }
+
+  // --- the loading screen ---
+  var booted = false;
+  function showError(e) {
+    console.warn('load_error:' + e.message);
+    var loading = el('loading');
+    if (runtime || loading.className === 'done') return showLate(e);
+    loading.className = 'error';
+    el('status').textContent = '読み込めませんでした';
+    el('reason').textContent = words(e);
+    el('reason').hidden = false;
+    el('retry').hidden = false;
+  }
+  el('retry').onclick = function () {
+    // A game that began to start cannot be started twice: the page starts again.
+    if (booted) { location.reload(); return; }
+    el('loading').className = '';
+    el('reason').hidden = true;
+    el('retry').hidden = true;
+    start();
+  };
+  T.fail = function (kind, detail) { showError(failure(kind, 'tavro', detail)); };
+
+  // --- step one: the script, the WebAssembly and the title's pictures ---
+  var first = {};
+  function start() {
+    if (typeof WebAssembly !== 'object') return showError(failure('unsupported', 'WebAssembly'));
+    var jobs = FIRST.map(function (n) {
+      if (!first[n]) first[n] = fetchOnce(n).catch(function (e) { first[n] = null; throw e; });
+      return first[n];
+    });
+    // The rest starts as soon as the link is free of what the title needs.
+    Promise.all(jobs).then(function (r) { boot(r[0], r[1], r[2]); later(); }, showError);
+  }
+  function boot(script, wasm, data) {
+    booted = true;
     Module['instantiateWasm'] = function (imports, done) {
-      wasm.then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
-        .then(function (r) { done(r.instance, r.module); }, fail);
+      WebAssembly.instantiate(wasm, imports).then(function (r) { done(r.instance, r.module); },
+        function (err) { showError(failure('damaged', 'tavro.wasm', err.message)); });
       return {};
     };
     // The data file is asked for as the script starts: it is there by then.
-    var dataBytes = null;
-    Module['getPreloadedPackage'] = function () { return dataBytes; };
-    Promise.all([data, script]).then(function (r) {
-      dataBytes = r[0];
-      addScript(URL.createObjectURL(new Blob([r[1]], { type: 'text/javascript' })));
-    }, fail);
+    Module['getPreloadedPackage'] = function () { return data; };
+    var s = document.createElement('script');
+    s.src = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
+    s.onerror = function () { showError(failure('damaged', 'tavro.js')); };
+    document.body.appendChild(s);
   }
 
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    window.addEventListener('load', function () {
+  // --- step two: the packs of the rest, delivered into the game's asset folder ---
+  var arrived = {}, delivered = {}, packs = [];
+  function later() {
+    el('late').hidden = true;
+    LATER.reduce(function (p, n) {
+      return p.then(function () {
+        if (arrived[n]) return null;
+        return fetchOnce(n).then(function (bytes) { arrived[n] = bytes; deliver(); });
+      });
+    }, Promise.resolve()).then(whenAllKept, showLate);
+  }
+  function showLate(e) {
+    el('late-reason').textContent = words(e);
+    el('late').hidden = false;
+  }
+  el('late-retry').onclick = later;
+
+  // A pack: a 4-byte little-endian length, that much JSON ({"files": [[name, size], ...]}), then
+  // the files' bytes in that order.
+  function unpackInto(bytes) {
+    var view = new DataView(bytes);
+    var n = view.getUint32(0, true);
+    var head = JSON.parse(new TextDecoder().decode(new Uint8Array(bytes, 4, n)));
+    var at = 4 + n, names = [];
+    head.files.forEach(function (f) {
+      var path = '/assets/' + f[0];
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, new Uint8Array(bytes, at, f[1]));
+      at += f[1];
+      names.push(f[0]);
+    });
+    return names;
+  }
+  function deliver() {
+    if (!runtime) return;
+    LATER.forEach(function (n) {
+      if (!arrived[n] || delivered[n]) return;
+      delivered[n] = true;
+      var names = unpackInto(arrived[n]);
+      arrived[n] = true;  // the bytes are in the file system now
+      Module.ccall('tavro_assets_arrived', null, ['string'], [names.join('\n')]);
+    });
+  }
+  // Called by the game's script (pre.js) once it runs and before it starts: it is told which
+  // files are still coming, and gets those that came already.
+  T.runtimeReady = function () {
+    runtime = true;
+    el('loading').className = 'done';
+    packs = JSON.parse(FS.readFile('/tavro-packs.json', { encoding: 'utf8' })).packs;
+    var coming = [];
+    packs.forEach(function (p) { if (!arrived[p.file]) coming = coming.concat(p.files); });
+    if (coming.length) Module.ccall('tavro_assets_expect', null, ['string'], [coming.join('\n')]);
+    deliver();
+  };
+
+  // Once every file is kept, the service worker takes over; it finds the game in its cache.
+  function whenAllKept() {
+    Promise.all(keeping).then(function () {
+      if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
       navigator.serviceWorker.register('sw.js').catch(function (err) {
         console.warn('service_worker_error:' + err);
       });
     });
   }
+
+  keep('page.js', T.pageBlob);
+  start();
 })();

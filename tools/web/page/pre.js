@@ -1,5 +1,5 @@
 // Runs before the game starts (emcc --pre-js): the command line, the store on IndexedDB, the
-// loading bar and the page's hooks (window.tavroDump, the back key).
+// page's hooks (window.tavroDump, the back key) and the files still coming.
 (function () {
   var query = new URLSearchParams(location.search);
   var args = ['--store', '/tavro/store.txt', '--assets', '/assets', '--log', '-'];
@@ -7,20 +7,15 @@
   if (/^[0-9]+$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
   Module['arguments'] = args;
 
-  var status = document.getElementById('status');
-  var fill = document.getElementById('progress');
-  var loading = document.getElementById('loading');
-  Module['setStatus'] = function (text) {
-    // emscripten reports "Downloading data... (loaded/total)".
-    var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-    if (m && fill) fill.style.width = (100 * Number(m[1]) / Math.max(1, Number(m[2]))) + '%';
-    if (!text && loading) loading.className = 'done';
-  };
+  // The page (page.js) shows the loading and what went wrong; emscripten's own status lines
+  // are not for a player.
+  var page = window.TAVRO || {};
+  Module['setStatus'] = function () {};
   Module['canvas'] = document.getElementById('canvas');
   Module['print'] = function (line) { console.log(line); };
   Module['printErr'] = function (line) { console.warn(line); };
   Module['onAbort'] = function (what) {
-    if (loading) { loading.className = 'error'; status.textContent = 'Tavro could not start'; }
+    if (page.fail) page.fail('start', String(what));
   };
 
   Module['preRun'] = Module['preRun'] || [];
@@ -64,6 +59,7 @@
     window.tavroDump = function () { return dump(); };
     window.tavroAdvance = Module.cwrap('tavro_advance', null, ['number']);
     window.tavroBackKey = Module.cwrap('tavro_back_key', null, []);
-    if (loading) loading.className = 'done';
+    // Before the game starts: it learns which files are still coming.
+    if (page.runtimeReady) page.runtimeReady();
   };
 })();

@@ -1,11 +1,20 @@
-// The service worker: every file of the game is cached on the first visit, so the game starts
-// offline afterwards. A new build has a new cache name and replaces the old cache.
+// The service worker: every file of the game is kept, so the game starts offline afterwards. On a
+// first visit the page has put what it downloaded into the cache already and registers this
+// worker only then: what is missing (the page itself, the manifest, the icons) comes from the
+// browser's own cache where it is there, so nothing is downloaded twice. An update (a new build
+// has a new cache name) fetches its files anew and replaces the old cache.
 'use strict';
 const CACHE = 'tavro-@VERSION@';
 const FILES = [@FILES@];
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
+  // No worker before this one: the browser's cache holds this very build.
+  const mode = self.registration.active ? 'no-cache' : 'force-cache';
+  event.waitUntil(caches.open(CACHE).then((c) => Promise.all(FILES.map((f) =>
+    c.match(f, { ignoreSearch: true }).then((hit) => hit || fetch(f, { cache: mode }).then((res) => {
+      if (!res.ok) throw new Error(f + ' ' + res.status);
+      return c.put(f, res);
+    }))))).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
@@ -17,14 +26,17 @@ self.addEventListener('activate', (event) => {
 
 // The plain files, which only a browser that cannot unpack the .gz ones asks for: kept once
 // fetched, so that such a browser starts offline too.
-const PLAIN = ['tavro.js', 'tavro.wasm', 'tavro.data'];
+const PLAIN = ['page.js', 'tavro.js', 'tavro.wasm', 'tavro.data', 'tavro-play.pack', 'tavro-music.pack'];
 
-// Cache first (the files of one build never change), the network for anything else.
+// Cache first (the files of one build never change), the network for anything else. The page is
+// kept as "./" however it was asked for.
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
-  const name = new URL(event.request.url).pathname.split('/').pop();
+  const url = new URL(event.request.url);
+  const name = url.pathname.split('/').pop();
+  const key = event.request.mode === 'navigate' || name === 'index.html' ? './' : event.request;
   event.respondWith(caches.open(CACHE).then((c) =>
-    c.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request)
+    c.match(key, { ignoreSearch: true }).then((hit) => hit || fetch(event.request)
       .then((res) => {
         if (res.ok && PLAIN.includes(name)) c.put(event.request, res.clone());
         return res;

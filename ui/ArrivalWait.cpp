@@ -44,15 +44,16 @@ bool ArrivalWait::runWhenHere(eng::Node& parent, std::function<void()> action) {
 
 void ArrivalWait::build() {
     const eng::Size visible = eng::Director::getInstance().getVisibleSize();
-    // A dark rounded-off track near the foot of the screen, clear of every button, and the
+    // A dark track near the foot of the screen, clear of every button, and the
     // fill in the title's gold.
+    // A colour layer is placed by its lower left corner.
+    constexpr float kY = 36.0f, kBorder = 4.0f;
     auto track = eng::LayerColor::create({0, 0, 0}, 150);
-    track->setContentSize({kBarWidth + 8, kBarHeight + 8});
-    track->setPosition(visible.width / 2, 36);
+    track->setContentSize({kBarWidth + 2 * kBorder, kBarHeight + 2 * kBorder});
+    track->setPosition(visible.width / 2 - kBarWidth / 2 - kBorder, kY - kBarHeight / 2 - kBorder);
     addChild(track);
     fill_ = eng::LayerColor::create({242, 196, 80}, 255);
-    fill_->setAnchorPoint({0.0f, 0.5f});
-    fill_->setPosition(visible.width / 2 - kBarWidth / 2, 36);
+    fill_->setPosition(visible.width / 2 - kBarWidth / 2, kY - kBarHeight / 2);
     addChild(fill_);
     tick();
     schedule([this](float) { tick(); }, kTickKey, kTick);

@@ -111,15 +111,19 @@ async function launchBrowser() {
 const PHONE = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, isMobile: true,
   hasTouch: true, locale: 'ja-JP' };
 
-async function openGame(browser, server, { query = 'clock=manual&seed=1', context, phone = PHONE } = {}) {
+// Opens the game and waits until it runs; with whole (the default) also until every file that
+// follows the title has arrived, so that what a test plays does not depend on the download.
+async function openGame(browser, server, { query = 'clock=manual&seed=1', context, phone = PHONE,
+  whole = true } = {}) {
   const ctx = context || await browser.newContext(phone);
   const page = await ctx.newPage();
   const log = [];
   page.on('console', (m) => log.push(m.text()));
   page.on('pageerror', (e) => log.push('pageerror:' + e.message));
   await page.goto(server.url + (query ? '?' + query : ''));
-  await page.waitForFunction(() => typeof window.tavroDump === 'function' &&
-    window.tavroDump().length > 0, null, { timeout: 60000 });
+  await page.waitForFunction((all) => typeof window.tavroDump === 'function' &&
+    window.tavroDump().length > 0 && (!all || !JSON.parse(window.tavroDump()).assetsPending),
+  whole, { timeout: 60000 });
   return { ctx, page, log };
 }
 

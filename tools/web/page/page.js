@@ -66,6 +66,7 @@ window.Module = Module;
     var l = 0, t = 0;
     FIRST.forEach(function (n) { l += Math.min(got[n] || 0, size(n)); t += size(n); });
     if (!runtime) {
+      if (el('loading').className === 'error') return;  // the reason stays in view
       el('progress').style.width = Math.max(2, 100 * l / t) + '%';
       el('status').textContent = '読み込み中… ' + mb(l) + ' / ' + mb(t) + ' MB';
     } else if (!delivered[LATER[0]] && Module._tavro_assets_progress) {

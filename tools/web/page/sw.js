@@ -8,13 +8,19 @@ const CACHE = 'tavro-@VERSION@';
 const FILES = [@FILES@];
 
 self.addEventListener('install', (event) => {
-  // No worker before this one: the browser's cache holds this very build.
-  const mode = self.registration.active ? 'no-cache' : 'force-cache';
-  event.waitUntil(caches.open(CACHE).then((c) => Promise.all(FILES.map((f) =>
-    c.match(f, { ignoreSearch: true }).then((hit) => hit || fetch(f, { cache: mode }).then((res) => {
-      if (!res.ok) throw new Error(f + ' ' + res.status);
-      return c.put(f, res);
-    }))))).then(() => self.skipWaiting()));
+  // No worker before this one: the browser's cache holds this very build, the page as the tab
+  // that registered us asked for it (its address may have a query).
+  const first = !self.registration.active;
+  const mode = first ? 'force-cache' : 'no-cache';
+  const pageUrl = first ? self.clients.matchAll({ type: 'window', includeUncontrolled: true })
+    .then((tabs) => (tabs.find((t) => t.url.startsWith(self.registration.scope)) || {}).url || './')
+    : Promise.resolve('./');
+  event.waitUntil(Promise.all([caches.open(CACHE), pageUrl]).then(([c, page]) => Promise.all(FILES.map((f) =>
+    c.match(f, { ignoreSearch: true }).then((hit) => hit || fetch(f === './' ? page : f, { cache: mode })
+      .then((res) => {
+        if (!res.ok) throw new Error(f + ' ' + res.status);
+        return c.put(f, res);
+      }))))).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

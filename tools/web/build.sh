@@ -58,10 +58,11 @@ shrink_png() {
         optipng -quiet -o2 "$0" || exit 255'
 }
 find "$stage" -name '*.png' -print0 | shrink_png
-# The photographs (the title's and the table's backgrounds) at JPEG quality 75, optimised and
-# progressive: about half the bytes, no difference a phone's screen shows.
+# The photographs (the title's and the table's backgrounds) at JPEG quality 75 with optimised
+# tables: about half the bytes, no difference a phone's screen shows. Baseline, not progressive:
+# the game's decoder reads that in one pass, on the frame that first draws the title.
 for f in "$stage"/title/*.jpg "$stage"/bg/*.jpg; do
-    djpeg "$f" | cjpeg -quality 75 -optimize -progressive > "$f.tmp"
+    djpeg "$f" | cjpeg -quality 75 -optimize > "$f.tmp"
     mv "$f.tmp" "$f"
 done
 # The font's licence travels with it (SIL OFL 1.1): the copyright notice, then the licence's

@@ -152,12 +152,13 @@ test('the settings show their Japanese labels drawn as in the native shot', asyn
 });
 
 // What the page fetched for the game: the files stored compressed where the browser unpacks
-// them, the plain ones where it cannot; the game starts either way.
+// them, the plain ones where it cannot; the game starts either way, and gets all its files.
+const GAME_FILES = ['page.js', 'tavro.js', 'tavro.wasm', 'tavro.data', 'tavro-play.pack', 'tavro-music.pack'];
 for (const [name, unpacks, want, not] of [
-  ['a browser that unpacks gzip', true, ['tavro.js.gz', 'tavro.wasm.gz', 'tavro.data.gz'], ['tavro.js', 'tavro.wasm', 'tavro.data']],
-  ['a browser without DecompressionStream', false, ['tavro.js', 'tavro.wasm', 'tavro.data'], ['tavro.js.gz', 'tavro.wasm.gz', 'tavro.data.gz']],
+  ['a browser that unpacks gzip', true, GAME_FILES.map((f) => f + '.gz'), GAME_FILES],
+  ['a browser without DecompressionStream', false, GAME_FILES, GAME_FILES.map((f) => f + '.gz')],
 ]) {
-  test(`${name} loads the game from ${want.join(', ')}`, async () => {
+  test(`${name} loads the game from ${want.slice(1, 4).join(', ')} and the rest behind it`, async () => {
     const own = await h.startServer();
     const ctx = await browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
     if (!unpacks) await ctx.addInitScript(() => { delete window.DecompressionStream; });

@@ -207,15 +207,17 @@ window.Module = Module;
     });
     return names;
   }
+  // One pack a task: what waited for a pack's files runs with them (the sheets are read, the
+  // music starts), and the page stays free to draw between two packs.
   function deliver() {
     if (!runtime) return;
-    LATER.forEach(function (n) {
-      if (!arrived[n] || delivered[n]) return;
-      delivered[n] = true;
-      var names = unpackInto(arrived[n]);
-      arrived[n] = true;  // the bytes are in the file system now
-      Module.ccall('tavro_assets_arrived', null, ['string'], [names.join('\n')]);
-    });
+    var n = LATER.filter(function (p) { return arrived[p] && !delivered[p]; })[0];
+    if (!n) return;
+    delivered[n] = true;
+    var names = unpackInto(arrived[n]);
+    arrived[n] = true;  // the bytes are in the file system now
+    Module.ccall('tavro_assets_arrived', null, ['string'], [names.join('\n')]);
+    setTimeout(deliver, 0);
   }
   // Called by the game's script (pre.js) once it runs and before it starts: it is told which
   // files are still coming, and gets those that came already.
@@ -224,9 +226,10 @@ window.Module = Module;
     el('loading').className = 'done';
     packs = JSON.parse(FS.readFile('/tavro-packs.json', { encoding: 'utf8' })).packs;
     var coming = [];
-    packs.forEach(function (p) { if (!arrived[p.file]) coming = coming.concat(p.files); });
+    packs.forEach(function (p) { if (!delivered[p.file]) coming = coming.concat(p.files); });
     if (coming.length) Module.ccall('tavro_assets_expect', null, ['string'], [coming.join('\n')]);
-    deliver();
+    // Packs here already are written after the game's first frame, not in the task that starts it.
+    setTimeout(deliver, 0);
   };
 
   // Once every file is kept, the service worker takes over; it finds the game in its cache.

@@ -50,7 +50,11 @@ function instrument() {
         if (JSON.parse(window.tavroDump()).scene === 'title') {
           raf(() => {
             window.tavroBench.title = performance.now();
-            if (window.tavroBenchTitle) window.tavroBenchTitle();
+            // What had arrived by then: the page and every response finished before this frame.
+            window.tavroBench.before = [...performance.getEntriesByType('navigation'),
+              ...performance.getEntriesByType('resource')]
+              .filter((e) => e.responseEnd <= window.tavroBench.title)
+              .reduce((n, e) => n + (e.transferSize || 0), 0);
           });
           return;
         }
@@ -61,20 +65,14 @@ function instrument() {
   raf(watch);
 }
 
-async function visit(ctx, page, server, url) {
-  let before = null;
+async function visit(ctx, page, url) {
   const cdp = await ctx.newCDPSession(page);
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', LINK);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  const titled = new Promise((ok) => {
-    page.tavroOnTitle = () => { before = Object.values(server.sent).reduce((a, b) => a + b, 0); ok(); };
-  });
   await page.goto(url);
-  await titled;
   await page.waitForFunction(() => window.tavroBench.title !== null, null, { timeout: 120000 });
-  const titleMs = await page.evaluate(() => window.tavroBench.title);
-  return { titleMs, before };
+  return page.evaluate(() => ({ titleMs: window.tavroBench.title, before: window.tavroBench.before }));
 }
 
 async function run(browser) {
@@ -82,8 +80,7 @@ async function run(browser) {
   const ctx = await browser.newContext(PHONE);
   await ctx.addInitScript(instrument);
   const page = await ctx.newPage();
-  await page.exposeFunction('tavroBenchTitle', () => page.tavroOnTitle && page.tavroOnTitle());
-  const first = await visit(ctx, page, server, server.url);
+  const first = await visit(ctx, page, server.url);
   // Loading goes on behind the title until every file has arrived and is kept.
   await page.waitForFunction(() => !JSON.parse(window.tavroDump()).assetsPending, null,
     { timeout: 120000, polling: 250 });
@@ -92,7 +89,7 @@ async function run(browser) {
   const longest = await page.evaluate(() => window.tavroBench.longest);
   const total = Object.values(server.sent).reduce((a, b) => a + b, 0);
   const sends = { ...server.requests };
-  const second = await visit(ctx, page, server, server.url);
+  const second = await visit(ctx, page, server.url);
   await ctx.close();
   await server.stop();
   return { first: first.titleMs, second: second.titleMs, before: first.before, total, longest, sends };

@@ -59,6 +59,20 @@ window.Module = Module;
     return say(e.file, e.detail);
   }
 
+  // --- progress that cannot be kept (pre.js tells), said once, until the player closes it ---
+  var KEEP_WORDS = {
+    storage: 'このブラウザは進み具合を保存していません。ページを閉じると、設定とクリアしたステージは消えます。',
+    tab: 'Tavroはほかのタブでも開いています。このタブでの進み具合は保存されません。',
+  };
+  var told = {};
+  T.notKept = function (why) {
+    if (told[why]) return;
+    told[why] = true;
+    el('notice-text').textContent = KEEP_WORDS[why] || KEEP_WORDS.storage;
+    el('notice').hidden = false;
+  };
+  el('notice-close').onclick = function () { el('notice').hidden = true; };
+
   // --- downloads, counted as they arrive ---
   var got = {};
   var runtime = false;  // the game has started: the packs go to it

@@ -21,25 +21,39 @@
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
     if (query.get('clock') === 'manual') ENV['TAVRO_CLOCK'] = 'manual';
-    // Settings and progress live in IndexedDB: read them back before the game starts.
+    // Settings and progress live in IndexedDB: read them back before the game starts. A browser
+    // without it (some private modes) plays on a store kept in memory, and the player is told.
     FS.mkdir('/tavro');
-    FS.mount(IDBFS, {}, '/tavro');
+    var keeps = typeof indexedDB !== 'undefined' && indexedDB !== null;
+    if (keeps) FS.mount(IDBFS, {}, '/tavro');
+    else notKept('storage', 'no indexedDB');
     // One tab at a time writes the store: flock means nothing across tabs, so the browser's lock
     // manager holds it for as long as this page lives; a second tab reads it and does not save.
     if (navigator.locks) {
       addRunDependency('tavro-store-lock');
       navigator.locks.request('tavro-store', { ifAvailable: true }, function (lock) {
-        if (!lock) ENV['TAVRO_STORE_IN_USE'] = '1';
+        if (!lock) {
+          ENV['TAVRO_STORE_IN_USE'] = '1';
+          notKept('tab', 'store held by another tab');
+        }
         removeRunDependency('tavro-store-lock');
         if (lock) return new Promise(function () {});
       });
     }
+    if (!keeps) return;
     addRunDependency('tavro-store');
     FS.syncfs(true, function (err) {
-      if (err) console.warn('store_sync_error:' + err);
+      if (err) notKept('storage', err);
       removeRunDependency('tavro-store');
     });
   });
+
+  // Progress that cannot be kept is said on the page once (page.js words it), besides the
+  // console's line.
+  function notKept(why, detail) {
+    console.warn('store_sync_error:' + why + ':' + detail);
+    if (page.notKept) page.notKept(why);
+  }
 
   // Writes the store file through to IndexedDB; one sync at a time, the last request wins.
   var syncing = false, again = false;
@@ -48,7 +62,7 @@
     syncing = true;
     FS.syncfs(false, function (err) {
       syncing = false;
-      if (err) console.warn('store_sync_error:' + err);
+      if (err) notKept('storage', err);
       if (again) { again = false; Module['tavroSyncStore'](); }
       else window.dispatchEvent(new Event('tavro-store-synced'));
     });

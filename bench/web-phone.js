@@ -17,7 +17,7 @@
 // Goals: the title within 5 s on the first visit and 1.2 s on the second; under 1 MB before the
 // title; every file sent once; no more than 2.9 MB in all; no task over 200 ms while loading.
 'use strict';
-const { spawnSync } = require('node:child_process');
+const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const h = require(path.join(__dirname, '..', 'tests', 'web', 'browser', 'harness.js'));
@@ -95,24 +95,25 @@ async function run(browser) {
   return { first: first.titleMs, second: second.titleMs, before: first.before, total, longest, sends };
 }
 
-// Lighthouse 12.2.3's mobile run (its simulated throttling) against a plain static host.
-function lighthouse(url) {
+// Lighthouse 12.2.3's mobile run (its simulated throttling) against a plain static host; run
+// as a child while this process goes on serving the page.
+async function lighthouse(url) {
   const cli = path.join(__dirname, 'node_modules', 'lighthouse', 'cli', 'index.js');
   if (!fs.existsSync(cli)) {
-    console.error('lighthouse: npm install --prefix bench lighthouse@12.2.3 first');
+    console.error('lighthouse: npm install --prefix bench first (bench/package.json)');
     return null;
   }
   const flags = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
   const out = path.join(require('node:os').tmpdir(), `tavro-lh-${process.pid}.json`);
-  const r = spawnSync(process.execPath, [cli, url, '--quiet', '--output=json', `--output-path=${out}`,
-    `--chrome-flags=${flags.join(' ')}`, '--only-categories=performance,accessibility,best-practices,seo'],
-  { env: { ...process.env, CHROME_PATH: process.env.TAVRO_CHROMIUM || '/usr/bin/chromium' }, encoding: 'utf8' });
-  if (r.status !== 0) {
-    console.error(r.stderr);
-    return null;
-  }
+  const status = await new Promise((ok) => {
+    const child = spawn(process.execPath, [cli, url, '--quiet', '--output=json', `--output-path=${out}`,
+      `--chrome-flags=${flags.join(' ')}`, '--only-categories=performance,accessibility,best-practices,seo'],
+    { env: { ...process.env, CHROME_PATH: process.env.TAVRO_CHROMIUM || '/usr/bin/chromium' }, stdio: 'inherit' });
+    child.on('exit', ok);
+  });
+  if (status !== 0) return null;
   const report = JSON.parse(fs.readFileSync(out, 'utf8'));
   fs.rmSync(out, { force: true });
   const a = report.audits;
@@ -161,7 +162,7 @@ async function plainServer() {
     const server = await plainServer();
     const scores = [];
     for (let i = 0; i < RUNS; i++) {
-      const s = lighthouse(server.url);
+      const s = await lighthouse(server.url);
       if (s) scores.push(s);
     }
     await server.stop();

@@ -258,4 +258,13 @@ window.Module = Module;
 
   keep('page.js', T.pageBlob);
   start();
+  // Making the drawing context takes the browser a long moment: it is made while the game
+  // downloads, with the attributes the game asks for, and the game finds it made. Without WebGL
+  // nothing is made, and the game draws on its own.
+  setTimeout(function () {
+    try {
+      el('canvas').getContext('webgl', { alpha: false, antialias: false, depth: true, stencil: false,
+        premultipliedAlpha: true, preserveDrawingBuffer: false });
+    } catch (e) { /* the game finds no WebGL either */ }
+  }, 0);
 })();

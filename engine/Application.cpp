@@ -596,6 +596,15 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
     else if (!openWindow(opts, b))
         return 1;
 
+    if (b.window && b.window->launchesInLoop()) {
+        // The page's loop launches in its first pass and does not return.
+        b.window->setLaunch([this, name] {
+            if (applicationDidFinishLaunching()) return true;
+            std::fprintf(stderr, "%s: launch failed\n", name);
+            return false;
+        });
+        return b.window->runLoop(*this);
+    }
     int status = 0;
     const bool launched = applicationDidFinishLaunching();
     // The first frame shows everything: the pictures decoded ahead are waited for here.

@@ -65,6 +65,12 @@ public:
     virtual bool pump(Application& app) = 0;
     /// Runs after every pass of the frame loop once a first frame has been presented.
     void setAfterFrame(std::function<void()> fn) { afterFrame_ = std::move(fn); }
+    /// True where the application launches in the frame loop's first pass instead of before
+    /// it (a browser page: opening the window and launching are two tasks of the page, neither
+    /// holding it long).
+    virtual bool launchesInLoop() const { return false; }
+    /// The launch the loop runs first where launchesInLoop(); it answers whether it succeeded.
+    void setLaunch(std::function<bool()> fn) { launch_ = std::move(fn); }
     /// Sets the window's icon from PNG bytes (ignored when they do not decode).
     virtual void setIcon(const unsigned char* png, size_t size) = 0;
 
@@ -84,6 +90,7 @@ public:
 protected:
     using Clock = std::chrono::steady_clock;
     std::function<void()> afterFrame_;
+    std::function<bool()> launch_;
     Clock::time_point opened_ = Clock::now(), workStart_ = opened_;
     std::FILE* frameLog_ = [] {
         const char* file = std::getenv("TAVRO_FRAME_LOG");

@@ -84,10 +84,11 @@ public:
         return true;
     }
     void setIcon(const unsigned char*, size_t) override {}  // the page's manifest has the icons
+    bool launchesInLoop() const override { return true; }
 
     /// Steps simulated time (manual clock), with the input that arrived first.
     void advance(double seconds) {
-        if (!app_) return;
+        if (!app_ || !launchNow()) return;
         pump(*app_);
         refitIfResized();
         app_->advance(seconds);
@@ -129,6 +130,16 @@ private:
     static void onTimer(void* self) { static_cast<WebWindow*>(self)->wake(); }
 
     void frame();
+    // Runs the launch still to come; false when it failed (the loop stops).
+    bool launchNow() {
+        if (!launch_) return !failed_;
+        const std::function<bool()> launch = std::move(launch_);
+        launch_ = nullptr;
+        failed_ = !launch();
+        if (failed_) emscripten_cancel_main_loop();
+        dirty_ = true;
+        return !failed_;
+    }
     void handle(const SDL_Event& e);
     void refitIfResized();
     void syncStore();
@@ -168,6 +179,7 @@ private:
     bool presented_ = false;
     bool paused_ = false;
     bool background_ = false;
+    bool failed_ = false;
     SdlPointer pointer_;
     double last_ = 0;
     double maxDt_ = kMaxFrameDt;
@@ -223,6 +235,12 @@ void WebWindow::handle(const SDL_Event& e) {
 }
 
 void WebWindow::frame() {
+    // The first pass launches and draws nothing: the first frame is a task of its own.
+    if (launch_) {
+        launchNow();
+        last_ = emscripten_get_now() / 1000.0;  // the launch's time is not the game's
+        return;
+    }
     Director& d = Director::getInstance();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);

@@ -102,7 +102,10 @@ window.Module = Module;
 
   function download(name) {
     got[name] = 0;
-    return fetch(wire(name)).catch(function (err) {
+    // The page asked for the first files already; a second try asks again.
+    var asked = T.early && T.early[name];
+    if (asked) delete T.early[name];
+    return (asked || fetch(wire(name))).catch(function (err) {
       throw failure('network', name, err.message);
     }).then(function (res) {
       if (!res.ok) throw failure('missing', wire(name), res.status);

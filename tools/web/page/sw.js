@@ -41,10 +41,13 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   const name = url.pathname.split('/').pop();
   const key = event.request.mode === 'navigate' || name === 'index.html' ? './' : event.request;
-  event.respondWith(caches.open(CACHE).then((c) =>
-    c.match(key, { ignoreSearch: true }).then((hit) => hit || fetch(event.request)
-      .then((res) => {
-        if (res.ok && PLAIN.includes(name)) c.put(event.request, res.clone());
-        return res;
-      }))));
+  // Looked up by name, so that a worker on its way out never makes its old cache again.
+  event.respondWith(caches.match(key, { ignoreSearch: true, cacheName: CACHE })
+    .then((hit) => hit || fetch(event.request).then((res) => {
+      if (res.ok && PLAIN.includes(name)) {
+        const copy = res.clone();
+        caches.open(CACHE).then((c) => c.put(event.request, copy));
+      }
+      return res;
+    })));
 });

@@ -75,16 +75,30 @@ compile() {
 # SDL2: its emscripten configuration header, the emscripten drivers and the generic fallbacks.
 sdl="$(src libsdl2)"
 cp "$sdl"/include/*.h "$prefix/include/SDL2/"
-cp "$sdl/include/SDL_config_emscripten.h" "$prefix/include/SDL2/SDL_config.h"
+# The subsystems the game never opens are left out: joysticks, haptics, sensors, power, the disk
+# audio driver. SDL's own UTF-8/UCS converters stand in for the C library's iconv, whose tables of
+# Asian code pages would otherwise be linked.
+sed -e 's|^#define SDL_JOYSTICK_EMSCRIPTEN 1|#define SDL_JOYSTICK_DISABLED 1|' \
+    -e 's|^#define SDL_SENSOR_DUMMY 1|#define SDL_SENSOR_DISABLED 1|' \
+    -e 's|^#define SDL_POWER_EMSCRIPTEN 1|#define SDL_POWER_DISABLED 1|' \
+    -e 's|^#define SDL_AUDIO_DRIVER_DISK 1|/* no disk audio */|' \
+    -e 's|^#define HAVE_ICONV\(_H\)\{0,1\} 1|/* no iconv */|' \
+    "$sdl/include/SDL_config_emscripten.h" > "$prefix/include/SDL2/SDL_config.h"
+for want in SDL_JOYSTICK_DISABLED SDL_SENSOR_DISABLED SDL_POWER_DISABLED "no disk audio" "no iconv"; do
+    grep -q "$want" "$prefix/include/SDL2/SDL_config.h" ||
+        { echo "build-libs: SDL_config_emscripten.h changed; '$want' not set" >&2; exit 1; }
+done
 sdl_sources=()
-for d in . atomic audio audio/disk audio/dummy audio/emscripten cpuinfo events file \
-    filesystem/emscripten haptic haptic/dummy joystick joystick/emscripten joystick/virtual \
-    libm loadso/dlopen locale locale/emscripten misc misc/emscripten power power/emscripten \
-    render render/opengles2 render/software sensor sensor/dummy stdlib thread thread/generic \
-    timer timer/unix video video/emscripten video/yuv2rgb; do
+for d in . atomic audio audio/dummy audio/emscripten cpuinfo events file \
+    filesystem/emscripten libm loadso/dlopen locale locale/emscripten misc misc/emscripten \
+    render render/opengles2 render/software stdlib thread thread/generic \
+    timer timer/unix video video/emscripten; do
     for f in "$sdl/src/$d"/*.c; do sdl_sources+=("$f"); done
 done
-EXTRA=(-I"$prefix/include/SDL2" -I"$sdl/src" -DUSING_GENERATED_CONFIG_H -Wno-deprecated-declarations)
+# Every surface the game blits is 32-bit ARGB or RGBA (8-bit ones only from a grey JPEG): the
+# blitters for YUV, RLE-encoded, 1-to-7-bit and RGB565 surfaces go.
+EXTRA=(-I"$prefix/include/SDL2" -I"$sdl/src" -DUSING_GENERATED_CONFIG_H -Wno-deprecated-declarations
+    -DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_N_RGB565=0)
 echo "build-libs: SDL2 ${version[libsdl2]}" >&2
 compile libSDL2.a "${sdl_sources[@]}"
 

@@ -8,7 +8,7 @@
 # compiler's version and this script, so a second run finds the libraries already built.
 # Each library is compiled straight from its listed sources (no configure step): the options
 # below pick what the game uses (PNG through the bundled stb_image, Ogg Vorbis through the bundled
-# stb_vorbis, WAV, OpenType/CFF and TrueType fonts).
+# stb_vorbis, WAV, OpenType fonts with CFF outlines).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -102,12 +102,12 @@ EXTRA=(-I"$prefix/include/SDL2" -I"$sdl/src" -DUSING_GENERATED_CONFIG_H -Wno-dep
 echo "build-libs: SDL2 ${version[libsdl2]}" >&2
 compile libSDL2.a "${sdl_sources[@]}"
 
-# FreeType: the modules for OpenType (CFF) and TrueType outlines, anti-aliased.
+# FreeType: the modules for the one font the page ships, OpenType with CFF outlines, anti-aliased.
+# The CFF driver hints it itself (pshinter holds its per-size hint data, so it stays): the
+# auto-hinter is never asked, and the TrueType driver would have no font to load.
 ft="$(src freetype)"
 mkdir -p "$work/ftconfig/freetype/config"
 cat > "$work/ftconfig/freetype/config/ftmodule.h" <<'EOF'
-FT_USE_MODULE( FT_Module_Class, autofit_module_class )
-FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
 FT_USE_MODULE( FT_Driver_ClassRec, cff_driver_class )
 FT_USE_MODULE( FT_Module_Class, psaux_module_class )
 FT_USE_MODULE( FT_Module_Class, psnames_module_class )
@@ -115,15 +115,21 @@ FT_USE_MODULE( FT_Module_Class, pshinter_module_class )
 FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
 EOF
-# No zlib, bzip2, libpng, HarfBuzz or Brotli in the browser: those options go.
+# No zlib, bzip2, libpng, HarfBuzz or Brotli in the browser: those options go. So do the parts
+# the font has no use for: the glyph-name-to-Unicode list (it has a cmap), Mac resource forks,
+# incremental loading, SVG, colour and bitmap glyphs, LCD rendering, variations, BDF properties
+# and the name table's API.
 sed -e 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* no zlib */|' \
     -e 's|^#define FT_CONFIG_OPTION_SYSTEM_ZLIB|/* no zlib */|' \
-    -e 's|^#define FT_CONFIG_OPTION_USE_\(BZIP2\|PNG\|HARFBUZZ\|BROTLI\)|/* off */|' \
+    -e 's,^#define FT_CONFIG_OPTION_USE_\(BZIP2\|PNG\|HARFBUZZ\|BROTLI\),/* off */,' \
+    -e 's,^#define \(FT_CONFIG_OPTION_\(ADOBE_GLYPH_LIST\|MAC_FONTS\|GUESSING_EMBEDDED_RFORK\|INCREMENTAL\|SVG\|SUBPIXEL_RENDERING\)\)$,/* \1 off */,' \
+    -e 's,^#define \(TT_CONFIG_OPTION_\(EMBEDDED_BITMAPS\|COLOR_LAYERS\|GX_VAR_SUPPORT\|BDF\|SFNT_NAMES\)\)$,/* \1 off */,' \
     "$ft/include/freetype/config/ftoption.h" > "$work/ftconfig/freetype/config/ftoption.h"
+[ "$(grep -c '_OPTION_[A-Z_]* off \*/' "$work/ftconfig/freetype/config/ftoption.h")" = 11 ] ||
+    { echo "build-libs: ftoption.h changed; not every option to drop was found" >&2; exit 1; }
 ft_sources=("$ft"/src/base/{ftsystem,ftinit,ftdebug,ftbase,ftbbox,ftglyph,ftbitmap,ftmm,ftstroke,ftsynth}.c
-    "$ft"/src/autofit/autofit.c "$ft"/src/truetype/truetype.c "$ft"/src/cff/cff.c
-    "$ft"/src/psaux/psaux.c "$ft"/src/psnames/psnames.c "$ft"/src/pshinter/pshinter.c
-    "$ft"/src/sfnt/sfnt.c "$ft"/src/smooth/smooth.c)
+    "$ft"/src/cff/cff.c "$ft"/src/psaux/psaux.c "$ft"/src/psnames/psnames.c
+    "$ft"/src/pshinter/pshinter.c "$ft"/src/sfnt/sfnt.c "$ft"/src/smooth/smooth.c)
 EXTRA=(-I"$work/ftconfig" -I"$ft/include" -DFT2_BUILD_LIBRARY
     "-DFT_CONFIG_MODULES_H=<freetype/config/ftmodule.h>")
 echo "build-libs: freetype ${version[freetype]}" >&2

@@ -144,24 +144,25 @@ EXTRA=(-I"$prefix/include/SDL2" -I"$prefix/include" -DTTF_USE_HARFBUZZ=0)
 echo "build-libs: SDL2_ttf ${version[libsdl2-ttf]}" >&2
 compile libSDL2_ttf.a "$ttf/SDL_ttf.c"
 
-# SDL2_image: PNG (and JPEG) through the bundled stb_image.
+# SDL2_image: PNG and JPEG through the bundled stb_image (the game has no other kind of picture).
 img="$(src libsdl2-image)"
 cp "$img/SDL_image.h" "$prefix/include/SDL2/"
 img_sources=()
 for f in "$img"/IMG*.c; do
     case "$(basename "$f")" in IMG_WIC.c) ;; *) img_sources+=("$f") ;; esac
 done
-EXTRA=(-I"$prefix/include/SDL2" -I"$img" -DLOAD_PNG -DLOAD_JPG -DLOAD_BMP -DUSE_STBIMAGE
+EXTRA=(-I"$prefix/include/SDL2" -I"$img" -DLOAD_PNG -DLOAD_JPG -DUSE_STBIMAGE
     -DSDL_IMAGE_SAVE_PNG=0 -DSDL_IMAGE_SAVE_JPG=0)
 echo "build-libs: SDL2_image ${version[libsdl2-image]}" >&2
 compile libSDL2_image.a "${img_sources[@]}"
 
-# SDL2_mixer: WAV and Ogg Vorbis (the bundled stb_vorbis).
+# SDL2_mixer: WAV and Ogg Vorbis (the bundled stb_vorbis). The WAV effects load through SDL's own
+# reader (Mix_LoadWAV); all music is Ogg, so the WAV music decoder is left out.
 mix="$(src libsdl2-mixer)"
 cp "$mix/include/SDL_mixer.h" "$prefix/include/SDL2/"
-mix_sources=("$mix"/src/*.c "$mix"/src/codecs/{load_aiff,load_voc,music_wav,music_ogg,music_ogg_stb,mp3utils}.c)
+mix_sources=("$mix"/src/*.c "$mix"/src/codecs/{load_aiff,load_voc,music_ogg,music_ogg_stb,mp3utils}.c)
 EXTRA=(-I"$prefix/include/SDL2" -I"$mix/include" -I"$mix/src" -I"$mix/src/codecs"
-    -DMUSIC_WAV -DMUSIC_OGG -DOGG_USE_STB)
+    -DMUSIC_OGG -DOGG_USE_STB)
 echo "build-libs: SDL2_mixer ${version[libsdl2-mixer]}" >&2
 compile libSDL2_mixer.a "${mix_sources[@]}"
 

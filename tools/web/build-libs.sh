@@ -56,8 +56,9 @@ done)
 src() { find "$work" -maxdepth 1 -type d -name "$1-[0-9]*" | head -1; }
 
 # Built for size, as the game is: the bytes travel to every phone, and the software renderer's
-# frame measured no slower than at -O2.
-CFLAGS=(-Oz -DNDEBUG)
+# frame measured no slower than at -O2. As LLVM bitcode (-flto), so that the game's link drops and
+# inlines across the libraries too.
+CFLAGS=(-Oz -flto -DNDEBUG)
 # compile OUTLIB SOURCES... (with extra flags in the array EXTRA): objects in parallel, then ar.
 compile() {
     local out="$1"
@@ -173,7 +174,7 @@ pugi="$(src pugixml)"
 cp "$pugi"/src/pugixml.hpp "$pugi"/src/pugiconfig.hpp "$prefix/include/"
 EXTRA=()
 echo "build-libs: pugixml ${version[pugixml]}" >&2
-(cd "$work" && em++ -c -Oz -DNDEBUG "$pugi/src/pugixml.cpp" -o pugixml.o && emar rcs "$prefix/lib/libpugixml.a" pugixml.o)
+(cd "$work" && em++ -c -Oz -flto -DNDEBUG "$pugi/src/pugixml.cpp" -o pugixml.o && emar rcs "$prefix/lib/libpugixml.a" pugixml.o)
 
 for p in "${packages[@]}"; do echo "$p ${version[$p]}"; done > "$prefix/VERSIONS"
 rm -rf "$work"

@@ -3,9 +3,9 @@
 # game links into tavro.js / tavro.wasm / tavro.data, and the logic suites run in node.
 
 # The page's code travels over the network: built for size (the frame's work stays far below a
-# frame's time).
-set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+# frame's time), optimised at the link across the game and the libraries (-flto).
+set(CMAKE_C_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
 
 set(TAVRO_WEB_LIBS "" CACHE PATH "Prefix of the libraries built by tools/web/build-libs.sh")
 set(TAVRO_WEB_ASSETS "" CACHE PATH "The asset folder the page preloads (staged by build.sh)")

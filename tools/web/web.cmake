@@ -42,7 +42,8 @@ add_compile_options(-include ${CMAKE_SOURCE_DIR}/engine/backend/web/WebCompat.h)
 
 set(TAVRO_WEB_PAGE ${CMAKE_SOURCE_DIR}/tools/web/page)
 
-# tavro_web_game(<target>): links the game for the page.
+# tavro_web_game(<target>): links the game for the page. SDL's GLES2 renderer asks for OpenGL ES 2,
+# which is WebGL 1: the WebGL 2 bindings are left out.
 function(tavro_web_game target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
@@ -52,7 +53,7 @@ function(tavro_web_game target)
     "-sEXPORTED_FUNCTIONS=_main,_tavro_dump,_tavro_advance,_tavro_back_key"
     "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${TAVRO_WEB_PAGE}/library-funcs.json"
-    -sENVIRONMENT=web -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
+    -sENVIRONMENT=web -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TAVRO_WEB_PAGE}/pre.js)
 endfunction()
 

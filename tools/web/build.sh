@@ -79,6 +79,9 @@ cmake --build "$cmake_dir" -j"$jobs"
 # 5. The page.
 page="$root/tools/web/page"
 cp "$cmake_dir/tavro.js" "$cmake_dir/tavro.wasm" "$cmake_dir/tavro.data" "$out/"
+# Binaryen once more over emcc's output (with the features and memory assumptions emcc's own pass
+# used): a few kilobytes smaller. The export and import names stay, as tavro.js calls them.
+wasm-opt -Oz --mvp-features --low-memory-unused --zero-filled-memory "$out/tavro.wasm" -o "$out/tavro.wasm"
 # Stored compressed, so that any static host sends the small files (page.js unpacks them); the
 # plain ones stay for a browser that cannot unpack.
 for f in tavro.js tavro.wasm tavro.data; do gzip -9 -n -c "$out/$f" > "$out/$f.gz"; done

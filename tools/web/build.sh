@@ -99,6 +99,9 @@ page="$root/tools/web/page"
 rm -rf "$out"
 mkdir -p "$out/icons"
 cp "$cmake_dir/tavro.js" "$cmake_dir/tavro.wasm" "$cmake_dir/tavro.data" "$packs"/*.pack "$out/"
+# Binaryen once more over emcc's output (with the features and memory assumptions emcc's own pass
+# used): a few kilobytes smaller. The export and import names stay, as tavro.js calls them.
+wasm-opt -Oz --mvp-features --low-memory-unused --zero-filled-memory "$out/tavro.wasm" -o "$out/tavro.wasm"
 cp "$page/page.js" "$page/manifest.webmanifest" "$out/"
 cp "$stage/fonts/LICENSE-OFL-1.1.txt" "$out/font-license.txt"
 for size in 192 512; do

@@ -3,9 +3,9 @@
 # game links into tavro.js / tavro.wasm / tavro.data, and the logic suites run in node.
 
 # The page's code travels over the network: built for size (the frame's work stays far below a
-# frame's time).
-set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+# frame's time), optimised at the link across the game and the libraries (-flto).
+set(CMAKE_C_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
 
 set(TAVRO_WEB_LIBS "" CACHE PATH "Prefix of the libraries built by tools/web/build-libs.sh")
 set(TAVRO_WEB_ASSETS "" CACHE PATH "The whole asset folder (staged by build.sh; the node suites read it)")
@@ -45,7 +45,8 @@ add_compile_options(-include ${CMAKE_SOURCE_DIR}/engine/backend/web/WebCompat.h)
 
 set(TAVRO_WEB_PAGE ${CMAKE_SOURCE_DIR}/tools/web/page)
 
-# tavro_web_game(<target>): links the game for the page.
+# tavro_web_game(<target>): links the game for the page. SDL's GLES2 renderer asks for OpenGL ES 2,
+# which is WebGL 1: the WebGL 2 bindings are left out.
 function(tavro_web_game target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
@@ -56,7 +57,7 @@ function(tavro_web_game target)
     "-sEXPORTED_FUNCTIONS=_main,_tavro_dump,_tavro_advance,_tavro_back_key,_tavro_assets_expect,_tavro_assets_arrived,_tavro_assets_progress"
     "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${TAVRO_WEB_PAGE}/library-funcs.json"
-    -sENVIRONMENT=web -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
+    -sENVIRONMENT=web -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TAVRO_WEB_PAGE}/pre.js ${TAVRO_WEB_PACKS})
 endfunction()
 

@@ -566,9 +566,17 @@ int Application::openFiles(const LaunchOptions& opts, const char* argv0) {
         return 1;
     }
     Store::setNoticeName(product_.name);
-    Store::getInstance().open(
-        opts.store.empty() ? Store::defaultPath(product_.dataOrganisation, product_.dataApplication)
-                           : opts.store);
+    if (!opts.store.empty()) {
+        Store::getInstance().open(opts.store);
+        return 0;
+    }
+    std::string why;
+    const std::string path =
+        Store::defaultPath(product_.dataOrganisation, product_.dataApplication, &why);
+    if (path.empty())
+        Store::getInstance().openWithoutFile(why);
+    else
+        Store::getInstance().open(path);
     return 0;
 }
 

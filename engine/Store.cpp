@@ -263,8 +263,8 @@ int makeTemp(int dirFd, const std::string& base, std::string& name) {
     const std::string prefix = tempPrefix(base, dirFd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = prefix + randomTag();
-        const int fd = ::openat(dirFd, name.c_str(),
-                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd =
+            ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -380,7 +380,7 @@ std::string moveToCopyName(int dirFd, const std::string& base, const std::string
         // No hard links here: a rename onto the name that is free.
     }
     return ::renameat(dirFd, base.c_str(), dirFd, slot.name.c_str()) == 0 ? slot.name
-                                                                           : std::string();
+                                                                          : std::string();
 }
 
 // A new store's permissions: the usual ones under the process's umask, but always readable and
@@ -774,9 +774,9 @@ bool Store::keepCopy(std::string& error) {
     log("store_kept_copy:%s", name.c_str());
     notice("the store '" + path_ +
            "' had damaged lines; they were skipped and the file as it was is kept in '" + name +
-           (slot.replaces ? "' (in place of the oldest of " + std::to_string(kStoreMaxCopies) +
-                                " copies)"
-                          : "'"));
+           (slot.replaces
+                ? "' (in place of the oldest of " + std::to_string(kStoreMaxCopies) + " copies)"
+                : "'"));
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/Image.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "engine/Notice.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "engine/backend/Backend.h"
@@ -588,6 +589,7 @@ int Application::openFiles(const LaunchOptions& opts, const char* argv0) {
         return 1;
     }
     Store::setNoticeName(product_.name);
+    Notice::setName(product_.name);
     if (!opts.store.empty()) {
         Store::getInstance().open(opts.store);
         return 0;

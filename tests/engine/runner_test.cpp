@@ -410,6 +410,41 @@ TEST(RunnerTest, WithoutAUsableDataFolderTheGameSaysSoAndSavesNothing) {
     }
 }
 
+TEST(RunnerTest, WithoutAJapaneseFontTheGameSaysWhichPackageHasOne) {
+    TempDir dir;
+    // Fontconfig told of one folder of fonts only.
+    const auto fontsIn = [&](const std::string& folder) {
+        const std::string conf = dir.file("fonts.conf");
+        writeFile(conf, "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + folder + "</dir><cachedir>" +
+                            dir.file("cache") + "</cachedir></fontconfig>\n");
+        return [conf] { ::setenv("FONTCONFIG_FILE", conf.c_str(), 1); };
+    };
+    const struct {
+        const char* what;
+        std::string folder;
+        int told;
+    } cases[] = {
+        {"Latin fonts only", "/usr/share/fonts/truetype/dejavu", 1},
+        {"a Japanese font too", "/usr/share/fonts", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!platformtest::fs::is_directory(c.folder)) GTEST_SKIP() << c.folder << " is not here";
+        // The title and the settings draw Japanese text; a shot draws every label.
+        const Result r = run(dir, {"--headless", "--script", "-", "--store", dir.file("st.txt")},
+                             "wait 1\ntap 90 106.5\nwait 1\nshot " + dir.file("s.png") + "\n",
+                             fontsIn(c.folder));
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string notice = "tavro: no installed font has Japanese characters";
+        size_t n = 0;
+        for (size_t at = r.err.find(notice); at != std::string::npos;
+             at = r.err.find(notice, at + 1))
+            ++n;
+        EXPECT_EQ(n, static_cast<size_t>(c.told)) << r.err;
+        if (c.told) { EXPECT_NE(r.err.find("fonts-noto-cjk"), std::string::npos) << r.err; }
+    }
+}
+
 TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadValues) {
     const auto parse = [](std::vector<std::string> args, eng::LaunchOptions& o, std::string& err) {
         args.insert(args.begin(), "tavro");

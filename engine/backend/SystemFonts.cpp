@@ -1,7 +1,7 @@
 // Font lookup on the desktop: a system font by name through fontconfig, falling back to the
-// nearest Japanese gothic that is installed. A face counts only when its character set holds a
-// sample of Japanese text: fontconfig always answers something, often a Latin-only face that would
-// draw boxes.
+// nearest Japanese gothic that is installed. A fallback counts only when its character set holds
+// a sample of Japanese text: fontconfig always answers something, often a Latin-only face that
+// would draw boxes.
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -62,9 +62,10 @@ bool ofFamily(FcPattern* font, const std::string& wantFamily) {
     }
 }
 
-// The best installed font for a fontconfig pattern that draws Japanese text; with a family
-// wanted, only a font of that family counts. Fonts are tried in fontconfig's order of preference.
-std::string matchFile(const char* pattern, const std::string& wantFamily) {
+// The best installed font for a fontconfig pattern (one that draws Japanese text, when asked);
+// with a family wanted, only a font of that family counts. Fonts are tried in fontconfig's order
+// of preference.
+std::string matchFile(const char* pattern, const std::string& wantFamily, bool japanese) {
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
     if (!pat) return {};
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
@@ -75,7 +76,8 @@ std::string matchFile(const char* pattern, const std::string& wantFamily) {
     std::string file;
     for (int i = 0; fonts && i < fonts->nfont && file.empty(); ++i) {
         FcPattern* font = fonts->fonts[i];
-        if ((wantFamily.empty() || ofFamily(font, wantFamily)) && drawsJapanese(font, sample))
+        if ((wantFamily.empty() || ofFamily(font, wantFamily)) &&
+            (!japanese || drawsJapanese(font, sample)))
             file = fcString(font, FC_FILE, 0);
     }
     FcCharSetDestroy(sample);
@@ -127,11 +129,13 @@ std::string resolveFontFile(const std::string& fontName) {
     }();
     std::string file;
     if (fcReady) {
-        if (!fontName.empty()) file = matchFile(fontName.c_str(), familyOf(fontName));
+        // A family asked for by name and installed is taken as it is.
+        if (!fontName.empty()) file = matchFile(fontName.c_str(), familyOf(fontName), false);
         // The game asks for a heavy Japanese gothic; the nearest free one is Noto Sans CJK JP Bold
         // (face 0 of its collection), then any Japanese-capable font.
-        if (file.empty()) file = matchFile("Noto Sans CJK JP:weight=bold", "Noto Sans CJK JP");
-        if (file.empty()) file = matchFile(":lang=ja", "");
+        if (file.empty())
+            file = matchFile("Noto Sans CJK JP:weight=bold", "Noto Sans CJK JP", true);
+        if (file.empty()) file = matchFile(":lang=ja", "", true);
         if (file.empty()) {
             Notice::once("font:japanese",
                          "no installed font has Japanese characters, so the game's Japanese text "

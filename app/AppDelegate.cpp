@@ -18,6 +18,7 @@
 #include "engine/Store.h"
 #include "manager/AssetNames.h"
 #include "manager/GameManager.h"
+#include "manager/SoundEffect.h"
 #include "match/MainScene.h"
 #include "ui/ArrivalWait.h"
 #include "ui/TitleScene.h"
@@ -146,22 +147,54 @@ std::vector<std::string> AppDelegate::firstFramePictures() const {
 }
 
 std::vector<std::string> AppDelegate::requiredAssets() const {
-    // The sheets and their textures, and a picture of every folder the scenes draw from: an
-    // empty, missing or unrelated folder lacks them all.
-    return {"Quorvel-0001-default.plist",
-            "Quorvel-0001-default.png",
-            "SimpleType-0001-default.plist",
-            "SimpleType-0001-default.png",
-            "bg/back_ground1.jpg",
-            "bg/back_ground2.jpg",
-            "title/title_1.jpg",
-            "title/title_2.jpg",
-            "title/button_t0.png",
-            "frm/message_frame.png",
-            "str/clear_text.png",
-            "bt/button_b1.png",
-            "card/clock.png",
-            "howto/howto0.png"};
+    // Every file the title and a first match draw and play: the sheets and their textures, the
+    // backgrounds, the title's buttons, the table's buttons, status panel and messages, the
+    // tutorial's first pages, the effects and the music (the Ogg set: the desktop and the browser
+    // take it). The option screens and dialogs, opened on request, are left out: without their
+    // pictures they do not open, and the game goes on.
+    std::vector<std::string> files = {"Quorvel-0001-default.plist",
+                                      "Quorvel-0001-default.png",
+                                      "SimpleType-0001-default.plist",
+                                      "SimpleType-0001-default.png",
+                                      "bg/back_ground1.jpg",
+                                      "bg/back_ground2.jpg",
+                                      "title/title_1.jpg",
+                                      "title/title_2.jpg",
+                                      "title/button_t0.png",
+                                      "title/button_t1.png",
+                                      "title/button_t2.png",
+                                      "title/button_t3.png",
+                                      "title/button_t5.png",
+                                      "title/button_t6.png",
+                                      "bt/button_h8.png",
+                                      "bt/button_b1.png",
+                                      "bt/button_b2.png",
+                                      "bt/button_h1.png",
+                                      "bt/button_v2.png",
+                                      "bt/help.png",
+                                      "frm/data_frame_blank.png",
+                                      "frm/message_frame.png",
+                                      "card/clear_star.png",
+                                      "card/clock.png",
+                                      "card/flag.png",
+                                      "card/hand.png",
+                                      "str/clear_text.png",
+                                      "str/draw.png",
+                                      "str/lose.png",
+                                      "str/suit_text.png",
+                                      "str/victory.png",
+                                      "str/winner.png",
+                                      "howto/howto0.png",
+                                      "howto/howto1.png",
+                                      "ogg/title.ogg",
+                                      "ogg/main.ogg"};
+    for (int suit = 0; suit < 4; ++suit) { files.push_back(assets::markFile(suit)); }
+    for (SoundEffect e :
+         {SoundEffect::Throw, SoundEffect::Flip, SoundEffect::Matching, SoundEffect::Finish,
+          SoundEffect::Worst, SoundEffect::Victory, SoundEffect::GameOver}) {
+        files.push_back(soundEffectFile(e, false));
+    }
+    return files;
 }
 
 void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance().stopAnimation(); }

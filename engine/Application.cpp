@@ -20,6 +20,7 @@
 #include "engine/Image.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "engine/Notice.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "engine/backend/Backend.h"
@@ -36,6 +37,28 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kMaxWait = 24 * 3600.0;
 // Taps far off the design area are fine (a test may tap outside it); past this they are typos.
 constexpr double kMaxTap = 10000.0;
+// Longest script line: a real one is a few words. A stream without line ends (a device, a pipe
+// that never ends its line) is refused at this length instead of being held in memory.
+constexpr size_t kMaxScriptLine = 64 * 1024;
+
+enum class ScriptRead {
+    Line,
+    End,
+    TooLong
+};
+
+// The next line of a script, without its LF; reads no further than the limit.
+ScriptRead readScriptLine(std::istream& in, std::string& line) {
+    line.clear();
+    for (;;) {
+        const int c = in.get();
+        if (c == std::char_traits<char>::eof())
+            return line.empty() ? ScriptRead::End : ScriptRead::Line;
+        if (c == '\n') return ScriptRead::Line;
+        if (line.size() == kMaxScriptLine) return ScriptRead::TooLong;
+        line += static_cast<char>(c);
+    }
+}
 
 bool parseUnsigned(const std::string& s, uint64_t& out) {
     if (s.empty() || s[0] < '0' || s[0] > '9') return false;
@@ -569,9 +592,18 @@ int Application::openFiles(const LaunchOptions& opts, const char* argv0) {
         return 1;
     }
     Store::setNoticeName(product_.name);
-    Store::getInstance().open(
-        opts.store.empty() ? Store::defaultPath(product_.dataOrganisation, product_.dataApplication)
-                           : opts.store);
+    Notice::setName(product_.name);
+    if (!opts.store.empty()) {
+        Store::getInstance().open(opts.store);
+        return 0;
+    }
+    std::string why;
+    const std::string path =
+        Store::defaultPath(product_.dataOrganisation, product_.dataApplication, &why);
+    if (path.empty())
+        Store::getInstance().openWithoutFile(why);
+    else
+        Store::getInstance().open(path);
     return 0;
 }
 
@@ -718,7 +750,13 @@ int Application::runScript(const std::string& script, Backends& b) {
     }
     std::string line, error;
     int n = 1;
-    for (; std::getline(*in, line); ++n) {
+    for (ScriptRead got; (got = readScriptLine(*in, line)) != ScriptRead::End; ++n) {
+        if (got == ScriptRead::TooLong) {
+            std::fprintf(stderr, "%s: script line %d: longer than %zu bytes: %s\n",
+                         product_.name.c_str(), n, kMaxScriptLine,
+                         scriptExcerpt(trim(line), 120).c_str());
+            return 2;
+        }
         if (b.window) b.window->frameWorkBegins();
         if (!runScriptLine(line, error)) {
             std::fprintf(stderr, "%s: script line %d: %s: %s\n", product_.name.c_str(), n,

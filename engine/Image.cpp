@@ -1,6 +1,7 @@
 #include "engine/Image.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,10 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include "engine/Log.h"
+#include "engine/Notice.h"
 #include "engine/PngReader.h"
 
 // A browser build without threads decodes on the main thread when a picture is first drawn.
@@ -45,8 +49,32 @@ unsigned& collectingPass() {
     return pass;
 }
 
+void tellUnloadable(const std::string& file, const std::string& reason) {
+    Notice::once(file, "cannot load the picture '" + file + "' (" + reason + ")");
+}
+
+// A JPEG file cut short still decodes (the rest grey), without a word from the decoder: it is
+// told of when its end marker is not among its last bytes.
+void checkJpegEnd(const std::string& file) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return;
+    unsigned char head[2] = {0, 0}, tail[64];
+    size_t n = 0;
+    const bool jpeg = std::fread(head, 1, 2, f) == 2 && head[0] == 0xFF && head[1] == 0xD8;
+    if (jpeg && std::fseek(f, -static_cast<long>(sizeof tail), SEEK_END) != 0) std::rewind(f);
+    if (jpeg) n = std::fread(tail, 1, sizeof tail, f);
+    std::fclose(f);
+    if (!jpeg) return;
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (tail[i] == 0xFF && tail[i + 1] == 0xD9) return;
+    Notice::once(file,
+                 "the picture '" + file +
+                     "' is damaged (it ends before its end marker); only part of it is shown");
+}
+
 // Decodes a picture file into the frame's own pixel format, so that neither the upload nor a
-// copy ever converts pixel by pixel. opaque tells whether the file had no alpha channel.
+// copy ever converts pixel by pixel. opaque tells whether the file had no alpha channel. A file
+// that cannot be decoded is told of once, with the reason.
 SDL_Surface* decodeFile(const std::string& file, bool& opaque) {
     // Most PNG files go straight into that format, without SDL_image's copy in its own.
     if (PngReader png(file); png.ok()) {
@@ -57,9 +85,18 @@ SDL_Surface* decodeFile(const std::string& file, bool& opaque) {
             return s;
         }
         if (s) SDL_FreeSurface(s);
+        // SDL_image would fail on it too, and print libpng's line without the file's name.
+        tellUnloadable(file, !s                    ? "out of memory"
+                             : png.error().empty() ? "a damaged PNG file"
+                                                   : "a damaged PNG file: " + png.error());
+        return nullptr;
     }
+    checkJpegEnd(file);
     SDL_Surface* s = IMG_Load(file.c_str());
-    if (!s) return nullptr;
+    if (!s) {
+        tellUnloadable(file, SDL_GetError());
+        return nullptr;
+    }
     opaque = s->format->Amask == 0;
     if (s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -290,6 +327,13 @@ void Image::decodeRegionsNow(const std::vector<Image*>& regions) {
         // Pictures other than the one asked for go to the renderer as any decoded ahead.
         if (i > 0 && out[i] && onDecoded()) onDecoded()(*regions[i]);
     }
+}
+
+bool Image::loads() const {
+    if (failed_) return false;
+    if (isDecoded()) return true;
+    surface();
+    return !failed_;
 }
 
 bool Image::awaitsDecoding() const {
@@ -609,6 +653,9 @@ std::shared_ptr<Image> Assets::deferredImage(const std::string& name) {
     int w = 0, h = 0;
     if (!exists(name)) {
         log("image_load_error:%s", name.c_str());
+        struct stat st {};
+        const std::string file = path(name);
+        tellUnloadable(file, ::stat(file.c_str(), &st) != 0 ? std::strerror(errno) : "not a file");
         return nullptr;
     }
     std::shared_ptr<Image> img;
@@ -619,6 +666,7 @@ std::shared_ptr<Image> Assets::deferredImage(const std::string& name) {
         SDL_Surface* s = IMG_Load(path(name).c_str());
         if (!s) {
             log("image_load_error:%s", name.c_str());
+            tellUnloadable(path(name), SDL_GetError());
             return nullptr;
         }
         img = std::make_shared<Image>(s, name);

@@ -52,6 +52,8 @@ public:
     SDL_Surface* surface() const;
     /// True once the pixels are in memory: the picture's own copy or its texture.
     bool isDecoded() const;
+    /// False when the file cannot be decoded; decodes it now when that is not known yet.
+    bool loads() const;
     /// True while the picture holds its own copy of the pixels (not only its texture).
     bool hasOwnPixels() const { return surface_ != nullptr; }
     /// True while the pixels are being decoded off the main thread.

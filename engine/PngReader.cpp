@@ -1,6 +1,7 @@
 #include "engine/PngReader.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <SDL_endian.h>
@@ -18,7 +19,10 @@ namespace eng {
 
 #if ENG_DIRECT_PNG
 
+using PngReaderError = char[160];
+
 struct PngReader::State {
+    PngReaderError error = "";  // libpng's message for what went wrong
     std::FILE* file = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -31,9 +35,15 @@ struct PngReader::State {
 
 namespace {
 
-// A damaged file is told of as any picture that cannot be read ("image_load_error"), and a
-// damaged ancillary chunk is skipped: libpng's own messages are not printed.
-[[noreturn]] void fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+// A damaged file is told of as any picture that cannot be read, with libpng's message kept for
+// the reason, and a damaged ancillary chunk is skipped: libpng prints nothing of its own.
+[[noreturn]] void fail(png_structp png, png_const_charp message) {
+    if (auto* error = static_cast<char*>(png_get_error_ptr(png)); error && message) {
+        std::strncpy(error, message, sizeof(PngReaderError) - 1);
+        error[sizeof(PngReaderError) - 1] = '\0';
+    }
+    png_longjmp(png, 1);
+}
 void quiet(png_structp, png_const_charp) {}
 
 // libpng reports errors by a long jump: these two hold no object with a destructor.
@@ -86,7 +96,7 @@ PngReader::PngReader(const std::string& file) {
     unsigned char sig[8];
     if (std::fread(sig, 1, sizeof sig, s->file) != sizeof sig || png_sig_cmp(sig, 0, sizeof sig))
         return;
-    s->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, fail, quiet);
+    s->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, s->error, fail, quiet);
     if (!s->png) return;
     s->info = png_create_info_struct(s->png);
     if (!s->info) return;
@@ -105,6 +115,7 @@ bool PngReader::readInto(void* pixels, int pitch) {
         rows[static_cast<size_t>(y)] =
             static_cast<png_bytep>(pixels) + static_cast<size_t>(y) * pitch;
     const bool ok = readAllRows(state_->png, rows.data());
+    error_ = state_->error;
     state_.reset();  // the file is closed as soon as it is read
     return ok;
 }
@@ -113,6 +124,7 @@ bool PngReader::readRows(bool (*sink)(void*, int, const unsigned char*), void* c
     if (!state_ || !sink || state_->interlaced) return false;
     std::vector<png_byte> row(static_cast<size_t>(width_) * 4);
     const bool ok = readEachRow(state_->png, row.data(), height_, sink, context);
+    error_ = state_->error;
     state_.reset();
     return ok;
 }

@@ -32,12 +32,15 @@ public:
     /// which returns false once it wants no more; once, from any one thread. False when the file
     /// is damaged or interlaced (its rows do not come one after another).
     bool readRows(bool (*sink)(void* context, int y, const unsigned char* row), void* context);
+    /// libpng's word for what went wrong in the last read, or empty.
+    const std::string& error() const { return error_; }
 
 private:
     struct State;
     std::unique_ptr<State> state_;
     int width_ = 0, height_ = 0;
     bool opaque_ = false;
+    std::string error_;
 };
 
 }  // namespace eng

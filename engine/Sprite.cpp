@@ -191,6 +191,8 @@ void LayerColor::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     r.drawImage(*pixel_, Rect(0, 0, 1, 1), quad, Color4B{color_.r, color_.g, color_.b, opacity});
 }
 
+bool Sprite::hasPicture() const { return frame_.image && frame_.image->loads(); }
+
 // --- MenuItemImage ---
 
 std::shared_ptr<MenuItemImage> MenuItemImage::create(const std::string& normal,
@@ -310,7 +312,7 @@ MenuItemImage* Menu::itemAt(Vec2 scenePoint) const {
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         auto* item = dynamic_cast<MenuItemImage*>(it->get());
         if (item && item->isEnabled() && item->isVisible() &&
-            item->getBoundingBox().containsPoint(p))
+            item->getBoundingBox().containsPoint(p) && item->hasPicture())
             return item;
     }
     return nullptr;

@@ -46,6 +46,8 @@ public:
     const std::string& getSourceName() const { return source_; }
     /// Sets the name reported by getSourceName.
     void setSourceName(std::string s) { source_ = std::move(s); }
+    /// False when its picture cannot be decoded (decoded now when that is not known yet).
+    bool hasPicture() const;
 
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
     std::string typeName() const override { return "Sprite"; }
@@ -118,6 +120,9 @@ public:
     void setEnabled(bool e) { enabled_ = e; }
     /// True unless disabled.
     bool isEnabled() const { return enabled_; }
+    /// False when its normal picture is missing or cannot be decoded: such a button is not seen,
+    /// so it takes no touch.
+    bool hasPicture() const { return normal_ && normal_->hasPicture(); }
     /// Runs the callback.
     void activate();
     /// Shows the pressed image, darkened (true), or the normal one again (false).

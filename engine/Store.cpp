@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -144,6 +145,43 @@ std::string baseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The store's folder, open: the files beside the store are made, moved and removed by their names
+// in it, so a store whose path is as long as the system allows still has room for them.
+class Folder {
+public:
+    explicit Folder(const std::string& file)
+        : fd_(::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~Folder() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    int fd() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+unsigned long nameMax(int dirFd) {
+    const long n = ::fpathconf(dirFd, _PC_NAME_MAX);
+    return n > 0 ? static_cast<unsigned long>(n) : 255ul;
+}
+
+// The name of a file beside the store: its name and the suffix. When the two together are longer
+// than a name may be, the store's name is cut and a hash of the whole name stands for the rest, so
+// stores that differ only at the end still get names of their own.
+std::string sideName(const std::string& base, const std::string& suffix, int dirFd) {
+    const size_t limit = nameMax(dirFd);
+    if (base.size() + suffix.size() <= limit) return base + suffix;
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (unsigned char c : base) h = (h ^ c) * 16777619u;
+    char hash[16];
+    std::snprintf(hash, sizeof hash, "~%08x", static_cast<unsigned>(h));
+    const size_t keep = limit > suffix.size() + 9 ? limit - suffix.size() - 9 : 1;
+    return base.substr(0, keep) + hash + suffix;
+}
+
 // The file a write lands in: the path with every symlink followed. A dangling link names the file
 // it would create; a loop is left to open() to report.
 std::string followLinks(const std::string& path) {
@@ -189,61 +227,160 @@ bool readUpTo(int fd, size_t limit, std::string& out) {
     return true;
 }
 
-int syncFolder(const std::string& dir) {
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+int syncFolder(int dfd) {
     if (dfd < 0) return -1;
     int r = g_folderSync ? g_folderSync(dfd) : ::fsync(dfd);
     const int err = errno;
     // A file system that cannot sync a folder at all says EINVAL: nothing more can be done there.
     if (r != 0 && err == EINVAL && !g_folderSync) r = 0;
-    ::close(dfd);
     errno = err;
     return r;
 }
 
-std::string copyName(const std::string& target, int n) {
-    return n == 1 ? target + ".corrupt" : target + ".corrupt." + std::to_string(n);
+// The name (in the store's folder) of the n-th copy aside.
+std::string copyName(const std::string& base, int n, int dirFd) {
+    return sideName(base, n == 1 ? ".corrupt" : ".corrupt." + std::to_string(n), dirFd);
+}
+
+// The first part of a temporary file's name; six random letters and digits follow.
+std::string tempPrefix(const std::string& base, int dirFd) {
+    std::string prefix = sideName(base, ".tmp-XXXXXX", dirFd);
+    prefix.resize(prefix.size() - 6);
+    return prefix;
+}
+
+// Not the game's seeded source: a save must not move a replay's shuffle.
+std::string randomTag() {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::random_device device;
+    std::string tag(6, 'A');
+    for (char& c : tag) c = kChars[device() % 62];
+    return tag;
+}
+
+// A new temporary file beside the store, open for reading and writing; its name goes to name.
+int makeTemp(int dirFd, const std::string& base, std::string& name) {
+    const std::string prefix = tempPrefix(base, dirFd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix + randomTag();
+        const int fd =
+            ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // Removes temporary files that a killed flush left behind (only while we hold the lock).
-void removeStaleTemps(const std::string& target) {
-    const std::string prefix = baseOf(target) + ".tmp-";
-    const std::string dir = folderOf(target);
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
+void removeStaleTemps(int dirFd, const std::string& base) {
+    const std::string prefix = tempPrefix(base, dirFd);
+    const int listFd = ::dup(dirFd);
+    if (listFd < 0) return;
+    DIR* d = ::fdopendir(listFd);
+    if (!d) {
+        ::close(listFd);
+        return;
+    }
     std::vector<std::string> stale;
     while (dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
         if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
-            stale.push_back(dir + "/" + name);
+            stale.push_back(name);
     }
     ::closedir(d);
     for (const auto& f : stale) {
         struct stat st {};
-        if (::lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(f.c_str());
+        if (::fstatat(dirFd, f.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(dirFd, f.c_str(), 0);
     }
 }
 
-// Moves a file that is not a store to the first free copy name beside it (we hold the lock); the
-// name it now has, or empty when it could not be moved.
-std::string moveToCopyName(const std::string& target) {
+// Where a copy aside of some bytes goes: a copy that holds them already (nothing to write), else
+// the first free copy name, else the oldest copy, replaced. No name when every copy name is taken
+// by something that is not a plain file.
+struct CopySlot {
+    std::string name;
+    bool holdsIt = false;   // a copy with these bytes exists
+    bool replaces = false;  // the oldest copy makes way
+};
+
+bool sameBytes(int dirFd, const std::string& name, const struct stat& st,
+               const std::string* bytes) {
+    if (!bytes || static_cast<size_t>(st.st_size) != bytes->size()) return false;
+    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string data;
+    const bool read = readUpTo(fd, bytes->size(), data);
+    ::close(fd);
+    return read && data == *bytes;
+}
+
+bool olderThan(const struct stat& a, const struct stat& b) {
+    if (a.st_mtim.tv_sec != b.st_mtim.tv_sec) return a.st_mtim.tv_sec < b.st_mtim.tv_sec;
+    return a.st_mtim.tv_nsec < b.st_mtim.tv_nsec;
+}
+
+CopySlot chooseCopySlot(int dirFd, const std::string& base, const std::string* bytes) {
+    CopySlot free, oldest;
+    struct stat oldestSt {};
     for (int n = 1; n <= kStoreMaxCopies; ++n) {
-        const std::string name = copyName(target, n);
-        if (::link(target.c_str(), name.c_str()) == 0) {
-            if (::unlink(target.c_str()) == 0) return name;
-            ::unlink(name.c_str());
-            return {};
+        const std::string name = copyName(base, n, dirFd);
+        struct stat st {};
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT && free.name.empty()) free.name = name;
+            continue;
         }
-        if (errno != EEXIST) {
-            // No hard links here: a rename onto a name that is free.
-            struct stat taken {};
-            if (::lstat(name.c_str(), &taken) != 0 && errno == ENOENT &&
-                ::rename(target.c_str(), name.c_str()) == 0)
-                return name;
-            return {};
+        if (!S_ISREG(st.st_mode)) continue;  // a folder or a link is not ours to replace
+        if (sameBytes(dirFd, name, st, bytes)) return {name, true, false};
+        if (oldest.name.empty() || olderThan(st, oldestSt)) {
+            oldest = {name, false, true};
+            oldestSt = st;
         }
     }
-    return {};
+    return free.name.empty() ? oldest : free;
+}
+
+// Writes bytes under a copy name, through a temporary file so that no copy is ever half written;
+// 0, or the errno of the step that failed.
+int writeCopy(int dirFd, const std::string& base, const std::string& name,
+              const std::string& bytes) {
+    std::string tmp;
+    const int fd = makeTemp(dirFd, base, tmp);
+    if (fd < 0) return errno;
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::renameat(dirFd, tmp.c_str(), dirFd, name.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlinkat(dirFd, tmp.c_str(), 0);
+        return err;
+    }
+    return syncFolder(dirFd) == 0 ? 0 : errno;
+}
+
+// Moves a file that is not a store (bytes: its contents, when read) to a copy name beside it (we
+// hold the lock); the copy name that now holds it, or empty when it could not be moved.
+std::string moveToCopyName(int dirFd, const std::string& base, const std::string* bytes) {
+    const CopySlot slot = chooseCopySlot(dirFd, base, bytes);
+    if (slot.name.empty()) return {};
+    if (slot.holdsIt) return ::unlinkat(dirFd, base.c_str(), 0) == 0 ? slot.name : std::string();
+    if (!slot.replaces) {
+        if (::linkat(dirFd, base.c_str(), dirFd, slot.name.c_str(), 0) == 0) {
+            if (::unlinkat(dirFd, base.c_str(), 0) == 0) return slot.name;
+            ::unlinkat(dirFd, slot.name.c_str(), 0);
+            return {};
+        }
+        if (errno == EEXIST) return {};
+        // No hard links here: a rename onto the name that is free.
+    }
+    return ::renameat(dirFd, base.c_str(), dirFd, slot.name.c_str()) == 0 ? slot.name
+                                                                          : std::string();
 }
 
 // A new store's permissions: the usual ones under the process's umask, but always readable and
@@ -315,11 +452,14 @@ Store& Store::getInstance() {
     return *s;
 }
 
-std::string Store::defaultPath(const std::string& organisation, const std::string& application) {
+std::string Store::defaultPath(const std::string& organisation, const std::string& application,
+                               std::string* error) {
     char* pref = SDL_GetPrefPath(organisation.c_str(), application.c_str());
     if (!pref) {
+        // Never the folder the game happened to be started from: the player would not find it.
         log("store_pref_path_error:%s", SDL_GetError());
-        return "store.txt";
+        if (error) *error = SDL_GetError();
+        return {};
     }
     std::string p = std::string(pref) + "store.txt";
     SDL_free(pref);
@@ -345,8 +485,15 @@ void Store::notice(const std::string& text) {
 }
 
 void Store::releaseLock() {
-    if (lockFd_ >= 0) ::close(lockFd_);
-    lockFd_ = -1;
+    for (int* fd : {&lockFd_, &fileLockFd_, &writtenLockFd_}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
+}
+
+std::string Store::beside(const std::string& name) const {
+    const size_t slash = target_.rfind('/');
+    return slash == std::string::npos ? name : target_.substr(0, slash + 1) + name;
 }
 
 // What one read of the file found.
@@ -355,6 +502,15 @@ struct Store::Reading {
     bool exists = false;
     std::string data;
     StoreText text;
+    int fd = -1;  // the file read, open until its lock is taken
+    Reading() = default;
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+    ~Reading() { closeFile(); }
+    void closeFile() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
 };
 
 void Store::unreadable(int err) {
@@ -373,6 +529,7 @@ void Store::refuse(const std::string& text) {
 
 bool Store::readFile(Reading& r) {
     // O_NONBLOCK: a FIFO must not hold up the launch; it is refused below.
+    r.closeFile();
     const int fd = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno != ENOENT) {
         unreadable(errno);
@@ -402,7 +559,7 @@ bool Store::readFile(Reading& r) {
         unreadable(err);
         return false;
     }
-    ::close(fd);
+    r.fd = fd;  // its lock is taken next
     r.text = parseStoreText(tooLarge ? std::string_view() : std::string_view(r.data));
     if (tooLarge) r.text.tooLarge = true;
     return true;
@@ -413,12 +570,11 @@ bool Store::movableIfNotAStore(const Reading& r) {
     // directly (not through a link), with a copy name free.
     if (!r.exists || !r.text.notAStore()) return true;
     const bool movable = target_ == path_ && r.st.st_uid == ::geteuid();
-    bool freeName = false;
-    for (int n = 1; n <= kStoreMaxCopies && !freeName; ++n) {
-        struct stat taken {};
-        freeName = ::lstat(copyName(target_, n).c_str(), &taken) != 0 && errno == ENOENT;
-    }
-    if (movable && freeName) return true;
+    const Folder dir(target_);
+    const bool nameFor =
+        dir.ok() && !chooseCopySlot(dir.fd(), baseOf(target_), r.text.tooLarge ? nullptr : &r.data)
+                         .name.empty();
+    if (movable && nameFor) return true;
     log("store_not_a_store:%s:%s", path_.c_str(), r.text.tooLarge ? "too_large" : "no_entries");
     refuse("'" + path_ + "' is not a store (" +
            (r.text.tooLarge ? "larger than any store" : "no store entries") +
@@ -426,28 +582,54 @@ bool Store::movableIfNotAStore(const Reading& r) {
     return false;
 }
 
-bool Store::lockAfterRead(const Reading& r) {
-    if (lockFd_ >= 0 || state_ == State::InUse) return true;  // read under the lock: done
-    const std::string lockPath = target_ + ".lock";
-    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+void Store::inUse() {
+    releaseLock();
+    state_ = State::InUse;
+    log("store_in_use:%s", path_.c_str());
+    notice("the store '" + path_ +
+           "' is in use by another running game; this one reads it and will not save");
+}
+
+// The lock named after the store: it holds even before the file exists, and older games take it.
+void Store::takeNameLock(int dirFd) {
+    const std::string lockName = sideName(baseOf(target_), ".lock", dirFd);
+    lockFd_ = ::openat(dirFd, lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd_ < 0) {
         // A missing folder or one we cannot write to: flushes will fail and say so.
-        if (errno != ENOENT) log("store_lock_error:%s:%s", lockPath.c_str(), std::strerror(errno));
-        return true;
+        if (errno != ENOENT)
+            log("store_lock_error:%s:%s", beside(lockName).c_str(), std::strerror(errno));
+        return;
     }
     if (const int err = lockStoreFile(lockFd_); err != 0) {
-        releaseLock();
-        if (err == EWOULDBLOCK) {
-            state_ = State::InUse;
-            log("store_in_use:%s", path_.c_str());
-            notice("the store '" + path_ +
-                   "' is in use by another running game; this one reads it and will not save");
-        } else {
-            log("store_lock_error:%s:%s", lockPath.c_str(), std::strerror(err));
-        }
-        return true;
+        ::close(lockFd_);
+        lockFd_ = -1;
+        if (err == EWOULDBLOCK)
+            inUse();
+        else
+            log("store_lock_error:%s:%s", beside(lockName).c_str(), std::strerror(err));
     }
-    removeStaleTemps(target_);
+}
+
+bool Store::lockAfterRead(Reading& r) {
+    if (state_ == State::InUse) return true;
+    const Folder dir(target_);
+    if (lockFd_ < 0 && dir.ok()) takeNameLock(dir.fd());
+    if (state_ == State::InUse) return true;
+    // The file itself is locked too: a game on another hard link of it names another lock file.
+    if (fileLockFd_ >= 0) ::close(fileLockFd_);
+    fileLockFd_ = -1;
+    if (r.exists) {
+        if (const int err = lockStoreFile(r.fd); err == EWOULDBLOCK) {
+            inUse();
+            return true;
+        } else if (err != 0) {
+            log("store_lock_error:%s:%s", path_.c_str(), std::strerror(err));
+        } else {
+            fileLockFd_ = r.fd;
+            r.fd = -1;
+        }
+    }
+    if (lockFd_ >= 0) removeStaleTemps(dir.fd(), baseOf(target_));
     struct stat now {};
     const bool there = ::stat(target_.c_str(), &now) == 0;
     return there == r.exists &&
@@ -474,12 +656,16 @@ void Store::moveAside(const Reading& r) {
     log("store_not_a_store:%s:%s", path_.c_str(), r.text.tooLarge ? "too_large" : "no_entries");
     if (state_ == State::InUse) return;
     const char* why = r.text.tooLarge ? "larger than any store" : "no store entries";
-    const std::string movedTo = moveToCopyName(target_);
-    if (movedTo.empty())
+    const Folder dir(target_);
+    const std::string copy =
+        dir.ok() ? moveToCopyName(dir.fd(), baseOf(target_), r.text.tooLarge ? nullptr : &r.data)
+                 : std::string();
+    if (copy.empty())
         return refuse("'" + path_ + "' is not a store (" + why +
                       ") and cannot be moved aside; it is left alone and nothing will be saved");
+    const std::string movedTo = beside(copy);
     log("store_kept_aside:%s", movedTo.c_str());
-    syncFolder(folderOf(target_));
+    syncFolder(dir.fd());
     hasMode_ = false;
     notice("'" + path_ + "' is not a store (" + why + "); it was moved to '" + movedTo +
            "' and a new store is started");
@@ -500,11 +686,13 @@ void Store::open(const std::string& path) {
 
     // Read first, lock second: nothing is created beside a file we will not write. Once locked,
     // a file that another game replaced in between is read again.
+    if (path.empty()) return openWithoutFile("no store file");
     Reading r;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!readFile(r) || !movableIfNotAStore(r)) return;
         if (lockAfterRead(r)) break;
     }
+    r.closeFile();
     if (!r.exists) return;  // no file yet: an empty store, created by the first flush
     hasMode_ = true;
     mode_ = static_cast<unsigned>(r.st.st_mode) & 07777u;
@@ -542,41 +730,63 @@ void Store::setBoolForKey(const std::string& key, bool value) {
 
 bool Store::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
-// Copies the original bytes of a store with skipped lines to the first free copy name.
+void Store::openWithoutFile(const std::string& reason) {
+    releaseLock();
+    values_.clear();
+    path_.clear();
+    target_.clear();
+    state_ = State::Refused;
+    pendingCopy_.clear();
+    copyPending_ = false;
+    failureTold_ = false;
+    lastFlushError_.clear();
+    log("store_no_folder:%s", reason.c_str());
+    notice("there is no folder to keep the store in (" + reason +
+           "); the game runs on defaults and nothing will be saved");
+}
+
+// Copies the original bytes of a store with skipped lines aside, once per content.
 bool Store::keepCopy(std::string& error) {
-    for (int n = 1; n <= kStoreMaxCopies; ++n) {
-        const std::string name = copyName(target_, n);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            error = std::string("keep_copy:") + std::strerror(errno);
-            return false;
-        }
-        const bool ok = writeAll(fd, pendingCopy_) && ::fsync(fd) == 0;
-        const int err = errno;
-        if (::close(fd) != 0 || !ok) {
-            ::unlink(name.c_str());
-            error = std::string("keep_copy:") + std::strerror(ok ? errno : err);
-            return false;
-        }
-        log("store_kept_copy:%s", name.c_str());
+    const Folder dir(target_);
+    if (!dir.ok()) {
+        error = std::string("keep_copy:") + std::strerror(errno);
+        return false;
+    }
+    const std::string base = baseOf(target_);
+    const CopySlot slot = chooseCopySlot(dir.fd(), base, &pendingCopy_);
+    if (slot.name.empty()) {
+        error = "keep_copy:every copy name is taken by something that is not a file";
+        return false;
+    }
+    const std::string name = beside(slot.name);
+    if (slot.holdsIt) {
+        // A game killed while saving made this copy: the bytes are kept, once.
+        log("store_copy_exists:%s", name.c_str());
         notice("the store '" + path_ +
                "' had damaged lines; they were skipped and the file as it was is kept in '" + name +
                "'");
         return true;
     }
-    error =
-        "keep_copy:" + std::to_string(kStoreMaxCopies) + " copies of damaged stores kept already";
-    return false;
+    if (const int err = writeCopy(dir.fd(), base, slot.name, pendingCopy_); err != 0) {
+        error = std::string("keep_copy:") + std::strerror(err);
+        return false;
+    }
+    log("store_kept_copy:%s", name.c_str());
+    notice("the store '" + path_ +
+           "' had damaged lines; they were skipped and the file as it was is kept in '" + name +
+           (slot.replaces
+                ? "' (in place of the oldest of " + std::to_string(kStoreMaxCopies) + " copies)"
+                : "'"));
+    return true;
 }
 
 bool Store::flush() {
+    if (state_ != State::Saving) return false;  // told once at open
     if (path_.empty()) {
         log("store_flush_error:no_file");
         lastFlushError_ = "no store file";
         return false;
     }
-    if (state_ != State::Saving) return false;  // told once at open
 
     const auto fail = [&](const std::string& reason) {
         log("store_flush_error:%s:%s", path_.c_str(), reason.c_str());
@@ -596,27 +806,35 @@ bool Store::flush() {
     }
 
     const std::string text = formatStoreText(values_);
-    std::string tmp = target_ + ".tmp-XXXXXX";
-    const auto stepFailed = [&](const char* step, int fd, bool made) {
+    const Folder dir(target_);
+    if (!dir.ok()) return fail(std::string("open:") + std::strerror(errno));
+    std::string tmp;
+    const auto stepFailed = [&](const char* step, int fd) {
         const std::string reason = std::string(step) + ":" + std::strerror(errno);
         if (fd >= 0) ::close(fd);
-        if (made) ::unlink(tmp.c_str());
+        ::unlinkat(dir.fd(), tmp.c_str(), 0);
         return fail(reason);
     };
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return stepFailed("open", -1, false);
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    const int fd = makeTemp(dir.fd(), baseOf(target_), tmp);
+    if (fd < 0) return fail(std::string("open:") + std::strerror(errno));
     if (!hasMode_) {
         mode_ = defaultMode();
         hasMode_ = true;
     }
-    if (::fchmod(fd, static_cast<mode_t>(mode_)) != 0) return stepFailed("chmod", fd, true);
-    if (!writeAll(fd, text)) return stepFailed("write", fd, true);
-    if (::fsync(fd) != 0) return stepFailed("fsync", fd, true);
-    if (::close(fd) != 0) return stepFailed("close", -1, true);
-    if (::rename(tmp.c_str(), target_.c_str()) != 0) return stepFailed("rename", -1, true);
+    if (::fchmod(fd, static_cast<mode_t>(mode_)) != 0) return stepFailed("chmod", fd);
+    if (!writeAll(fd, text)) return stepFailed("write", fd);
+    if (::fsync(fd) != 0) return stepFailed("fsync", fd);
+    // The new file is locked before its name is: a game that starts now finds it taken.
+    lockStoreFile(fd);
+    if (::renameat(dir.fd(), tmp.c_str(), dir.fd(), baseOf(target_).c_str()) != 0)
+        return stepFailed("rename", fd);
+    if (writtenLockFd_ >= 0) ::close(writtenLockFd_);
+    writtenLockFd_ = fd;
     // The rename itself is only durable once the folder is synced.
-    if (syncFolder(folderOf(target_)) != 0) return stepFailed("fsync_folder", -1, false);
+    if (syncFolder(dir.fd()) != 0) {
+        const std::string reason = std::string("fsync_folder:") + std::strerror(errno);
+        return fail(reason);
+    }
     lastFlushError_.clear();
     ++flushCount_;
     return true;

@@ -16,11 +16,16 @@
 //   - a file larger than 1 MB, or one with text but no entry on any line, is not a store: it is
 //     moved aside whole (or, when it is not ours to move, left alone and never written) and the
 //     game starts from defaults.
-// Copies aside are named "<file>.corrupt", then "<file>.corrupt.2" up to "<file>.corrupt.5"; an
-// existing copy is never replaced. When all five exist the damaged file is not written over.
+// Copies aside are named "<file>.corrupt", then "<file>.corrupt.2" up to "<file>.corrupt.5". A
+// content is kept once: a copy that holds the same bytes already is kept as it is. When all five
+// names are taken, the oldest copy (by its modification time) makes way for the new one.
 //
-// One running game owns a store: it holds an advisory lock on "<file>.lock". Another game on the
-// same file reads it and never writes it. A symlinked store is written through to its target.
+// One running game owns a store: it holds an advisory lock on "<file>.lock" and one on the file
+// itself (on every file it has written too), so a game on another hard link of the file finds it
+// taken. Another game on the same file reads it and never writes it. A symlinked store is written
+// through to its target. Files beside the store are made by their names in its folder; when the
+// store's name leaves no room for a suffix, its end is replaced by "~" and eight hex digits of a
+// hash of the whole name, so any name the system takes can be saved.
 #pragma once
 
 #include <cstddef>
@@ -84,7 +89,12 @@ public:
     void open(const std::string& path);
     /// The default store file, "store.txt" in the user's data folder of that organisation and
     /// application (SDL_GetPrefPath); the application gives the names.
-    static std::string defaultPath(const std::string& organisation, const std::string& application);
+    /// Empty when there is no usable data folder (error, when given, says why).
+    static std::string defaultPath(const std::string& organisation, const std::string& application,
+                                   std::string* error = nullptr);
+    /// No file at all (no usable data folder): the store runs on defaults and is never written;
+    /// the reason is told once to the notice sink.
+    void openWithoutFile(const std::string& reason);
     const std::string& path() const { return path_; }
     State state() const { return state_; }
 
@@ -130,7 +140,11 @@ private:
     // False (refused) when the file read is not a store and not ours to move aside.
     bool movableIfNotAStore(const Reading& r);
     // Takes the lock after a read; false when the file changed before it was taken (read again).
-    bool lockAfterRead(const Reading& r);
+    bool lockAfterRead(Reading& r);
+    void takeNameLock(int dirFd);
+    void inUse();
+    // The path of a name in the store's folder.
+    std::string beside(const std::string& name) const;
     // The values of a store read, its skipped lines logged and kept to copy aside.
     void takeEntries(Reading& r);
     // A file read that is not a store: moved to a copy name, or refused.
@@ -142,7 +156,9 @@ private:
     std::string path_;    // as given
     std::string target_;  // the file written: path_ with symlinks followed
     State state_ = State::Saving;
-    int lockFd_ = -1;
+    int lockFd_ = -1;         // "<file>.lock"
+    int fileLockFd_ = -1;     // the file as read at open
+    int writtenLockFd_ = -1;  // the file the last flush wrote
     bool hasMode_ = false;
     unsigned mode_ = 0644;     // the existing file's permissions, kept by every flush
     std::string pendingCopy_;  // the original bytes, while skipped lines are not yet copied aside

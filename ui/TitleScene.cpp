@@ -146,6 +146,8 @@ void TitleScene::openHowTo() {
     if (auto layer = eng::create<OptionLayer>()) {
         layer->howTo().open(10, true);
         addChild(layer, 0, kTagHowToLayer);
+        // Without its frame (its picture could not be loaded, and was named) nothing opened.
+        if (!layer->frameOnShow(OptionLayer::FrameTag::HowTo)) { closeOverlay(kTagHowToLayer); }
     }
 }
 
@@ -168,6 +170,9 @@ void TitleScene::openSettings() {
     if (auto layer = eng::create<OptionLayer>()) {
         layer->settings().open();
         addChild(layer, 0, kTagSettingLayer);
+        if (!layer->frameOnShow(OptionLayer::FrameTag::Settings)) {
+            closeOverlay(kTagSettingLayer);
+        }
     }
 }
 
@@ -195,6 +200,7 @@ void TitleScene::openReviewDialog() {
     overlayState = kOverlayReview;
     setMenuEnabled(false);
     review.open();
+    if (!review.openDialog()) { closeReviewOverlay(); }
 }
 
 void TitleScene::closeReviewOverlay() {

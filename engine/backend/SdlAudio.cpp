@@ -6,9 +6,13 @@
 #include <thread>
 #endif
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
+
+#include <sys/stat.h>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -16,6 +20,7 @@
 #include "engine/Audio.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/Notice.h"
 #include "engine/backend/Backend.h"
 
 #ifndef __EMSCRIPTEN__
@@ -124,9 +129,11 @@ public:
         // Starting replaces whatever plays.
         releaseMusic();
         const std::string full = Assets::path(file);
-        music_ = Assets::exists(file) ? Mix_LoadMUS(full.c_str()) : nullptr;
+        const bool there = Assets::exists(file);
+        music_ = there ? Mix_LoadMUS(full.c_str()) : nullptr;
         if (!music_) {
             log("music_load_error:%s", file.c_str());
+            tellUnloadable(full, there);
             return;
         }
         // SDL_mixer plays once for 1, forever for -1.
@@ -196,13 +203,23 @@ public:
     }
 
 private:
+    static void tellUnloadable(const std::string& full, bool there) {
+        struct stat st {};
+        const std::string reason = there                            ? Mix_GetError()
+                                   : ::stat(full.c_str(), &st) != 0 ? std::strerror(errno)
+                                                                    : "not a file";
+        Notice::once(full, "cannot load the sound '" + full + "' (" + reason + ")");
+    }
+
     Mix_Chunk* chunk(const std::string& file) {
         if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
         const std::string full = Assets::path(file);
-        Mix_Chunk* c = Assets::exists(file) ? Mix_LoadWAV(full.c_str()) : nullptr;
+        const bool there = Assets::exists(file);
+        Mix_Chunk* c = there ? Mix_LoadWAV(full.c_str()) : nullptr;
         if (!c) {
-            // Logged once; the failure is remembered so a missing file costs nothing later.
+            // Told once; the failure is remembered so a missing file costs nothing later.
             log("effect_load_error:%s", file.c_str());
+            tellUnloadable(full, there);
         }
         chunks_.emplace(file, c);
         return c;

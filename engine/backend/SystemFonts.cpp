@@ -1,6 +1,9 @@
 // Font lookup on the desktop: a system font by name through fontconfig, falling back to the
-// nearest Japanese gothic that is installed.
+// nearest Japanese gothic that is installed. A fallback counts only when its character set holds
+// a sample of Japanese text: fontconfig always answers something, often a Latin-only face that
+// would draw boxes.
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -9,6 +12,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "engine/Log.h"
+#include "engine/Notice.h"
 #include "engine/Text.h"
 
 namespace eng {
@@ -21,26 +25,77 @@ std::string fcString(FcPattern* p, const char* object, int index) {
     return reinterpret_cast<const char*>(s);
 }
 
-// The best installed match for a fontconfig pattern; with a family wanted, only a font of that
-// family counts (fontconfig always answers something, usually a Latin-only face).
-std::string matchFile(const char* pattern, const std::string& wantFamily) {
+// Kana, the long-vowel mark, Japanese punctuation and the kanji a first reader knows: a face
+// without all of them cannot draw Japanese text.
+// Made for each search and destroyed with it: fontconfig's own memory all goes at exit.
+FcCharSet* japaneseSample() {
+    FcCharSet* cs = FcCharSetCreate();
+    for (FcChar32 c = 0x3041; c <= 0x3093; ++c) FcCharSetAddChar(cs, c);  // hiragana
+    for (FcChar32 c = 0x30A1; c <= 0x30F6; ++c) FcCharSetAddChar(cs, c);  // katakana
+    for (FcChar32 c : {0x30FCu, 0x3001u, 0x3002u, 0x300Cu, 0x300Du}) FcCharSetAddChar(cs, c);
+    const char* kanji = "日一人年大十二本中長出三時行見月分後前生五間上東四今金九入学高円子外"
+                        "八六下来気小七山話女北午百書先名川千水半男西電校語土木聞食車何南万"
+                        "毎白天母火右読友左休父雨";
+    const auto* p = reinterpret_cast<const FcChar8*>(kanji);
+    for (int len = static_cast<int>(strlen(kanji)); len > 0;) {
+        FcChar32 c = 0;
+        const int n = FcUtf8ToUcs4(p, &c, len);
+        if (n <= 0) break;
+        FcCharSetAddChar(cs, c);
+        p += n;
+        len -= n;
+    }
+    return cs;
+}
+
+bool drawsJapanese(FcPattern* font, const FcCharSet* sample) {
+    FcCharSet* cs = nullptr;
+    return FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) == FcResultMatch && cs &&
+           FcCharSetIsSubset(sample, cs);
+}
+
+bool ofFamily(FcPattern* font, const std::string& wantFamily) {
+    for (int i = 0;; ++i) {
+        const std::string fam = fcString(font, FC_FAMILY, i);
+        if (fam.empty()) return false;
+        if (strcasecmp(fam.c_str(), wantFamily.c_str()) == 0) return true;
+    }
+}
+
+// The best installed font for a fontconfig pattern (one that draws Japanese text, when asked);
+// with a family wanted, only a font of that family counts. Fonts are tried in fontconfig's order
+// of preference.
+std::string matchFile(const char* pattern, const std::string& wantFamily, bool japanese) {
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
     if (!pat) return {};
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult res = FcResultNoMatch;
-    FcPattern* m = FcFontMatch(nullptr, pat, &res);
+    FcFontSet* fonts = FcFontSort(nullptr, pat, FcFalse, nullptr, &res);
+    FcCharSet* sample = japaneseSample();
     std::string file;
-    if (m) {
-        bool ok = wantFamily.empty();
-        for (int i = 0; !ok; ++i) {
-            const std::string fam = fcString(m, FC_FAMILY, i);
-            if (fam.empty()) break;
-            ok = strcasecmp(fam.c_str(), wantFamily.c_str()) == 0;
-        }
-        if (ok) file = fcString(m, FC_FILE, 0);
-        FcPatternDestroy(m);
+    for (int i = 0; fonts && i < fonts->nfont && file.empty(); ++i) {
+        FcPattern* font = fonts->fonts[i];
+        if ((wantFamily.empty() || ofFamily(font, wantFamily)) &&
+            (!japanese || drawsJapanese(font, sample)))
+            file = fcString(font, FC_FILE, 0);
     }
+    FcCharSetDestroy(sample);
+    if (fonts) FcFontSetDestroy(fonts);
+    FcPatternDestroy(pat);
+    return file;
+}
+
+// What fontconfig would pick anyway: with no Japanese font at all, the Latin text still shows.
+std::string anyFile() {
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:weight=bold"));
+    if (!pat) return {};
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res = FcResultNoMatch;
+    FcPattern* m = FcFontMatch(nullptr, pat, &res);
+    std::string file = m ? fcString(m, FC_FILE, 0) : std::string();
+    if (m) FcPatternDestroy(m);
     FcPatternDestroy(pat);
     return file;
 }
@@ -74,11 +129,20 @@ std::string resolveFontFile(const std::string& fontName) {
     }();
     std::string file;
     if (fcReady) {
-        if (!fontName.empty()) file = matchFile(fontName.c_str(), familyOf(fontName));
+        // A family asked for by name and installed is taken as it is.
+        if (!fontName.empty()) file = matchFile(fontName.c_str(), familyOf(fontName), false);
         // The game asks for a heavy Japanese gothic; the nearest free one is Noto Sans CJK JP Bold
         // (face 0 of its collection), then any Japanese-capable font.
-        if (file.empty()) file = matchFile("Noto Sans CJK JP:weight=bold", "Noto Sans CJK JP");
-        if (file.empty()) file = matchFile(":lang=ja", "");
+        if (file.empty())
+            file = matchFile("Noto Sans CJK JP:weight=bold", "Noto Sans CJK JP", true);
+        if (file.empty()) file = matchFile(":lang=ja", "", true);
+        if (file.empty()) {
+            Notice::once("font:japanese",
+                         "no installed font has Japanese characters, so the game's Japanese text "
+                         "shows as boxes; install one (Debian and Ubuntu: the package "
+                         "fonts-noto-cjk)");
+            file = anyFile();
+        }
     }
     if (file.empty()) log("font_not_found:%s", fontName.c_str());
     resolved.emplace(fontName, file);

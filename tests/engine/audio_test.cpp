@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/Notice.h"
+#include "engine/backend/Backend.h"
+#include "platform_fixture.h"
 
 namespace {
 
@@ -109,6 +112,42 @@ TEST(DeferredAudio, ABurstBeforeTheDeviceOpensKeepsOnlyItsNewestEffects) {
     eng::DeferredAudio audio([] { return 0.0; });
     for (int i = 0; i < 100; ++i) audio.playEffect("audio/SE_flip.wav", false, 1, 0, 1);
     EXPECT_EQ(audio.pendingEffects(), 32u);
+}
+
+// The real mixer on SDL's dummy driver: a sound it cannot load is named once, with the reason.
+TEST(SdlAudio, ASoundThatCannotBeLoadedIsNamedOnceWithTheReason) {
+    std::vector<std::string> told;
+    eng::Notice::setSink([&](const std::string& t) { told.push_back(t); });
+    auto audio = eng::createSdlAudio();
+    if (!audio) {
+        eng::Notice::setSink({});
+        GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+    }
+    platformtest::TempDir dir;
+    const std::string wav = dir.file("cut.wav"), ogg = dir.file("cut.ogg"),
+                      missing = dir.file("gone.ogg");
+    platformtest::writeFile(wav, std::string("RIFF\x24\x08\0\0WAVEfmt ", 16));
+    platformtest::writeFile(ogg, "OggS\0\x02 and then nothing");
+    for (int round = 0; round < 2; ++round) {
+        audio->playEffect(wav, false, 1, 0, 1);
+        audio->playMusic(ogg, false);
+        audio->playMusic(missing, true);
+    }
+    audio.reset();
+    eng::Notice::setSink({});
+    ASSERT_EQ(told.size(), 3u);
+    const struct {
+        std::string file;
+        const char* reason;
+    } expected[] = {{wav, ""}, {ogg, ""}, {missing, "(No such file or directory)"}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].file);
+        EXPECT_EQ(told[i].rfind("cannot load the sound '" + expected[i].file + "' (", 0), 0u)
+            << told[i];
+        EXPECT_NE(told[i].find(expected[i].reason), std::string::npos) << told[i];
+        // A reason is given: more than the empty brackets.
+        EXPECT_EQ(told[i].find("()"), std::string::npos) << told[i];
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,9 @@ struct Result {
 };
 
 // Runs tavro with the arguments and the given standard input; waits for it to end.
-Result run(const TempDir& dir, std::vector<std::string> args, const std::string& input = "") {
+// setUp runs in the child before the program starts (its environment, its folder).
+Result run(const TempDir& dir, std::vector<std::string> args, const std::string& input = "",
+           const std::function<void()>& setUp = {}) {
     const std::string in = dir.file("stdin.txt"), out = dir.file("stdout.txt"),
                       err = dir.file("stderr.txt");
     writeFile(in, input);
@@ -43,6 +46,7 @@ Result run(const TempDir& dir, std::vector<std::string> args, const std::string&
         ::dup2(i, 0);
         ::dup2(o, 1);
         ::dup2(e, 2);
+        if (setUp) setUp();
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -326,6 +330,119 @@ TEST(RunnerTest, AHeadlessRunWhoseLastSaveFailedExitsNonZeroWithTheReason) {
     // The same store saved once the folder is there: success again.
     platformtest::fs::create_directories(dir.file("no/such/folder"));
     EXPECT_EQ(run(dir, {"--headless", "--script", "-", "--store", store}, "wait 1\n").status, 0);
+}
+
+TEST(RunnerTest, AScriptLineLongerThanTheLimitStopsTheRunUnread) {
+    const std::string comment(65535, 'c');
+    const struct {
+        const char* what;
+        std::string script;  // a file's text, or empty for /dev/zero
+        int status;
+        const char* says;
+    } cases[] = {
+        {"a comment of 64 KiB", "dump\n#" + comment + "\ndump\n", 0, ""},
+        {"one byte more", "dump\n#" + comment + "c\ndump\n", 2,
+         "script line 2: longer than 65536 bytes: #ccc"},
+        {"a last line without its end", "dump\nwait 1\n" + std::string(1 << 20, 'w'), 2,
+         "script line 3: longer than 65536 bytes"},
+        {"a device without line ends", "", 2, "script line 1: longer than 65536 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string script = "/dev/zero";
+        if (!c.script.empty()) writeFile(script = dir.file("s.txt"), c.script);
+        for (const bool fromInput : {false, true}) {
+            if (fromInput && c.script.empty()) continue;
+            const Result r = run(
+                dir,
+                {"--headless", "--script", fromInput ? "-" : script, "--store", dir.file("st.txt")},
+                fromInput ? c.script : "");
+            EXPECT_EQ(r.status, c.status) << r.err;
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+            // The lines before it ran; the one after did not.
+            EXPECT_EQ(jsonLines(r.out).size(), c.status == 0 ? 2u : c.script.empty() ? 0u : 1u);
+        }
+    }
+}
+
+TEST(RunnerTest, WithoutAUsableDataFolderTheGameSaysSoAndSavesNothing) {
+    TempDir dir;
+    writeFile(dir.file("a-file"), "");
+    const struct {
+        const char* what;
+        std::function<void()> env;
+    } cases[] = {
+        {"no HOME",
+         [] {
+             ::unsetenv("HOME");
+             ::unsetenv("XDG_DATA_HOME");
+         }},
+        {"XDG_DATA_HOME names a file",
+         [&] { ::setenv("XDG_DATA_HOME", dir.file("a-file").c_str(), 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string started = dir.file("started-here");
+        platformtest::fs::create_directories(started);
+        const auto setUp = [&] {
+            c.env();
+            if (::chdir(started.c_str()) != 0) ::_exit(126);
+        };
+        // A stage cleared and a setting changed: nothing to save them to.
+        const Result r =
+            run(dir, {"--headless", "--script", "-"}, "wait 1\ntap 160 130\nwait 1\ndump\n", setUp);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("tavro: there is no folder to keep the store in ("), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("nothing will be saved"), std::string::npos) << r.err;
+        EXPECT_TRUE(platformtest::fs::is_empty(started));
+        EXPECT_EQ(jsonLines(r.out).size(), 1u);
+
+        // The runner's own store is saved as ever.
+        const Result named = run(
+            dir, {"--headless", "--script", "-", "--store", dir.file("st.txt")}, "wait 1\n", setUp);
+        EXPECT_EQ(named.status, 0) << named.err;
+        EXPECT_EQ(named.err.find("no folder"), std::string::npos) << named.err;
+        EXPECT_TRUE(platformtest::fs::exists(dir.file("st.txt")));
+        EXPECT_TRUE(platformtest::fs::is_empty(started));
+        platformtest::fs::remove(dir.file("st.txt"));
+    }
+}
+
+TEST(RunnerTest, WithoutAJapaneseFontTheGameSaysWhichPackageHasOne) {
+    TempDir dir;
+    // Fontconfig told of one folder of fonts only.
+    const auto fontsIn = [&](const std::string& folder) {
+        const std::string conf = dir.file("fonts.conf");
+        writeFile(conf, "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + folder + "</dir><cachedir>" +
+                            dir.file("cache") + "</cachedir></fontconfig>\n");
+        return [conf] { ::setenv("FONTCONFIG_FILE", conf.c_str(), 1); };
+    };
+    const struct {
+        const char* what;
+        std::string folder;
+        int told;
+    } cases[] = {
+        {"Latin fonts only", "/usr/share/fonts/truetype/dejavu", 1},
+        {"a Japanese font too", "/usr/share/fonts", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!platformtest::fs::is_directory(c.folder)) GTEST_SKIP() << c.folder << " is not here";
+        // The title and the settings draw Japanese text; a shot draws every label.
+        const Result r = run(dir, {"--headless", "--script", "-", "--store", dir.file("st.txt")},
+                             "wait 1\ntap 90 106.5\nwait 1\nshot " + dir.file("s.png") + "\n",
+                             fontsIn(c.folder));
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string notice = "tavro: no installed font has Japanese characters";
+        size_t n = 0;
+        for (size_t at = r.err.find(notice); at != std::string::npos;
+             at = r.err.find(notice, at + 1))
+            ++n;
+        EXPECT_EQ(n, static_cast<size_t>(c.told)) << r.err;
+        if (c.told) { EXPECT_NE(r.err.find("fonts-noto-cjk"), std::string::npos) << r.err; }
+    }
 }
 
 TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadValues) {

@@ -255,7 +255,17 @@ TEST_F(StoreTest, AByteFlippedInAnyLineLosesThatLineOnly) {
     EXPECT_GT(cases, 300);
 }
 
-TEST_F(StoreTest, EveryDamagedStoreIsKeptUnderItsOwnNameUpToFiveCopies) {
+std::string copyPath(const std::string& path, int n) {
+    return n == 1 ? path + ".corrupt" : path + ".corrupt." + std::to_string(n);
+}
+
+// Sets a file's modification time to that many seconds after an hour past the epoch.
+void setAge(const std::string& file, int seconds) {
+    const struct timespec t[2] = {{3600 + seconds, 0}, {3600 + seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), t, 0), 0) << file;
+}
+
+TEST_F(StoreTest, EveryDamagedContentIsKeptOnceAndTheOldestOfFiveCopiesMakesWay) {
     // A copy left by an earlier version of the game counts as the first.
     writeFile(path + ".corrupt", "ClearStage=30\n");
     std::vector<std::string> damaged;
@@ -268,29 +278,74 @@ TEST_F(StoreTest, EveryDamagedStoreIsKeptUnderItsOwnNameUpToFiveCopies) {
         ASSERT_TRUE(store.flush());
     }
     EXPECT_EQ(readFile(path + ".corrupt"), "ClearStage=30\n");
-    for (int n = 0; n < 4; ++n)
-        EXPECT_EQ(readFile(path + ".corrupt." + std::to_string(n + 2)), damaged[n]);
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(readFile(copyPath(path, n + 2)), damaged[n]);
 
-    // With five copies kept, a sixth damaged store is not written over: the save fails and says why.
+    // With five copies kept, a sixth damaged store takes the place of the oldest copy.
+    const int ages[] = {50, 40, 10, 30, 20};  // .corrupt.3 is the oldest
+    for (int n = 1; n <= eng::kStoreMaxCopies; ++n) setAge(copyPath(path, n), ages[n - 1]);
     const std::string sixth = "ClearStage=9\nbroken again\n";
     writeFile(path, sixth);
     notices.clear();
     store.open(path);
     EXPECT_EQ(store.getIntegerForKey("ClearStage"), 9);
     store.setIntegerForKey("ClearStage", 10);
-    EXPECT_FALSE(store.flush());
-    EXPECT_EQ(readFile(path), sixth);
-    EXPECT_FALSE(platformtest::fs::exists(path + ".corrupt.6"));
-    EXPECT_NE(store.lastFlushError().find("5 copies"), std::string::npos) << store.lastFlushError();
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_NE(notices[0].find("could not save"), std::string::npos) << notices[0];
-
-    // Once the player clears a copy away, the next save keeps the damaged file there and goes on.
-    platformtest::fs::remove(path + ".corrupt.3");
-    ASSERT_TRUE(store.flush());
-    EXPECT_EQ(readFile(path + ".corrupt.3"), sixth);
+    ASSERT_TRUE(store.flush()) << store.lastFlushError();
     EXPECT_EQ(readFile(path), "ClearStage=10\n");
-    EXPECT_TRUE(store.lastFlushError().empty());
+    EXPECT_EQ(readFile(copyPath(path, 3)), sixth);
+    EXPECT_EQ(readFile(path + ".corrupt"), "ClearStage=30\n");
+    EXPECT_EQ(readFile(copyPath(path, 2)), damaged[0]);
+    EXPECT_EQ(readFile(copyPath(path, 4)), damaged[2]);
+    EXPECT_EQ(readFile(copyPath(path, 5)), damaged[3]);
+    EXPECT_FALSE(platformtest::fs::exists(path + ".corrupt.6"));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("kept in '" + copyPath(path, 3) + "' (in place of the oldest"),
+              std::string::npos)
+        << notices[0];
+
+    // A damaged content kept already is not kept again: no copy changes, the save goes on.
+    const auto before = listing(dir.path());
+    setAge(copyPath(path, 4), 0);  // now the oldest, yet it holds these very bytes
+    writeFile(path, damaged[2]);
+    logs.clear();
+    store.open(path);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readFile(path), "ClearStage=2\n");
+    EXPECT_EQ(readFile(copyPath(path, 3)), sixth);
+    EXPECT_EQ(readFile(copyPath(path, 4)), damaged[2]);
+    EXPECT_EQ(listing(dir.path()), before);
+    EXPECT_EQ(logs.count("store_copy_exists:" + copyPath(path, 4)), 1);
+}
+
+// A damaged store whose game is killed in the middle of its first save, over and over: the copy
+// aside is made once, and the save that finally runs to its end succeeds.
+TEST_F(StoreTest, AGameKilledDuringItsFirstSaveTenTimesKeepsOneCopyAndThenSaves) {
+    const std::string damaged = "ClearStage=4\nbroken\n";
+    writeFile(path, damaged);
+    for (int kill = 0; kill < 10; ++kill) {
+        // The child may write no file longer than the damaged store: its copy aside is written
+        // whole, and the longer new store kills it (SIGXFSZ) before the rename.
+        const int status = inChild([&] {
+            store.clear();
+            store.open(path);
+            store.setIntegerForKey("ComStrength", 3);
+            store.setIntegerForKey("StartUpCount", kill);
+            const struct rlimit limit = {damaged.size(), damaged.size()}, noCore = {0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            store.flush();
+            return 0;
+        });
+        ASSERT_EQ(status, 128 + SIGXFSZ) << "kill " << kill;
+        ASSERT_EQ(readFile(path), damaged);
+    }
+    store.clear();
+    store.open(path);
+    store.setIntegerForKey("ComStrength", 3);
+    ASSERT_TRUE(store.flush()) << store.lastFlushError();
+    EXPECT_EQ(readFile(path), "ClearStage=4\nComStrength=3\n");
+    EXPECT_EQ(readFile(path + ".corrupt"), damaged);
+    EXPECT_EQ(listing(dir.path()),
+              (std::vector<std::string>{"store.txt", "store.txt.corrupt", "store.txt.lock"}));
 }
 
 TEST_F(StoreTest, AFileThatIsPlainlyNotAStoreIsMovedAsideWhole) {
@@ -343,11 +398,12 @@ TEST_F(StoreTest, AFileThatIsNotAStoreAndNotOursToMoveIsNeverWritten) {
              platformtest::fs::create_symlink("README.md", path);
          },
          readme},
-        {"every copy name taken",
+        {"every copy name taken by a folder",
          [&] {
              writeFile(path, readme);
              for (int n = 1; n <= eng::kStoreMaxCopies; ++n)
-                 writeFile(path + (n == 1 ? ".corrupt" : ".corrupt." + std::to_string(n)), "x=1\n");
+                 platformtest::fs::create_directories(
+                     path + (n == 1 ? ".corrupt" : ".corrupt." + std::to_string(n)));
          },
          readme},
         {"another user's file",
@@ -665,6 +721,101 @@ TEST_F(StoreTest, ASecondGameOnTheSameStoreReadsItAndNeverWritesIt) {
                   return store.state() == eng::Store::State::Saving && store.flush() ? 0 : 1;
               }),
               0);
+}
+
+TEST_F(StoreTest, GamesOnTwoHardLinksOfOneStoreShareItsLock) {
+    const std::string link = dir.file("link.txt");
+    const struct {
+        const char* what;
+        std::string first, second;
+        bool firstSaves;  // before the second starts
+    } cases[] = {
+        {"the name, then the link", path, link, false},
+        {"the link, then the name", link, path, false},
+        {"the name saved, then the link", path, link, true},
+        {"the link saved, then the name", link, path, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A save replaces the file under one name only: each case starts from one file again.
+        platformtest::fs::remove(link);
+        writeFile(path, "ClearStage=3\n");
+        ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+        store.clear();
+        store.open(c.first);
+        ASSERT_EQ(store.state(), eng::Store::State::Saving);
+        if (c.firstSaves) {
+            store.setIntegerForKey("ClearStage", 5);
+            ASSERT_TRUE(store.flush());
+        }
+        const std::string firstBytes = readFile(c.first), secondBytes = readFile(c.second);
+        const int status = inChild([&] {
+            store.clear();
+            store.open(c.second);
+            if (store.state() != eng::Store::State::InUse) return 10;
+            store.setIntegerForKey("ClearStage", 9);
+            return store.flush() ? 11 : 0;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(readFile(c.first), firstBytes);
+        EXPECT_EQ(readFile(c.second), secondBytes);
+        store.open(dir.file("elsewhere.txt"));
+    }
+}
+
+TEST_F(StoreTest, AnyStoreNameTheSystemTakesCanBeSaved) {
+    // Folders of 200 bytes down to a path of the longest length a file may be named by.
+    std::string deep = dir.path().string();
+    while (deep.size() + 201 < 4095 - 20) deep += "/" + std::string(200, 'd');
+    platformtest::fs::create_directories(deep);
+    const std::string longest = deep + "/" + std::string(4095 - deep.size() - 1, 's');
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"a name of 255 bytes", dir.file(std::string(255, 'n'))},
+        {"a name of 250 bytes", dir.file(std::string(245, 'm') + ".text")},
+        {"a path of 4,095 bytes", longest},
+    };
+    ASSERT_EQ(longest.size(), 4095u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.clear();
+        store.open(c.file);
+        store.setIntegerForKey("ClearStage", 21);
+        ASSERT_TRUE(store.flush()) << store.lastFlushError();
+        store.clear();
+        store.open(c.file);
+        EXPECT_EQ(store.getIntegerForKey("ClearStage"), 21);
+        EXPECT_EQ(store.state(), eng::Store::State::Saving);
+    }
+    // A damaged store of such a name is kept aside under a name cut short, once.
+    const std::string name = std::string(255, 'n'), file = dir.file(name);
+    writeFile(file, "ClearStage=2\nbroken\n");
+    for (int open = 0; open < 2; ++open) {
+        notices.clear();
+        store.open(file);
+        ASSERT_TRUE(store.flush()) << store.lastFlushError();
+        ASSERT_EQ(notices.size(), 1u);
+        writeFile(file, "ClearStage=2\nbroken\n");
+    }
+    std::vector<std::string> copies;
+    for (const auto& n : listing(dir.path()))
+        if (n.find(".corrupt") != std::string::npos) copies.push_back(n);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].size(), 255u);
+    EXPECT_EQ(copies[0].compare(0, 238, name, 0, 238), 0);
+    EXPECT_EQ(copies[0].substr(copies[0].size() - 8), ".corrupt");
+    EXPECT_EQ(readFile(dir.file(copies[0])), "ClearStage=2\nbroken\n");
+    EXPECT_NE(notices[0].find(copies[0]), std::string::npos) << notices[0];
+
+    // The lock beside the longest path is longer than a path may be: removed by its folder.
+    store.open(dir.file("elsewhere.txt"));
+    const int deepFd = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(deepFd, 0);
+    EXPECT_EQ(::unlinkat(deepFd, (std::string(4095 - deep.size() - 1, 's') + ".lock").c_str(), 0),
+              0);
+    ::close(deepFd);
 }
 
 TEST_F(StoreTest, AFlushIntoAMissingFolderFailsWithALogLine) {

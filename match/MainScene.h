@@ -109,6 +109,8 @@ public:
     bool showTutorial();
     void putAwayTutorial();
     void onKeyReleased(eng::KeyCode key);
+    /// The back key in the pause menu (and the how-to pages over it): both close, play resumes.
+    void backFromPause();
     void loadSE();
     void playSE(SoundEffect effect);
 

@@ -213,20 +213,53 @@ void MainScene::runHowTo(eng::Touch& touch) {
 void MainScene::onKeyReleased(eng::KeyCode key) {
     eng::log("key_release_check");
     if (key != eng::KeyCode::Back) return;
-    if (state().phase == PlayerTurn) {
-        openPauseMenu();
-        return;
+    switch (state().phase) {
+        case PlayerTurn: openPauseMenu(); return;
+        case Pause: backFromPause(); return;
+        default: break;
     }
-    if (state().phase == OptionScreen) {
-        // The stage select and the start options have no button of their own to leave by: the
-        // back key returns to the title, as the pause menu's title button does. Not once the
-        // start has been chosen.
-        if (!inputEnabled) return;
-        inputEnabled = false;
-        GameManager::getInstance()->backToTitleScene();
-        return;
+    // Elsewhere the back key does what a touch or the screen's own way back would, and only
+    // when that would answer.
+    if (!inputEnabled) return;
+    switch (state().phase) {
+        case OptionScreen:
+            // The stage select and the start options have no button of their own to leave by:
+            // the back key returns to the title, as the pause menu's title button does. Not once
+            // the start has been chosen.
+            inputEnabled = false;
+            GameManager::getInstance()->backToTitleScene();
+            break;
+        case Finish:
+            // A stage lost waits on its retry and back buttons: the back button's way. Any
+            // other outcome is taken away as by a touch.
+            if (state().isStageMode && state().isStageCleared != 1) {
+                if (getChildByTag(kTagActionButton)) pushBackButton();
+            } else if (!finishTouched) {
+                leavePlayEnd();
+            }
+            break;
+        case MatchResult:
+            if (getChildByTag(kTagActionButton)) {
+                pushBackButton();
+            } else {
+                inputEnabled = false;
+                leaveMatchResult();
+            }
+            break;
+        case Tutorial: putAwayTutorial(); break;
+        case ReviewDialog:
+            // Later, and back to the title as after a touch on that button.
+            if (gameObject && gameObject->declineReviewDialog()) {
+                inputEnabled = false;
+                GameManager::getInstance()->backToTitleScene();
+            }
+            break;
+        default: break;  // the deal, the preview closing, the COM's turn
     }
-    if (state().phase != Pause || !optionLayer) return;
+}
+
+void MainScene::backFromPause() {
+    if (!optionLayer) return;
     if (howToOpen > 0) {
         optionLayer->putAwayFrame(OptionLayer::FrameTag::HowTo);
         optionLayer->putAwayFrame(OptionLayer::FrameTag::Pause);

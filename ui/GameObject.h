@@ -83,6 +83,8 @@ public:
     ReviewAnswer runReviewDialog(eng::Touch& touch) { return review.answer(touch.getLocation()); }
     /// True while the dialog is still growing in: it answers no touches yet.
     bool isReviewDialogArriving() const { return review.isArriving(); }
+    /// The back key on the review dialog: its later button. True when it closed the dialog.
+    bool declineReviewDialog() { return review.decline(); }
 
     char getResultType() const { return resultType; }
     FinishKind getFinishType() const { return finishType; }

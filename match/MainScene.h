@@ -41,6 +41,11 @@ public:
     static constexpr Phase Tutorial = match::Tutorial;
     static constexpr Phase ReviewDialog = match::ReviewDialog;
 
+    /// From the start of a deal to play (or the preview).
+    static constexpr double kReadyDelay = 1.5;
+    /// A banner's flight in, and out again.
+    static constexpr double kMessageSlide = 0.25;
+
     /// Tags of the button menus.
     static constexpr int kTagPassButton = 3;
     static constexpr int kTagHelpButton = 4;
@@ -69,6 +74,8 @@ public:
     void onReadyDone();
     void onFlipped();
     void startGame();
+    /// Who moves first in a match's round, a banner over the deal.
+    void showTurnOrder();
     void startNextTurn(bool change);
     void runPlayerTurnTableSelect(eng::Touch& touch);
     void runComTurn();

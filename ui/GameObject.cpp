@@ -51,7 +51,7 @@ void GameObject::sendAway(int tag, eng::Vec2 delta, double seconds, double wait)
         n->runAction(eng::sequence(move, eng::removeSelf()));
 }
 
-void GameObject::renderMessage(MessageKind message, int suit) {
+void GameObject::renderMessage(MessageKind message, int suit, double rest) {
     const int kind = static_cast<int>(message);
     if (kind < 0 || kind > 4) return;
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
@@ -87,7 +87,7 @@ void GameObject::renderMessage(MessageKind message, int suit) {
     }
     addChild(frame, 0, kTagMessage);
     frame->runAction(
-        eng::sequence(eng::easeOut(eng::moveBy(0.25, {w, 0}), kEaseRate), eng::delay(1.5),
+        eng::sequence(eng::easeOut(eng::moveBy(0.25, {w, 0}), kEaseRate), eng::delay(rest),
                       eng::easeIn(eng::moveBy(0.25, {w, 0}), kEaseRate), eng::removeSelf()));
 }
 

@@ -59,8 +59,11 @@ public:
 
     bool init() override;
 
-    /// A banner that flies in, rests and flies out; suit is used by the two suit banners.
-    void renderMessage(MessageKind kind, int suit);
+    /// How long a banner rests in the middle, unless its caller says otherwise.
+    static constexpr double kMessageRest = 1.5;
+    /// A banner that flies in (0.25 s), rests and flies out (0.25 s); suit is used by the two
+    /// suit banners.
+    void renderMessage(MessageKind kind, int suit, double rest = kMessageRest);
     /// The round outcome; suit is used by the two suit outcomes.
     void renderFinish(FinishKind kind, int suit);
     /// Takes the round outcome away.

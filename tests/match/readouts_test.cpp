@@ -177,6 +177,48 @@ TEST_P(Readout, ALostStageWithItsButtons) {
     EXPECT_TRUE(r.clashes().empty()) << joined(r.clashes());
 }
 
+TEST_P(Readout, TheTurnOrderBannerHidesNoCardThatTakesATouch) {
+    // Six lines, the fullest board, against the COM (the person leads the first round) and for
+    // two people in both seatings: the banner flies over the deal, and from the first frame a
+    // card may be touched until the first card is turned no banner meets a card.
+    struct Case {
+        int gameType;
+        bool f2f;
+    };
+    for (const Case c : {Case{1, false}, Case{2, false}, Case{2, true}}) {
+        SCOPED_TRACE(std::to_string(c.gameType) + (c.f2f ? " f2f" : ""));
+        matchtest::Setup s = onScreen(seen(c.gameType), GetParam());
+        s.ints[StoreKey::FieldType] = 2;
+        MatchDriver d(s);
+        if (c.gameType == 2) {
+            ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
+            ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 12));
+            ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, c.f2f ? 14 : 13));
+            ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15));
+            ASSERT_TRUE(d.waitForPhase(MainScene::Deal, 1.0));
+            d.advance(0.3);  // the prompt has gone
+        }
+        bool shownOnce = false;
+        int playFrames = 0;
+        for (int frame = 0; frame < 4 * 60; ++frame) {
+            d.frames(1);
+            eng::Node* banner = d.m().gameObject->getChildByTag(GameObject::kTagMessage);
+            shownOnce = shownOnce || banner;
+            const bool play = d.m().state().phase == MainScene::PlayerTurn && d.m().inputEnabled;
+            if (!play) continue;
+            ++playFrames;
+            if (!banner) continue;
+            for (const auto& cell : d.cells()) {
+                if (!cell.card || cell.state != 0) continue;
+                EXPECT_FALSE(overlap(sceneBox(*banner), sceneBox(*cell.card)))
+                    << "banner over card " << cell.gridIndex << " in play";
+            }
+        }
+        EXPECT_TRUE(shownOnce);
+        EXPECT_GT(playFrames, 60);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothScreens, Readout, ::testing::Values(1136.0f, 960.0f),
                          [](const auto& info) { return info.param > 960 ? "Tall" : "Short"; });
 

@@ -300,6 +300,8 @@ void MainScene::runStartOption(eng::Touch& touch) {
     }
     if (!start) return;
     optionLayer->putAwayFrame(OptionLayer::FrameTag::Options);
+    // The prompt goes with its screen, before the cards come.
+    if (gameObject) gameObject->putAwayMessage();
     inputEnabled = false;
     after(0.25, [this] {
         match_.setPhase(Deal);

@@ -91,6 +91,18 @@ void GameObject::renderMessage(MessageKind message, int suit, double rest) {
                       eng::easeIn(eng::moveBy(0.25, {w, 0}), kEaseRate), eng::removeSelf()));
 }
 
+void GameObject::putAwayMessage() {
+    const float w = eng::Director::getInstance().getVisibleSize().width;
+    for (const auto& c : getChildren()) {
+        if (c->getTag() != kTagMessage) continue;
+        c->setTag(-1);  // on its way out
+        c->stopAllActions();
+        c->runAction(eng::sequence(
+            eng::easeIn(eng::moveTo(0.25, {3 * w / 2, c->getPositionY()}), kEaseRate),
+            eng::removeSelf()));
+    }
+}
+
 void GameObject::renderFinish(FinishKind finish, int suit) {
     finishType = finish;
     const int kind = static_cast<int>(finish);

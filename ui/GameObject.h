@@ -64,6 +64,8 @@ public:
     /// A banner that flies in (0.25 s), rests and flies out (0.25 s); suit is used by the two
     /// suit banners.
     void renderMessage(MessageKind kind, int suit, double rest = kMessageRest);
+    /// Any banner still on show flies out now (the prompt of an option screen that is closing).
+    void putAwayMessage();
     /// The round outcome; suit is used by the two suit outcomes.
     void renderFinish(FinishKind kind, int suit);
     /// Takes the round outcome away.

@@ -48,6 +48,8 @@ public:
 
     /// Tags of the button menus.
     static constexpr int kTagPassButton = 3;
+    /// The skip button's size where the board leaves it room.
+    static constexpr float kPassButtonScale = 0.7f;
     static constexpr int kTagHelpButton = 4;
     static constexpr int kTagActionButton = 5;
 
@@ -97,6 +99,8 @@ public:
     // --- buttons, menus, tutorial, sound ---
     void setPassButton();
     void popUpPassButton(bool up);
+    /// The skip button's size, as a share of its own, that keeps it below the lowest card.
+    float passButtonFit() const;
     /// The skip button of the preview.
     void pushPassButton();
     void setActionButton();
@@ -161,6 +165,8 @@ public:
     int previewFlipsPending = 0;
     /// The preview was closed while some of its cards were still turning up.
     bool previewCloseWaiting = false;
+    /// How far the skip button rose, to go down by as much.
+    float passButtonTravel = 42.0f;
 
 private:
     // --- the parts of init ---

@@ -24,7 +24,9 @@ std::string clockText(int seconds) {
     return buf;
 }
 
+// The miss that ends a stage is one over its allowance: the count stops at the limit.
 std::string missText(int used, int limit) {
+    if (used > limit) used = limit;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d/%d", used, limit);
     return buf;

@@ -155,16 +155,23 @@ TEST_P(Readout, EveryBoardInPlay) {
 }
 
 TEST_P(Readout, ThePreviewWithItsSkipButton) {
-    // Stage 17 deals six lines and shows them all face up with the skip button. On the tall
-    // screen the button's top edge still reaches 4 points over the lowest line's lower edge.
+    // Stage 17 deals six lines and shows them all face up with the skip button, which keeps
+    // below the lowest line on both screens.
     MatchDriver d(onScreen(MatchDriver::stage(17), GetParam()));
     ASSERT_TRUE(d.openStage(17));
     d.advance(0.6);
     Readouts r(d);
     EXPECT_EQ(r.cards.size(), 26u);
     ASSERT_FALSE(r.buttons.empty());
-    const bool tall = GetParam() > 960;
-    EXPECT_TRUE(r.clashes(!tall).empty()) << joined(r.clashes(!tall));
+    EXPECT_TRUE(r.clashes().empty()) << joined(r.clashes());
+    // Skipped, it goes all the way down again.
+    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+    d.advance(0.3);
+    Readouts after(d);
+    for (const auto& b : after.buttons) {
+        if (b.what != "button " + std::to_string(MainScene::kTagPassButton)) continue;
+        EXPECT_LE(b.r.maxY(), 0.0f) << describe(b.r);
+    }
 }
 
 TEST_P(Readout, ALostStageWithItsButtons) {
@@ -172,6 +179,10 @@ TEST_P(Readout, ALostStageWithItsButtons) {
     ASSERT_TRUE(d.loseStageTwentyFive());
     d.advance(1.25);
     Readouts r(d);
+    // The losing miss is one over the allowance: the count stops at it.
+    EXPECT_NE(std::find_if(r.texts.begin(), r.texts.end(),
+                           [](const Box& b) { return b.what == "\"1/1\""; }),
+              r.texts.end());
     EXPECT_GE(r.buttons.size(), 2u);
     EXPECT_FALSE(r.cards.empty());
     EXPECT_TRUE(r.clashes().empty()) << joined(r.clashes());

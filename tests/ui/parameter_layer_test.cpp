@@ -331,6 +331,8 @@ TEST_F(ParameterLayerTest, LimitTexts) {
     const Case cases[] = {
         {20, 0, 7, {3}, "0/20", "3/20", "card/hand.png", 20},
         {8, 0, 1, {1, 2, 8}, "0/8", "8/8", "card/hand.png", 8},
+        {30, 0, 2, {30, 31}, "0/30", "30/30", "card/hand.png", 30},  // the losing miss
+        {1, 0, 25, {2}, "0/1", "1/1", "card/hand.png", 1},
         {180, 1, 12, {65}, "3:00", "1:05", "card/clock.png", 0},
         {90, 1, 30, {60, 0}, "1:30", "0:00", "card/clock.png", 0},
         {45, 1, 3, {9}, "0:45", "0:09", "card/clock.png", 0},

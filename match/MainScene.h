@@ -43,6 +43,8 @@ public:
 
     /// From the start of a deal to play (or the preview).
     static constexpr double kReadyDelay = 1.5;
+    /// From the end of play to the hint that a touch goes on.
+    static constexpr double kTouchHintDelay = 1.5;
     /// A banner's flight in, and out again.
     static constexpr double kMessageSlide = 0.25;
 

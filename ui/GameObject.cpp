@@ -141,8 +141,25 @@ void GameObject::renderFinish(FinishKind finish, int suit) {
     }
 }
 
+void GameObject::showTouchHint() {
+    if (getChildByTag(kTagTouchHint)) return;
+    const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    auto label = eng::Label::createWithSystemFont(kTouchHintText, assets::kLabelFont, 14);
+    if (!label) return;
+    // Under the outcome's pieces (and the last stage's strip), over the empty table.
+    label->setPosition(vs.width / 2, vs.height / 2 - 72);
+    label->setTextColor(eng::Color3B::white());
+    label->setOpacity(0);
+    addChild(label, 0, kTagTouchHint);
+    label->runAction(eng::fadeIn(0.25));
+}
+
 void GameObject::putAwayFinish() {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    if (eng::Node* hint = getChildByTag(kTagTouchHint)) {
+        hint->setTag(-1);
+        hint->runAction(eng::sequence(eng::fadeOut(0.25), eng::removeSelf()));
+    }
     if (finishType == FinishKind::ComWon || finishType == FinishKind::StageFailed) {
         // A lost round or a failed stage drops out of sight.
         const eng::Vec2 fall(0, -(vs.height / 2 + 128));

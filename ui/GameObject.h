@@ -48,6 +48,7 @@ public:
         kTagMessage = 7,  ///< message frame
         kTagFinishLeft = 20,
         kTagFinishRight = 21,
+        kTagTouchHint = 22,  ///< "touch for what comes next", under an outcome
         kTagReviewVeil = ReviewDialog::kTagVeil,  ///< dims the table behind the review dialog
         kTagReviewDialog = ReviewDialog::kTagDialog,
     };
@@ -68,8 +69,12 @@ public:
     void putAwayMessage();
     /// The round outcome; suit is used by the two suit outcomes.
     void renderFinish(FinishKind kind, int suit);
-    /// Takes the round outcome away.
+    /// Takes the round outcome away, and its hint.
     void putAwayFinish();
+    /// The hint under an outcome that a touch goes on from; fades in.
+    void showTouchHint();
+    /// The hint's text.
+    static constexpr const char* kTouchHintText = "タッチして次へ";
     /// The match outcome: 1 won, 0 lost, -1 draw against the COM, 11 last stage cleared.
     void renderResult(int kind);
     /// The outcome of a two-player match won by the player holding `suit`.

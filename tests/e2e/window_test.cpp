@@ -218,3 +218,54 @@ TEST_F(RealWindow, FrameHeightStillChoosesTheDesignArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs the program with a short script in an environment with no display: DISPLAY set to the
+// value given (unset when empty), no Wayland, no video driver asked for. Exit status and stderr.
+std::pair<int, std::string> runWithoutDisplay(const e2e::TempDir& dir, const std::string& display) {
+    const std::string script = dir.file("nodisplay.script"), errFile = dir.file("nodisplay.err");
+    {
+        std::ofstream out(script);
+        out << "wait 0.2\n";
+    }
+    std::vector<std::string> args = {e2e::tavroBinary(), "--script", script, "--store",
+                                     dir.file("store.txt")};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) { ::dup2(err, 2); }
+        if (display.empty()) {
+            ::unsetenv("DISPLAY");
+        } else {
+            ::setenv("DISPLAY", display.c_str(), 1);
+        }
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("SDL_VIDEODRIVER");
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        std::vector<char*> argv;
+        for (auto& a : args) { argv.push_back(a.data()); }
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0, code = -1;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) code = WEXITSTATUS(status);
+    std::string text;
+    for (const auto& l : e2e::readLines(errFile)) text += l + "\n";
+    return {code, text};
+}
+
+}  // namespace
+
+TEST(NoDisplay, WithoutADisplayOrWithADeadOneTheGameSaysSoAndExitsOne) {
+    for (const char* display : {"", ":77"}) {  // no DISPLAY; one no X server answers
+        SCOPED_TRACE(display);
+        e2e::TempDir dir;
+        const auto [code, err] = runWithoutDisplay(dir, display);
+        EXPECT_EQ(code, 1);
+        EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
+        EXPECT_NE(err.find("try --headless"), std::string::npos) << err;
+    }
+}

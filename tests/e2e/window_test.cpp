@@ -217,6 +217,26 @@ TEST_F(RealWindow, FrameHeightStillChoosesTheDesignArea) {
     }
 }
 
+TEST(RealWindowSmallDisplay, AFrameTallerThanTheDisplayOpensScaledDownToFitIt) {
+    const std::string xvfb = onPath("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh --test)";
+    VirtualDisplay display(xvfb, "1366x768x24");
+    ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+    e2e::TempDir dir;
+    const std::string shot = dir.file("small.png");
+    const WindowRun run = runInWindow(display.display(), dir, {"wait 0.3", "shot " + shot, "dump"},
+                                      {"--frame-height", "960"});
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    ASSERT_EQ(run.dumps.size(), 1u) << run.stderrText;
+    // Still the short design area the frame height chose, in a window the display holds.
+    EXPECT_EQ(run.dumps[0].at("design").at("height"), 480);
+    const auto [fw, fh] = pngSize(shot);
+    ASSERT_GT(fw, 0);
+    EXPECT_LE(fh, 768);
+    EXPECT_GE(fh, 600);
+    EXPECT_NEAR(static_cast<double>(fh) / fw, 480.0 / 320.0, 0.01);
+}
+
 }  // namespace
 
 namespace {

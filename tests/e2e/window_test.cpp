@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,10 +104,11 @@ struct WindowRun {
     std::string stderrText;
 };
 
-// Runs the program in a window on the display with the script's lines; its dumps come back.
-WindowRun runOnceInWindow(const std::string& display, const e2e::TempDir& dir,
-                          const std::vector<std::string>& lines,
-                          const std::vector<std::string>& extra) {
+// Runs the program with the script's lines, in the environment that `environment` (run in the
+// child) sets up for its display; its exit status, dumps and stderr come back.
+WindowRun runOnce(const e2e::TempDir& dir, const std::vector<std::string>& lines,
+                  const std::vector<std::string>& extra,
+                  const std::function<void()>& environment) {
     const std::string script = dir.file("window.script");
     {
         std::ofstream out(script);
@@ -122,8 +124,7 @@ WindowRun runOnceInWindow(const std::string& display, const e2e::TempDir& dir,
         const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out >= 0) { ::dup2(out, 1); }
         if (err >= 0) { ::dup2(err, 2); }
-        ::setenv("DISPLAY", display.c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        environment();
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         // The X11 and D-Bus client libraries keep allocations to the end of the process; the
         // leak checker of the sanitizer build would turn them into a failed exit.
@@ -144,6 +145,16 @@ WindowRun runOnceInWindow(const std::string& display, const e2e::TempDir& dir,
     }
     for (const auto& l : e2e::readLines(errFile)) { run.stderrText += l + "\n"; }
     return run;
+}
+
+// Runs the program in a window on the display with the script's lines; its dumps come back.
+WindowRun runOnceInWindow(const std::string& display, const e2e::TempDir& dir,
+                          const std::vector<std::string>& lines,
+                          const std::vector<std::string>& extra) {
+    return runOnce(dir, lines, extra, [&] {
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    });
 }
 
 // As runOnceInWindow; a fresh Xvfb now and then refuses the very first client on a loaded
@@ -239,53 +250,23 @@ TEST(RealWindowSmallDisplay, AFrameTallerThanTheDisplayOpensScaledDownToFitIt) {
 
 }  // namespace
 
-namespace {
-
-// Runs the program with a short script in an environment with no display: DISPLAY set to the
-// value given (unset when empty), no Wayland, no video driver asked for. Exit status and stderr.
-std::pair<int, std::string> runWithoutDisplay(const e2e::TempDir& dir, const std::string& display) {
-    const std::string script = dir.file("nodisplay.script"), errFile = dir.file("nodisplay.err");
-    {
-        std::ofstream out(script);
-        out << "wait 0.2\n";
-    }
-    std::vector<std::string> args = {e2e::tavroBinary(), "--script", script, "--store",
-                                     dir.file("store.txt")};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err >= 0) { ::dup2(err, 2); }
-        if (display.empty()) {
-            ::unsetenv("DISPLAY");
-        } else {
-            ::setenv("DISPLAY", display.c_str(), 1);
-        }
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("SDL_VIDEODRIVER");
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        std::vector<char*> argv;
-        for (auto& a : args) { argv.push_back(a.data()); }
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0, code = -1;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) code = WEXITSTATUS(status);
-    std::string text;
-    for (const auto& l : e2e::readLines(errFile)) text += l + "\n";
-    return {code, text};
-}
-
-}  // namespace
-
 TEST(NoDisplay, WithoutADisplayOrWithADeadOneTheGameSaysSoAndExitsOne) {
     for (const char* display : {"", ":77"}) {  // no DISPLAY; one no X server answers
         SCOPED_TRACE(display);
         e2e::TempDir dir;
-        const auto [code, err] = runWithoutDisplay(dir, display);
-        EXPECT_EQ(code, 1);
-        EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
-        EXPECT_NE(err.find("try --headless"), std::string::npos) << err;
+        // No Wayland either, and no video driver asked for.
+        const WindowRun run = runOnce(dir, {"wait 0.2"}, {}, [&] {
+            if (*display) {
+                ::setenv("DISPLAY", display, 1);
+            } else {
+                ::unsetenv("DISPLAY");
+            }
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::unsetenv("SDL_VIDEODRIVER");
+        });
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.stderrText.find("cannot open a window"), std::string::npos)
+            << run.stderrText;
+        EXPECT_NE(run.stderrText.find("try --headless"), std::string::npos) << run.stderrText;
     }
 }

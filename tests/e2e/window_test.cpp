@@ -124,8 +124,8 @@ WindowRun runOnce(const e2e::TempDir& dir, const std::vector<std::string>& lines
         const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out >= 0) { ::dup2(out, 1); }
         if (err >= 0) { ::dup2(err, 2); }
-        environment();
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        environment();
         // The X11 and D-Bus client libraries keep allocations to the end of the process; the
         // leak checker of the sanitizer build would turn them into a failed exit.
         ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
@@ -209,6 +209,19 @@ TEST_F(RealWindow, OnA1024PixelDisplayTheWindowIsTallAndLaunchesTheTallDesignAre
     const json& second = run.dumps[1];
     EXPECT_EQ(second.at("title").at("overlayState"), 1);
     EXPECT_GT(second.at("time").get<double>(), first.at("time").get<double>());
+}
+
+TEST_F(RealWindow, WithoutASoundCardAlsaKeepsOffTheTerminal) {
+    // ALSA on a machine with no card (as here) complains in lines of its own; they go to the
+    // debug log. With a card it says nothing, and neither does the terminal.
+    const std::string logFile = dir_.file("window.log");
+    const WindowRun run = runOnce(dir_, {"wait 0.5", "dump"}, {"--log", logFile}, [&] {
+        ::setenv("DISPLAY", display_->display().c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    });
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("ALSA lib"), std::string::npos) << run.stderrText;
 }
 
 TEST_F(RealWindow, FrameHeightStillChoosesTheDesignArea) {

@@ -17,29 +17,34 @@ namespace {
 constexpr const char* kDumpHelp = R"(
 Dump fields (one JSON object per `dump`):
   time, scene          simulated seconds; "title" or "main"
-  design               {"width","height"} of the design area (320 x 568; 320 x 480 for a
-                       frame height of 960 px and less given by --frame-height)
+  design               {"width","height"} of the design area (320 x 568; 320 x 480 for
+                       a frame height of 960 px and less given by --frame-height)
   inTransition         true while a scene slides in; animating: false after `background`
   listeners            {"touch","keyboard","custom"}: event listeners registered now
   audio                music and effect requests since the previous dump (headless only)
   music                the music playing now ("" for none; headless only)
   manager              {"bgType","isiOS","isJapanese","soundOn","gameType"}
-  store                every stored key that has a value (settingFlag, ComStrength, FieldType,
-                       FlipSpeed, SimpleCardType, tutorialFlag, ClearStage, StartUpCount, reviewDone)
-  title                on the title: overlayState (0 none, 1 settings, 2 how-to, 3 review),
-                       touchActive, soundButtonOn, menuEnabled, overlays (child tags open:
-                       11 settings, 12 how-to, 29 review), buttons [{image,x,y,scale,tag}]
-  in a match           gameType, phase (0 deal, 1 preview closing, 3 a person's turn, 4 the COM's
-                       turn, 5 end of a round or stage, 6 match result, 7 stage select or start
-                       options, 8 pause menu, 10 tutorial, 11 review request), currentPlayer, leadPlayer, stage, lineCount, isTwentySix,
-                       remain, missCount, missLimit, timeLeft, isTimeLimit, roundIndex,
-                       roundResults, roundCards, marks, faceToFace, inputEnabled, and cards
-                       [{glid,line,pos,id,state,faceUp,x,y}] (state 0 down, 1 up, -1 taken)
-  focus                the keyboard's focus ring: a face-down card's glid, a button's tag, or
-                       null while the ring is hidden (arrow keys show it)
-Playing in the window: the mouse is your finger, Escape or Backspace is the back key (the pause
-menu during a match), F11 toggles fullscreen. The arrow keys move a focus ring over the cards and
-buttons, Enter or Space presses what it is on.
+  store                every stored key that has a value (settingFlag, ComStrength,
+                       FieldType, FlipSpeed, SimpleCardType, tutorialFlag, ClearStage,
+                       StartUpCount, reviewDone)
+  title                on the title: overlayState (0 none, 1 settings, 2 how-to,
+                       3 review), touchActive, soundButtonOn, menuEnabled, overlays
+                       (child tags open: 11 settings, 12 how-to, 29 review),
+                       buttons [{image,x,y,scale,tag}]
+  in a match           gameType, phase (0 deal, 1 preview closing, 3 a person's turn,
+                       4 the COM's turn, 5 end of a round or stage, 6 match result,
+                       7 stage select or start options, 8 pause menu, 10 tutorial,
+                       11 review request), currentPlayer, leadPlayer, stage, lineCount,
+                       isTwentySix, remain, missCount, missLimit, timeLeft, isTimeLimit,
+                       roundIndex, roundResults, roundCards, marks, faceToFace,
+                       inputEnabled, and cards [{glid,line,pos,id,state,faceUp,x,y}]
+                       (state 0 down, 1 up, -1 taken)
+  focus                the keyboard's focus ring: a face-down card's glid, a button's
+                       tag, or null while the ring is hidden (arrow keys show it)
+Playing in the window: the mouse is your finger, Escape or Backspace is the back key
+(it closes what is open; the pause menu during a match), F11 toggles fullscreen. The
+arrow keys move a focus ring over the cards and buttons, Enter or Space presses what it
+is on.
 )";
 
 }  // namespace

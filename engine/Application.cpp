@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -707,7 +708,32 @@ void Application::windowSize(const LaunchOptions& opts, int& widthPt, int& heigh
     }
 }
 
+namespace {
+
+// With no display to reach (no DISPLAY, a dead X server) SDL falls back to a video driver that
+// shows nothing, and the game would run unseen. Such a driver counts only when it was asked for
+// by name.
+const char* screenlessDriver() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;  // the window's open says why
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return nullptr;
+    const std::string d = driver;
+    if (d != "offscreen" && d != "dummy") return nullptr;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && d == asked ? nullptr : driver;
+}
+
+}  // namespace
+
 bool Application::openWindow(const LaunchOptions& opts, Backends& b) {
+    if (const char* driver = screenlessDriver()) {
+        std::fprintf(stderr,
+                     "%s: cannot open a window (no display could be reached; SDL fell back to "
+                     "its \"%s\" driver, which shows nothing); try --headless\n",
+                     product_.name.c_str(), driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     int w = 0, h = 0;
     windowSize(opts, w, h);
     std::string choice = opts.renderer;

@@ -307,23 +307,31 @@ void FocusRing::move(KeyCode direction) {
     }
     refresh();
     if (current_ < 0) return;
-    const Vec2 from = centreOf(rects_[static_cast<size_t>(current_)]);
+    const Rect& here = rects_[static_cast<size_t>(current_)];
+    const Vec2 from = centreOf(here);
     int best = -1;
     float bestScore = std::numeric_limits<float>::max();
     for (size_t i = 0; i < rects_.size(); ++i) {
         if (static_cast<int>(i) == current_) continue;
-        const Vec2 d = centreOf(rects_[i]) - from;
-        float along = 0, across = 0;
+        const Rect& there = rects_[i];
+        const Vec2 d = centreOf(there) - from;
+        float along = 0, across = 0, gap = 0;
+        // How far apart the two boxes lie across the way pressed (0 when they share a line).
+        const float gapX = std::max({0.0f, there.minX() - here.maxX(), here.minX() - there.maxX()});
+        const float gapY = std::max({0.0f, there.minY() - here.maxY(), here.minY() - there.maxY()});
         switch (direction) {
-            case KeyCode::Left: along = -d.x, across = d.y; break;
-            case KeyCode::Right: along = d.x, across = d.y; break;
-            case KeyCode::Up: along = d.y, across = d.x; break;
-            case KeyCode::Down: along = -d.y, across = d.x; break;
+            case KeyCode::Left: along = -d.x, across = d.y, gap = gapY; break;
+            case KeyCode::Right: along = d.x, across = d.y, gap = gapY; break;
+            case KeyCode::Up: along = d.y, across = d.x, gap = gapX; break;
+            case KeyCode::Down: along = -d.y, across = d.x, gap = gapX; break;
             default: return;
         }
         if (along < 1.0f) continue;  // not that way
+        // That way means in line with the box or within 45 degrees of the key's direction: a
+        // button well below is not to the left, however near.
+        if (gap > 0 && std::fabs(across) > along) continue;
         // The next one in line beats a nearer one off to the side.
-        const float score = along + 2.0f * std::fabs(across);
+        const float score = along + 2.0f * gap;
         if (score < bestScore) {
             bestScore = score;
             best = static_cast<int>(i);

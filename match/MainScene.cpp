@@ -189,7 +189,9 @@ void MainScene::dealInitialCard() {
     eng::SpriteFrameCache::getInstance().decodeFrameAhead(Card::backFrameName(isSimpleCardType));
     schedule([this](float dt) { dealNextLine(dt); }, "dealCardOnSceduled", 0.15f,
              static_cast<unsigned>(state().lineCount > 0 ? state().lineCount : 1));
-    afterInPlay(1.5, [] { eng::EventDispatcher::getInstance().dispatchCustomEvent("READY_DONE"); });
+    showTurnOrder();
+    afterInPlay(kReadyDelay,
+                [] { eng::EventDispatcher::getInstance().dispatchCustomEvent("READY_DONE"); });
 }
 
 void MainScene::dealNextLine(float) {

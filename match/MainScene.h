@@ -41,8 +41,17 @@ public:
     static constexpr Phase Tutorial = match::Tutorial;
     static constexpr Phase ReviewDialog = match::ReviewDialog;
 
+    /// From the start of a deal to play (or the preview).
+    static constexpr double kReadyDelay = 1.5;
+    /// From the end of play to the hint that a touch goes on.
+    static constexpr double kTouchHintDelay = 1.5;
+    /// A banner's flight in, and out again.
+    static constexpr double kMessageSlide = 0.25;
+
     /// Tags of the button menus.
     static constexpr int kTagPassButton = 3;
+    /// The skip button's size where the board leaves it room.
+    static constexpr float kPassButtonScale = 0.7f;
     static constexpr int kTagHelpButton = 4;
     static constexpr int kTagActionButton = 5;
 
@@ -69,6 +78,8 @@ public:
     void onReadyDone();
     void onFlipped();
     void startGame();
+    /// Who moves first in a match's round, a banner over the deal.
+    void showTurnOrder();
     void startNextTurn(bool change);
     void runPlayerTurnTableSelect(eng::Touch& touch);
     void runComTurn();
@@ -90,6 +101,8 @@ public:
     // --- buttons, menus, tutorial, sound ---
     void setPassButton();
     void popUpPassButton(bool up);
+    /// The skip button's size, as a share of its own, that keeps it below the lowest card.
+    float passButtonFit() const;
     /// The skip button of the preview.
     void pushPassButton();
     void setActionButton();
@@ -109,6 +122,8 @@ public:
     bool showTutorial();
     void putAwayTutorial();
     void onKeyReleased(eng::KeyCode key);
+    /// The back key in the pause menu (and the how-to pages over it): both close, play resumes.
+    void backFromPause();
     void loadSE();
     void playSE(SoundEffect effect);
 
@@ -152,6 +167,8 @@ public:
     int previewFlipsPending = 0;
     /// The preview was closed while some of its cards were still turning up.
     bool previewCloseWaiting = false;
+    /// How far the skip button rose, to go down by as much.
+    float passButtonTravel = 42.0f;
 
 private:
     // --- the parts of init ---

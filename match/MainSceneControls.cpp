@@ -1,5 +1,7 @@
 // The controls beside the cards: the skip, action and help buttons, the pause menu and its how-to
 // pages, the back key, the option screen before the first deal, the tutorial and the effects.
+#include <algorithm>
+
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -7,6 +9,7 @@
 #include "engine/Sprite.h"
 #include "manager/GameManager.h"
 #include "match/MainScene.h"
+#include "match/MatchTable.h"
 #include "table/MemoryCardsDealer.h"
 #include "ui/GameObject.h"
 #include "ui/OptionLayer.h"
@@ -31,20 +34,42 @@ std::shared_ptr<eng::MenuItemImage> makeButton(const char* image, float scale, e
 void MainScene::setPassButton() {
     const float w = eng::Director::getInstance().getVisibleSize().width;
     auto menu = eng::Menu::create();
-    menu->addItem(makeButton("bt/button_v2.png", 0.7f,
+    menu->addItem(makeButton("bt/button_v2.png", kPassButtonScale,
                              eng::Vec2(w / 2, -static_cast<float>(buttonOffset)),
                              [this](eng::MenuItemImage*) { pushPassButton(); }));
     menu->setVisible(false);
     addChild(menu, kButtonZ, kTagPassButton);
 }
 
+float MainScene::passButtonFit() const {
+    auto* menu = getChildByTag(kTagPassButton);
+    if (!menu || menu->getChildren().empty() || !dealer) return 1.0f;
+    const eng::Node& item = *menu->getChildren().front();
+    float lowest = eng::Director::getInstance().getVisibleSize().height;
+    for (const match::CardCell& cell : match::boardCells(*dealer)) {
+        if (!cell.card || cell.state < 0 || !cell.card->getParent()) continue;
+        const eng::Rect box = cell.card->getBoundingBox();
+        lowest = std::min(lowest,
+                          cell.card->getParent()->convertToWorldSpace({box.minX(), box.minY()}).y);
+    }
+    // Where its top edge comes to rest at full size; a point is left below the lowest card.
+    const float top = static_cast<float>(buttonOffset) +
+                      item.getContentSize().height * kPassButtonScale / 2;
+    return std::clamp((lowest - 1.0f) / top, 0.5f, 1.0f);
+}
+
 void MainScene::popUpPassButton(bool up) {
     auto* menu = getChildByTag(kTagPassButton);
-    const float travel = 2.0f * static_cast<float>(buttonOffset);
     if (up) {
         if (buttonBarUp) return;
         buttonBarUp = true;
         buttonsArmed = true;
+        // On a board that reaches low the button is smaller and rests lower, clear of the cards.
+        const float fit = passButtonFit();
+        passButtonTravel = static_cast<float>(buttonOffset) * (1.0f + fit);
+        const float travel = passButtonTravel;
+        if (menu && !menu->getChildren().empty())
+            menu->getChildren().front()->setScale(kPassButtonScale * fit);
         if (menu) {
             menu->setVisible(true);
             menu->runAction(eng::sequence(
@@ -55,7 +80,8 @@ void MainScene::popUpPassButton(bool up) {
     if (!buttonBarUp) return;
     buttonBarUp = false;
     if (menu)
-        menu->runAction(eng::sequence(eng::easeIn(eng::moveBy(0.25, eng::Vec2(0, -travel)), 3.0f),
+        menu->runAction(eng::sequence(
+                            eng::easeIn(eng::moveBy(0.25, eng::Vec2(0, -passButtonTravel)), 3.0f),
                                       eng::hide()));
 }
 
@@ -213,20 +239,53 @@ void MainScene::runHowTo(eng::Touch& touch) {
 void MainScene::onKeyReleased(eng::KeyCode key) {
     eng::log("key_release_check");
     if (key != eng::KeyCode::Back) return;
-    if (state().phase == PlayerTurn) {
-        openPauseMenu();
-        return;
+    switch (state().phase) {
+        case PlayerTurn: openPauseMenu(); return;
+        case Pause: backFromPause(); return;
+        default: break;
     }
-    if (state().phase == OptionScreen) {
-        // The stage select and the start options have no button of their own to leave by: the
-        // back key returns to the title, as the pause menu's title button does. Not once the
-        // start has been chosen.
-        if (!inputEnabled) return;
-        inputEnabled = false;
-        GameManager::getInstance()->backToTitleScene();
-        return;
+    // Elsewhere the back key does what a touch or the screen's own way back would, and only
+    // when that would answer.
+    if (!inputEnabled) return;
+    switch (state().phase) {
+        case OptionScreen:
+            // The stage select and the start options have no button of their own to leave by:
+            // the back key returns to the title, as the pause menu's title button does. Not once
+            // the start has been chosen.
+            inputEnabled = false;
+            GameManager::getInstance()->backToTitleScene();
+            break;
+        case Finish:
+            // A stage lost waits on its retry and back buttons: the back button's way. Any
+            // other outcome is taken away as by a touch.
+            if (state().isStageMode && state().isStageCleared != 1) {
+                if (getChildByTag(kTagActionButton)) pushBackButton();
+            } else if (!finishTouched) {
+                leavePlayEnd();
+            }
+            break;
+        case MatchResult:
+            if (getChildByTag(kTagActionButton)) {
+                pushBackButton();
+            } else {
+                inputEnabled = false;
+                leaveMatchResult();
+            }
+            break;
+        case Tutorial: putAwayTutorial(); break;
+        case ReviewDialog:
+            // Later, and back to the title as after a touch on that button.
+            if (gameObject && gameObject->declineReviewDialog()) {
+                inputEnabled = false;
+                GameManager::getInstance()->backToTitleScene();
+            }
+            break;
+        default: break;  // the deal, the preview closing, the COM's turn
     }
-    if (state().phase != Pause || !optionLayer) return;
+}
+
+void MainScene::backFromPause() {
+    if (!optionLayer) return;
     if (howToOpen > 0) {
         optionLayer->putAwayFrame(OptionLayer::FrameTag::HowTo);
         optionLayer->putAwayFrame(OptionLayer::FrameTag::Pause);
@@ -267,6 +326,8 @@ void MainScene::runStartOption(eng::Touch& touch) {
     }
     if (!start) return;
     optionLayer->putAwayFrame(OptionLayer::FrameTag::Options);
+    // The prompt goes with its screen, before the cards come.
+    if (gameObject) gameObject->putAwayMessage();
     inputEnabled = false;
     after(0.25, [this] {
         match_.setPhase(Deal);

@@ -38,6 +38,12 @@ void MainScene::showPlayEnd() {
         showRoundEnd();
     }
     afterInPlay(0.5, [this] { inputEnabled = true; });
+    // Where a touch goes on (not a lost stage, which has its buttons), a moment later a hint
+    // says so.
+    if (state().isStageMode && state().isStageCleared != 1) return;
+    afterInPlay(kTouchHintDelay, [this] {
+        if (state().phase == Finish && !finishTouched && gameObject) gameObject->showTouchHint();
+    });
 }
 
 void MainScene::showStageEnd() {

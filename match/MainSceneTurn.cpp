@@ -102,17 +102,22 @@ void MainScene::startGame() {
         parameterLayer->renderParamData(1, state().marks[1], state().faceToFace);
         parameterLayer->renderFlag(state().currentPlayer, state().faceToFace);
     }
-    if (gameObject) {
-        const int mover = state().currentPlayer;
-        if (state().isVersusCom) {
-            if (mover == 0) gameObject->renderMessage(MessageKind::YouGoFirst, state().marks[0]);
-        } else if (mover == 1 && state().faceToFace) {
-            gameObject->renderMessage(MessageKind::SuitGoesFirstFar, state().marks[1]);
-        } else {
-            gameObject->renderMessage(MessageKind::SuitGoesFirst, state().marks[mover]);
-        }
-    }
     startNextTurn(false);
+}
+
+void MainScene::showTurnOrder() {
+    if (!gameObject || state().isStageMode) return;
+    // The banner comes with the deal and has gone when play starts, so that it never hides a
+    // card the mover may touch.
+    const double rest = kReadyDelay - 2 * kMessageSlide;
+    const int mover = state().leadPlayer;
+    if (state().isVersusCom) {
+        if (mover == 0) gameObject->renderMessage(MessageKind::YouGoFirst, state().marks[0], rest);
+    } else if (mover == 1 && state().faceToFace) {
+        gameObject->renderMessage(MessageKind::SuitGoesFirstFar, state().marks[1], rest);
+    } else {
+        gameObject->renderMessage(MessageKind::SuitGoesFirst, state().marks[mover], rest);
+    }
 }
 
 void MainScene::startNextTurn(bool change) {

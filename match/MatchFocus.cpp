@@ -13,17 +13,19 @@ namespace focus {
 
 namespace {
 
-// A card turned up hands the ring on to the nearest face-down card, never to a button.
+// A card taken hands the ring on to the nearest card left, never to a button.
 constexpr int kCardGroup = 1;
 
 void addMenu(std::vector<eng::FocusTarget>& out, MainScene& m, int tag) {
     eng::addMenuTargets(out, m.getChildByTag<eng::Menu>(tag));
 }
 
-void addFaceDownCards(std::vector<eng::FocusTarget>& out, MainScene& m) {
+// The cards still on the board: the face-down ones, and the one just turned up, so that the ring
+// stays where the player pressed and the next arrow counts from there.
+void addBoardCards(std::vector<eng::FocusTarget>& out, MainScene& m) {
     if (!m.dealer) return;
     for (const match::CardCell& cell : match::boardCells(*m.dealer))
-        if (cell.card && cell.state == 0) {
+        if (cell.card && cell.state >= 0) {
             out.push_back(eng::FocusTarget::of(cell.card, cell.gridIndex));
             out.back().group = kCardGroup;
         }
@@ -50,7 +52,7 @@ std::vector<eng::FocusTarget> matchTargets(MainScene& m) {
     switch (m.state().phase) {
         case MainScene::Deal: addMenu(out, m, MainScene::kTagPassButton); break;
         case MainScene::PlayerTurn:
-            addFaceDownCards(out, m);
+            addBoardCards(out, m);
             addMenu(out, m, MainScene::kTagHelpButton);
             break;
         case MainScene::Finish:

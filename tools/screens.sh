@@ -12,7 +12,14 @@ if [ $# -ne 2 ]; then
 fi
 build="$1"
 out="$2"
-cmake --build "$build" --target assets test_ui test_match -j"$(nproc)"
+# The picture suites are tests: a build configured without them (tools/play.sh's) has no such
+# targets.
+if ! cmake --build "$build" --target help 2>/dev/null | grep -q 'test_ui'; then
+  echo "$0: $build has no test programs; give it a test build, such as the one tools/test.sh" \
+       "makes (cmake -S . -B build-test -DTAVRO_BUILD_TESTS=ON)" >&2
+  exit 2
+fi
+cmake --build "$build" --target assets test_ui test_match -j"${TAVRO_JOBS:-$(nproc)}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

@@ -51,7 +51,7 @@ void GameObject::sendAway(int tag, eng::Vec2 delta, double seconds, double wait)
         n->runAction(eng::sequence(move, eng::removeSelf()));
 }
 
-void GameObject::renderMessage(MessageKind message, int suit) {
+void GameObject::renderMessage(MessageKind message, int suit, double rest) {
     const int kind = static_cast<int>(message);
     if (kind < 0 || kind > 4) return;
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
@@ -87,8 +87,20 @@ void GameObject::renderMessage(MessageKind message, int suit) {
     }
     addChild(frame, 0, kTagMessage);
     frame->runAction(
-        eng::sequence(eng::easeOut(eng::moveBy(0.25, {w, 0}), kEaseRate), eng::delay(1.5),
+        eng::sequence(eng::easeOut(eng::moveBy(0.25, {w, 0}), kEaseRate), eng::delay(rest),
                       eng::easeIn(eng::moveBy(0.25, {w, 0}), kEaseRate), eng::removeSelf()));
+}
+
+void GameObject::putAwayMessage() {
+    const float w = eng::Director::getInstance().getVisibleSize().width;
+    for (const auto& c : getChildren()) {
+        if (c->getTag() != kTagMessage) continue;
+        c->setTag(-1);  // on its way out
+        c->stopAllActions();
+        c->runAction(eng::sequence(
+            eng::easeIn(eng::moveTo(0.25, {3 * w / 2, c->getPositionY()}), kEaseRate),
+            eng::removeSelf()));
+    }
 }
 
 void GameObject::renderFinish(FinishKind finish, int suit) {
@@ -129,8 +141,25 @@ void GameObject::renderFinish(FinishKind finish, int suit) {
     }
 }
 
+void GameObject::showTouchHint() {
+    if (getChildByTag(kTagTouchHint)) return;
+    const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    auto label = eng::Label::createWithSystemFont(kTouchHintText, assets::kLabelFont, 14);
+    if (!label) return;
+    // Under the outcome's pieces (and the last stage's strip), over the empty table.
+    label->setPosition(vs.width / 2, vs.height / 2 - 72);
+    label->setTextColor(eng::Color3B::white());
+    label->setOpacity(0);
+    addChild(label, 0, kTagTouchHint);
+    label->runAction(eng::fadeIn(0.25));
+}
+
 void GameObject::putAwayFinish() {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    if (eng::Node* hint = getChildByTag(kTagTouchHint)) {
+        hint->setTag(-1);
+        hint->runAction(eng::sequence(eng::fadeOut(0.25), eng::removeSelf()));
+    }
     if (finishType == FinishKind::ComWon || finishType == FinishKind::StageFailed) {
         // A lost round or a failed stage drops out of sight.
         const eng::Vec2 fall(0, -(vs.height / 2 + 128));

@@ -48,6 +48,7 @@ public:
         kTagMessage = 7,  ///< message frame
         kTagFinishLeft = 20,
         kTagFinishRight = 21,
+        kTagTouchHint = 22,  ///< "touch for what comes next", under an outcome
         kTagReviewVeil = ReviewDialog::kTagVeil,  ///< dims the table behind the review dialog
         kTagReviewDialog = ReviewDialog::kTagDialog,
     };
@@ -59,12 +60,21 @@ public:
 
     bool init() override;
 
-    /// A banner that flies in, rests and flies out; suit is used by the two suit banners.
-    void renderMessage(MessageKind kind, int suit);
+    /// How long a banner rests in the middle, unless its caller says otherwise.
+    static constexpr double kMessageRest = 1.5;
+    /// A banner that flies in (0.25 s), rests and flies out (0.25 s); suit is used by the two
+    /// suit banners.
+    void renderMessage(MessageKind kind, int suit, double rest = kMessageRest);
+    /// Any banner still on show flies out now (the prompt of an option screen that is closing).
+    void putAwayMessage();
     /// The round outcome; suit is used by the two suit outcomes.
     void renderFinish(FinishKind kind, int suit);
-    /// Takes the round outcome away.
+    /// Takes the round outcome away, and its hint.
     void putAwayFinish();
+    /// The hint under an outcome that a touch goes on from; fades in.
+    void showTouchHint();
+    /// The hint's text.
+    static constexpr const char* kTouchHintText = "タッチして次へ";
     /// The match outcome: 1 won, 0 lost, -1 draw against the COM, 11 last stage cleared.
     void renderResult(int kind);
     /// The outcome of a two-player match won by the player holding `suit`.
@@ -83,6 +93,8 @@ public:
     ReviewAnswer runReviewDialog(eng::Touch& touch) { return review.answer(touch.getLocation()); }
     /// True while the dialog is still growing in: it answers no touches yet.
     bool isReviewDialogArriving() const { return review.isArriving(); }
+    /// The back key on the review dialog: its later button. True when it closed the dialog.
+    bool declineReviewDialog() { return review.decline(); }
 
     char getResultType() const { return resultType; }
     FinishKind getFinishType() const { return finishType; }

@@ -24,7 +24,9 @@ std::string clockText(int seconds) {
     return buf;
 }
 
+// The miss that ends a stage is one over its allowance: the count stops at the limit.
 std::string missText(int used, int limit) {
+    if (used > limit) used = limit;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d/%d", used, limit);
     return buf;
@@ -94,15 +96,22 @@ bool ParameterLayer::updateGainCardData(char player, char count, bool total) {
     return true;
 }
 
+float ParameterLayer::winStarX(char player, char starIndex) const {
+    const float w = eng::Director::getInstance().getVisibleSize().width;
+    // The stars stand in the gap between the panels, between the two spots where the turn flag
+    // rests: each player's on its own half, from its own side in, a point apart, so that they
+    // can be counted and are seen to be whose.
+    const float flagHalf = kFlagPicturePoints * flagScale() / 2 + 1;  // a point off the flag
+    const float left = w / 2 - 44 + flagHalf, right = w / 2 + 36 - flagHalf;
+    const float step = kStarPoints + 1;
+    return player == 0 ? left + kStarPoints / 2 + starIndex * step
+                       : right - kStarPoints / 2 - starIndex * step;
+}
+
 bool ParameterLayer::updateWinData(char player, char starIndex, bool faceToFace) {
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
-    const float w = vs.width, h = vs.height, m = margin();
-    // The panels fill the edges of the row, so the stars stand in the gap between them, each
-    // player's beside the spot where that player's turn flag rests; the second star stands 6
-    // points further in. The gap is centred 4 points left of the middle, as the flag spots are.
-    const float mid = w / 2 - 4;
-    const float d = starIndex == 1 ? 12.0f : 18.0f;
-    const float x = player == 0 ? mid - d : mid + d;
+    const float h = vs.height, m = margin();
+    const float x = winStarX(player, starIndex);
     auto star = eng::Sprite::create("card/clear_star.png");
     if (!star) return false;
     if (player == 1 && faceToFace) {
@@ -114,7 +123,9 @@ bool ParameterLayer::updateWinData(char player, char starIndex, bool faceToFace)
     star->setOpacity(0);
     star->setScale(1.0f);
     addChild(star);
-    star->runAction(eng::spawn(eng::fadeIn(0.2), eng::rotateBy(0.2, 360), eng::scaleTo(0.2, 0.4f)));
+    const float scale = kStarPoints / kStarPicturePoints;
+    star->runAction(
+        eng::spawn(eng::fadeIn(0.2), eng::rotateBy(0.2, 360), eng::scaleTo(0.2, scale)));
     return true;
 }
 
@@ -146,7 +157,7 @@ void ParameterLayer::renderFlag(char leadPlayer, bool faceToFace) {
         a = {{w / 2 - 44, h - m}, false};
         b = {{w / 2 + 44, -m}, true};
     }
-    const float scale = isShortSize ? 0.25f : 0.4f;
+    const float scale = flagScale();
     for (auto [place, tag] : {std::pair{a, int(kTagFlagA)}, std::pair{b, int(kTagFlagB)}}) {
         auto flag = eng::Sprite::create(kFlagFile);
         if (!flag) continue;

@@ -61,6 +61,15 @@ public:
 
     /// Edge margin: 16 points, 12 on the short screen; also the size of the panels' text.
     float margin() const { return marginFor(isShortSize); }
+    /// The turn flag's size, as a share of its picture.
+    float flagScale() const { return isShortSize ? 0.25f : 0.4f; }
+    /// Where a player's win star stands across the row (the first is index 0).
+    float winStarX(char player, char starIndex) const;
+    /// The width of a win star, and of its picture, in points.
+    static constexpr float kStarPoints = 12.0f;
+    static constexpr float kStarPicturePoints = 64.0f;
+    /// The width of the flag's picture in points.
+    static constexpr float kFlagPicturePoints = 64.0f;
     static float marginFor(bool shortSize) { return shortSize ? 12.0f : 16.0f; }
 
 protected:

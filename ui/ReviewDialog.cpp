@@ -62,13 +62,16 @@ ReviewAnswer ReviewDialog::answer(eng::Vec2 point) {
         eng::log("in_dialog_area");
         return ReviewAnswer::None;
     }
-    if (point.x > vs.width / 2) {
-        eng::log("dialog_button_after");
-        close();
-        return ReviewAnswer::Later;
-    }
+    if (point.x > vs.width / 2) return decline() ? ReviewAnswer::Later : ReviewAnswer::None;
     eng::log("dialog_button_jump_to_review");
     close();
     GameManager::getInstance()->jumpToReview();
     return ReviewAnswer::Review;
+}
+
+bool ReviewDialog::decline() {
+    if (!openDialog() || isArriving()) return false;
+    eng::log("dialog_button_after");
+    close();
+    return true;
 }

@@ -31,6 +31,9 @@ public:
     /// A touch at the scene point: logs where it fell, and on a button closes the dialog (for
     /// review it also records the review and asks the host for the store page).
     ReviewAnswer answer(eng::Vec2 point);
+    /// The back key: the same as the later button, once the dialog is full size. True when it
+    /// closed the dialog.
+    bool decline();
 
     /// The dialog that is open and not yet closing, or nullptr.
     eng::Node* openDialog() const;

@@ -30,8 +30,8 @@ void StageSelect::open(int clearStage) {
             place(frame, "card/stage_rock.png", p, 0.5f, -1);
             continue;
         }
-        // The star goes on first so that the number stays readable above it.
-        if (i < clearStage) place(frame, "card/clear_star.png", {p.x, p.y - 18}, 0.4f, -1);
+        if (i < clearStage)
+            place(frame, "card/clear_star.png", {p.x, p.y - StageSelect::kStarDrop}, 0.3f, -1);
         if (auto label =
                 eng::Label::createWithSystemFont(std::to_string(n), assets::kLabelFont, 20)) {
             label->setPosition(p);

@@ -10,6 +10,10 @@ class StageSelect {
 public:
     explicit StageSelect(OptionLayer& layer) : layer_(layer) {}
 
+    /// How far below its icon's centre a cleared stage's star sits, in points: under the number,
+    /// clear of it.
+    static constexpr float kStarDrop = 25;
+
     /// The 30 stages; those above clearStage + 1 are locked, those up to clearStage starred.
     void open(int clearStage);
     /// The stage 1-30 under a touch on the screen at rest, or 0 (none, or locked by the stored

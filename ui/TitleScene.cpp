@@ -38,6 +38,11 @@ bool TitleScene::init() {
     auto listener = std::make_shared<eng::TouchListener>();
     listener->onTouchBegan = [this](eng::Touch& t) { return onTouchBegan(t); };
     eng::EventDispatcher::getInstance().addTouchListener(listener, this);
+    auto keys = std::make_shared<eng::KeyboardListener>();
+    keys->onKeyReleased = [this](eng::KeyCode k) {
+        if (k == eng::KeyCode::Back) onBackKey();
+    };
+    eng::EventDispatcher::getInstance().addKeyboardListener(keys, this);
 
     overlayState = kOverlayNone;
     touchActive = true;
@@ -242,4 +247,25 @@ bool TitleScene::onTouchBegan(eng::Touch& touch) {
         default: break;
     }
     return true;
+}
+
+void TitleScene::onBackKey() {
+    if (closingTag != 0) return;
+    // Like the close controls, only once the screen has come to rest.
+    auto ready = [this](int tag, OptionLayer::FrameTag frame) {
+        auto* layer = getChildByTag<OptionLayer>(tag);
+        return layer && layer->isFrameReady(frame);
+    };
+    switch (overlayState) {
+        case kOverlaySetting:
+            if (ready(kTagSettingLayer, OptionLayer::FrameTag::Settings)) closeSettings();
+            break;
+        case kOverlayHowTo:
+            if (ready(kTagHowToLayer, OptionLayer::FrameTag::HowTo)) closeHowTo();
+            break;
+        case kOverlayReview:
+            if (review.decline()) closeReviewOverlay();
+            break;
+        default: break;
+    }
 }

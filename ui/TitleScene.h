@@ -49,6 +49,9 @@ public:
     void onEnterTransitionDidFinish() override;
 
     bool onTouchBegan(eng::Touch& touch);
+    /// The back key closes what is open over the menu, as its close control or later button
+    /// would; on the menu itself it does nothing.
+    void onBackKey();
 
     /// Builds the menu of six buttons for the background type.
     void addMenu();

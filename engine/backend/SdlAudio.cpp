@@ -17,6 +17,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
+#endif
+
 #include "engine/Audio.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -315,7 +322,33 @@ constexpr int kMixFrames = 4096;
 constexpr int kMixFrames = 1024;
 #endif
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// ALSA's own complaints (a machine with no sound card prints eight lines at every start) go to
+// the debug log, not to the player's terminal.
+void alsaToLog(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    log("alsa:%s:%d:(%s) %s%s%s", file ? file : "", line, function ? function : "", text,
+        err ? ": " : "", err ? std::to_string(err).c_str() : "");
+}
+
+// The same library SDL loads: its handler is one for the whole process.
+void quietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return;
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+    if (set) set(&alsaToLog);
+}
+#endif
+
 std::unique_ptr<AudioBackend> openSdlAudio(std::string& error) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    quietAlsa();
+#endif
 #ifndef __EMSCRIPTEN__
     if (!mixer().error.empty()) {
         error = mixer().error;

@@ -233,6 +233,9 @@ int SdlWindow::loop(Application& app, double seconds) {
 
 }  // namespace
 
+// The narrowest a window may be dragged to: the design width at a pixel a point.
+constexpr int kMinWindowWidth = 320;
+
 void WindowBackend::defaultWindowSize(Size design, int& widthPt, int& heightPt) {
     float scale = 2.0f;
     SDL_Rect usable{};
@@ -255,6 +258,15 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const char* title, int widthP
     }
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // A size asked for (a frame height) that the display cannot hold is scaled down to fit it,
+    // in the same proportions, so that no part of the table opens off screen.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        const float fit = std::min({1.0f, static_cast<float>(usable.w) / widthPt,
+                                    static_cast<float>(usable.h) / heightPt});
+        widthPt = static_cast<int>(widthPt * fit);
+        heightPt = static_cast<int>(heightPt * fit);
+    }
     SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPt,
                                      heightPt, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w) {
@@ -262,6 +274,9 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const char* title, int widthP
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // Smaller than a point a pixel, the table's numbers cannot be read.
+    const int minW = std::min(kMinWindowWidth, widthPt);
+    SDL_SetWindowMinimumSize(w, minW, minW * heightPt / std::max(widthPt, 1));
     auto win = std::make_unique<SdlWindow>(w);
     if (!win->ok()) return nullptr;
     return win;

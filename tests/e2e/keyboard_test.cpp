@@ -38,13 +38,14 @@ public:
         return order;
     }
 
-    // The face-down card under the ring and the card of the cell, from a dump (null if absent).
+    // The card under the ring (face down, or the one just turned) and the card of the cell, from
+    // a dump (null if absent).
     static std::pair<const json*, const json*> ringAndTarget(const json& d, int gridIndex) {
         const json& f = d.at("focus");
         const json* from = nullptr;
         const json* to = nullptr;
         for (const auto& c : d.at("cards")) {
-            if (c.value("glid", -2) == f.get<int>() && c.value("state", 1) == 0) from = &c;
+            if (c.value("glid", -2) == f.get<int>() && c.value("state", -1) >= 0) from = &c;
             if (c.value("glid", -2) == gridIndex) to = &c;
         }
         return {from, to};
@@ -179,6 +180,51 @@ TEST_P(Keyboard, AMatchAgainstTheComIsPlayedToItsResultAndBackToTheTitleWithKeys
     EXPECT_EQ(k.session.finish(), 0);
 }
 
+TEST_P(Keyboard, ArrowsGoToTheNearestTargetThatWayAndTheRingStaysOnTheCardJustTurned) {
+    Keys k(tmp, GetParam());
+    k.session.wait(1);
+    k.key("down");
+    k.key("down");
+    ASSERT_EQ(k.focus(), 21);  // COM
+    k.key("left");             // nothing lies to the left: the settings button is well below
+    EXPECT_EQ(k.focus(), 21);
+    k.key("down");
+    k.key("down");
+    ASSERT_EQ(k.focus(), 23);  // settings
+    k.key("enter");
+    k.session.wait(0.6);
+    ASSERT_EQ(k.dump().at("title").value("overlayState", -1), 1);
+    ASSERT_EQ(k.focus(), 20);  // the first strength
+    k.key("down");
+    k.key("right");
+    ASSERT_EQ(k.focus(), 5);  // 20 cards
+    k.key("down");            // the card faces' row, not the speeds below it
+    EXPECT_TRUE(k.focus() == 7 || k.focus() == 8) << k.last.dump();
+    k.key("down");
+    EXPECT_GE(k.focus().get<int>(), 9);  // the speeds
+    k.session.send("key back");
+    k.session.wait(0.6);
+
+    // Stage 1, past its tutorial: the ring stays on a card pressed.
+    // To the stage button: up from the buttons below it, down from the how-to button above.
+    for (int i = 0; i < 5 && k.focus() != 20; ++i) k.key(k.focus() == 24 ? "down" : "up");
+    ASSERT_EQ(k.focus(), 20);
+    k.key("enter");
+    k.session.wait(1.5);
+    k.key("enter");
+    k.session.wait(2.5);
+    json d = k.dump();
+    ASSERT_EQ(d.value("phase", -1), 3);
+    k.key("right");
+    const int pressed = k.focus().get<int>();
+    k.key("enter");
+    d = k.dump();
+    EXPECT_EQ(d.at("focus"), pressed);
+    for (const auto& c : d.at("cards"))
+        if (c.value("glid", -2) == pressed) { EXPECT_EQ(c.value("state", 0), 1); }  // turned
+    EXPECT_EQ(k.session.finish(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDesignAreas, Keyboard, ::testing::Values(1136, 960),
                          [](const auto& info) { return "height" + std::to_string(info.param); });
 
@@ -204,9 +250,9 @@ TEST(KeyboardTitle, ATouchHidesTheRingAndActsAsItAlwaysDoes) {
     k.key("enter");
     d = k.dump();
     EXPECT_EQ(d.at("store").value("ComStrength", -1), 2);
-    // The close cross sits at the top right of the frame.
-    for (int i = 0; i < 4; ++i) k.key("up");
+    // The close cross sits at the top right of the frame, above the last strength.
     for (int i = 0; i < 4; ++i) k.key("right");
+    for (int i = 0; i < 4; ++i) k.key("up");
     EXPECT_EQ(k.focus(), 1);
     k.key("enter");
     k.session.wait(0.6);

@@ -50,7 +50,7 @@ TEST_F(SceneChangeTest, BackToTheTitleSlidesInFromTheLeftAndLeavesNoListenerOfTh
     engine_->audio().calls.clear();
     GameManager::getInstance()->backToTitleScene();
     EXPECT_EQ(eng::EventDispatcher::getInstance().customListenerCount(), 0u);
-    EXPECT_EQ(eng::EventDispatcher::getInstance().keyboardListenerCount(), 0u);
+    EXPECT_EQ(eng::EventDispatcher::getInstance().keyboardListenerCount(), 1u);  // the title's
     const auto& calls = engine_->audio().calls;
     EXPECT_NE(std::find(calls.begin(), calls.end(), "effect_unload audio/SE_throw.wav"),
               calls.end());

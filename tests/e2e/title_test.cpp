@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "e2e/Player.h"
@@ -320,6 +321,13 @@ TEST_F(Title, HelpAndVersionAreAnswered) {
           "--help", "--version", "wait", "tap", "key back", "shot", "dump", "background",
           "foreground", "listeners", "store", "phase"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
+    }
+    // It reads in a terminal of 90 columns.
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        size_t columns = 0;  // characters, not bytes
+        for (unsigned char c : line) columns += (c & 0xC0) != 0x80;
+        EXPECT_LE(columns, 90u) << line;
     }
     ASSERT_EQ(std::system((tavroBinary() + " --version > " + out + " 2>&1").c_str()), 0);
     std::ifstream v(out);

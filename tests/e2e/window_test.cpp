@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,10 +104,11 @@ struct WindowRun {
     std::string stderrText;
 };
 
-// Runs the program in a window on the display with the script's lines; its dumps come back.
-WindowRun runOnceInWindow(const std::string& display, const e2e::TempDir& dir,
-                          const std::vector<std::string>& lines,
-                          const std::vector<std::string>& extra) {
+// Runs the program with the script's lines, in the environment that `environment` (run in the
+// child) sets up for its display; its exit status, dumps and stderr come back.
+WindowRun runOnce(const e2e::TempDir& dir, const std::vector<std::string>& lines,
+                  const std::vector<std::string>& extra,
+                  const std::function<void()>& environment) {
     const std::string script = dir.file("window.script");
     {
         std::ofstream out(script);
@@ -122,9 +124,8 @@ WindowRun runOnceInWindow(const std::string& display, const e2e::TempDir& dir,
         const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out >= 0) { ::dup2(out, 1); }
         if (err >= 0) { ::dup2(err, 2); }
-        ::setenv("DISPLAY", display.c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        environment();
         // The X11 and D-Bus client libraries keep allocations to the end of the process; the
         // leak checker of the sanitizer build would turn them into a failed exit.
         ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
@@ -144,6 +145,16 @@ WindowRun runOnceInWindow(const std::string& display, const e2e::TempDir& dir,
     }
     for (const auto& l : e2e::readLines(errFile)) { run.stderrText += l + "\n"; }
     return run;
+}
+
+// Runs the program in a window on the display with the script's lines; its dumps come back.
+WindowRun runOnceInWindow(const std::string& display, const e2e::TempDir& dir,
+                          const std::vector<std::string>& lines,
+                          const std::vector<std::string>& extra) {
+    return runOnce(dir, lines, extra, [&] {
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    });
 }
 
 // As runOnceInWindow; a fresh Xvfb now and then refuses the very first client on a loaded
@@ -200,6 +211,19 @@ TEST_F(RealWindow, OnA1024PixelDisplayTheWindowIsTallAndLaunchesTheTallDesignAre
     EXPECT_GT(second.at("time").get<double>(), first.at("time").get<double>());
 }
 
+TEST_F(RealWindow, WithoutASoundCardAlsaKeepsOffTheTerminal) {
+    // ALSA on a machine with no card (as here) complains in lines of its own; they go to the
+    // debug log. With a card it says nothing, and neither does the terminal.
+    const std::string logFile = dir_.file("window.log");
+    const WindowRun run = runOnce(dir_, {"wait 0.5", "dump"}, {"--log", logFile}, [&] {
+        ::setenv("DISPLAY", display_->display().c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    });
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("ALSA lib"), std::string::npos) << run.stderrText;
+}
+
 TEST_F(RealWindow, FrameHeightStillChoosesTheDesignArea) {
     const struct {
         int frameHeight;
@@ -217,4 +241,45 @@ TEST_F(RealWindow, FrameHeightStillChoosesTheDesignArea) {
     }
 }
 
+TEST(RealWindowSmallDisplay, AFrameTallerThanTheDisplayOpensScaledDownToFitIt) {
+    const std::string xvfb = onPath("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh --test)";
+    VirtualDisplay display(xvfb, "1366x768x24");
+    ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+    e2e::TempDir dir;
+    const std::string shot = dir.file("small.png");
+    const WindowRun run = runInWindow(display.display(), dir, {"wait 0.3", "shot " + shot, "dump"},
+                                      {"--frame-height", "960"});
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    ASSERT_EQ(run.dumps.size(), 1u) << run.stderrText;
+    // Still the short design area the frame height chose, in a window the display holds.
+    EXPECT_EQ(run.dumps[0].at("design").at("height"), 480);
+    const auto [fw, fh] = pngSize(shot);
+    ASSERT_GT(fw, 0);
+    EXPECT_LE(fh, 768);
+    EXPECT_GE(fh, 600);
+    EXPECT_NEAR(static_cast<double>(fh) / fw, 480.0 / 320.0, 0.01);
+}
+
 }  // namespace
+
+TEST(NoDisplay, WithoutADisplayOrWithADeadOneTheGameSaysSoAndExitsOne) {
+    for (const char* display : {"", ":77"}) {  // no DISPLAY; one no X server answers
+        SCOPED_TRACE(display);
+        e2e::TempDir dir;
+        // No Wayland either, and no video driver asked for.
+        const WindowRun run = runOnce(dir, {"wait 0.2"}, {}, [&] {
+            if (*display) {
+                ::setenv("DISPLAY", display, 1);
+            } else {
+                ::unsetenv("DISPLAY");
+            }
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::unsetenv("SDL_VIDEODRIVER");
+        });
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.stderrText.find("cannot open a window"), std::string::npos)
+            << run.stderrText;
+        EXPECT_NE(run.stderrText.find("try --headless"), std::string::npos) << run.stderrText;
+    }
+}

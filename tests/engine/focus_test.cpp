@@ -104,13 +104,41 @@ TEST_F(FocusTest, TheFirstArrowShowsTheRingOnTheFirstTargetAndTheNextOnesMoveIt)
 
 TEST_F(FocusTest, TheNextInLineBeatsANearerOneOffToTheSide) {
     box(100, 100, 1);
-    box(140, 160, 2);  // near, but up and to the right
+    box(180, 160, 2);  // near, but up and to the right
     box(220, 100, 3);  // in line, farther
     engine->key(KeyCode::Down);
     engine->key(KeyCode::Right);
     EXPECT_EQ(focus(), 3);
     engine->key(KeyCode::Up);
     EXPECT_EQ(focus(), 2);
+}
+
+TEST_F(FocusTest, ATargetMoreToTheSideThanThatWayIsNotThatWay) {
+    // A wide button and a small one well below and to its left: Left finds nothing, Down the
+    // small one, which shares the wide one's columns.
+    box(160, 213, 1)->setContentSize({220, 44});
+    box(90, 106, 2)->setContentSize({126, 36});
+    engine->key(KeyCode::Down);
+    ASSERT_EQ(focus(), 1);
+    engine->key(KeyCode::Left);
+    EXPECT_EQ(focus(), 1);
+    engine->key(KeyCode::Down);
+    EXPECT_EQ(focus(), 2);
+}
+
+TEST_F(FocusTest, ARowOfTwoBelowARowOfThreeIsTheNextLineDown) {
+    // A middle button, two wider ones half a button to each side one line below, and one right
+    // under it two lines below: Down goes one line.
+    box(144, 300, 1)->setContentSize({72, 39});
+    box(96, 219, 2)->setContentSize({87, 39});
+    box(192, 219, 3)->setContentSize({87, 39});
+    box(144, 138, 4)->setContentSize({72, 39});
+    engine->key(KeyCode::Down);
+    ASSERT_EQ(focus(), 1);
+    engine->key(KeyCode::Down);
+    EXPECT_EQ(focus(), 2);
+    engine->key(KeyCode::Down);
+    EXPECT_EQ(focus(), 4);
 }
 
 TEST_F(FocusTest, EnterAndSpacePressWithATouchAtTheTargetsCentreAndTheRingStays) {

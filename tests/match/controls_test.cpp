@@ -134,8 +134,9 @@ TEST(PauseMenu, TheClockStandsStillWhileTheMenuIsOpen) {
     EXPECT_LE(d.m().state().timeLeft, 55);
 }
 
-// The back key in each phase: a person's turn and the pause menu react, and the option screens
-// before a deal return to the title.
+// The back key in each phase: a person's turn and the pause menu react, the option screens
+// before a deal and the results with a way back return to the title, and a tutorial or an
+// outcome that goes on at a touch goes on. During the deal and the COM's turn it does nothing.
 struct BackKeyCase {
     const char* name;
     int gameType;
@@ -144,12 +145,13 @@ struct BackKeyCase {
     bool opensPause;
     bool closesPause;
     bool toTitle = false;
+    std::function<void(MatchDriver&)> goesOn = nullptr;  ///< checks what follows, when set
 };
 void PrintTo(const BackKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class BackKey : public ::testing::TestWithParam<BackKeyCase> {};
 
-TEST_P(BackKey, ActsInAPersonsTurnThePauseMenuAndTheOptionScreens) {
+TEST_P(BackKey, DoesWhatATouchOrTheScreensWayBackWould) {
     const BackKeyCase& c = GetParam();
     auto s = seen(c.gameType);
     if (c.name == std::string("Tutorial")) s.ints[StoreKey::TutorialFlag] = 0;
@@ -157,6 +159,7 @@ TEST_P(BackKey, ActsInAPersonsTurnThePauseMenuAndTheOptionScreens) {
     if (c.name == std::string("PreviewClose") || c.name == std::string("DealPreview"))
         s.ints[StoreKey::ClearStage] = 8;
     if (c.name == std::string("ReviewDialog")) s.ints[StoreKey::ClearStage] = 29;
+    if (c.name == std::string("StageLost")) s.ints[StoreKey::ClearStage] = 4;
     MatchDriver d(s);
     c.reach(d);
     ASSERT_EQ(d.m().state().phase, c.phase);
@@ -164,7 +167,9 @@ TEST_P(BackKey, ActsInAPersonsTurnThePauseMenuAndTheOptionScreens) {
     eng::LogCapture log;
     d.keyBack();
     EXPECT_EQ(log.count("key_release_check"), 1);
-    if (c.toTitle) {
+    if (c.goesOn) {
+        c.goesOn(d);
+    } else if (c.toTitle) {
         d.advance(0.6);
         EXPECT_EQ(d.sceneName(), "title");
     } else if (c.opensPause) {
@@ -234,9 +239,27 @@ INSTANTIATE_TEST_SUITE_P(
                         toPlay(d);
                         d.repeatWhile([&] { return !d.pairPositions().empty(); },
                                       [&] { d.takePair(); }, "done with the board");
+                        d.advance(0.5);
                     },
-                    MainScene::Finish, false, false},
-        BackKeyCase{"MatchResult", 1, playMatchThrough, MainScene::MatchResult, false, false},
+                    MainScene::Finish, false, false, false,
+                    [](MatchDriver& d) {
+                        // As a touch: the cleared stage's outcome goes, the next stage is dealt.
+                        EXPECT_EQ(d.m().state().stageNumber, 2);
+                        d.advance(1.2);
+                        EXPECT_EQ(d.m().state().phase, MainScene::Deal);
+                        EXPECT_EQ(d.m().gameObject->getChildByTag(GameObject::kTagFinishLeft),
+                                  nullptr);
+                    }},
+        BackKeyCase{"StageLost", 0,
+                    [](MatchDriver& d) {
+                        ASSERT_TRUE(d.openStage(5));
+                        ASSERT_TRUE(d.waitForPlayerInput(0.1));
+                        d.advance(61.0);
+                        ASSERT_NE(d.m().getChildByTag(MainScene::kTagActionButton), nullptr);
+                    },
+                    MainScene::Finish, false, false, true},
+        BackKeyCase{"MatchResult", 1, playMatchThrough, MainScene::MatchResult, false, false,
+                    true},
         BackKeyCase{"StartOptions", 2, [](MatchDriver&) {}, MainScene::OptionScreen, false, false,
                     true},
         BackKeyCase{"StageSelect", 0, [](MatchDriver&) {}, MainScene::OptionScreen, false, false,
@@ -258,8 +281,20 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     MainScene::Pause, false, true},
         BackKeyCase{"Tutorial", 0, [](MatchDriver& d) { d.advance(1.1); }, MainScene::Tutorial,
-                    false, false},
-        BackKeyCase{"ReviewDialog", 0, toStageThirtyReview, MainScene::ReviewDialog, false, false}),
+                    false, false, false,
+                    [](MatchDriver& d) {
+                        // As a touch: the pages go and the deal starts.
+                        EXPECT_EQ(d.m().optionLayer->frameOnShow(OptionLayer::FrameTag::HowTo),
+                                  nullptr);
+                        d.advance(0.6);
+                        EXPECT_EQ(d.m().state().phase, MainScene::Deal);
+                    }},
+        BackKeyCase{"ReviewDialog", 0,
+                    [](MatchDriver& d) {
+                        toStageThirtyReview(d);
+                        d.advance(0.3);  // grown
+                    },
+                    MainScene::ReviewDialog, false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BackKey, OnAnOptionScreenOnceTheStartIsChosenItChangesNothing) {
@@ -277,6 +312,34 @@ TEST(BackKey, OnAnOptionScreenOnceTheStartIsChosenItChangesNothing) {
         EXPECT_EQ(d.m().state().phase, MainScene::Deal);
         if (gameType == 0) { EXPECT_EQ(d.m().state().stageNumber, 2); }
     }
+}
+
+TEST(BackKey, ATutorialInItsFirstSecondAndAReviewDialogStillGrowingStay) {
+    {
+        auto s = seen(0);
+        s.ints[StoreKey::TutorialFlag] = 0;
+        MatchDriver d(s);
+        d.advance(0.5);
+        ASSERT_EQ(d.m().state().phase, MainScene::Tutorial);
+        d.keyBack();
+        EXPECT_NE(d.m().optionLayer->frameOnShow(OptionLayer::FrameTag::HowTo), nullptr);
+        d.advance(1.0);
+        EXPECT_EQ(d.m().state().phase, MainScene::Tutorial);
+    }
+    auto r = seen(0);
+    r.ints[StoreKey::ClearStage] = 29;
+    MatchDriver review(r);
+    toStageThirtyReview(review);
+    ASSERT_EQ(review.m().state().phase, MainScene::ReviewDialog);
+    eng::LogCapture log;
+    review.keyBack();  // the dialog grows for 0.25 s
+    EXPECT_FALSE(log.has("dialog_button_after"));
+    review.advance(0.3);
+    review.keyBack();
+    EXPECT_TRUE(log.has("dialog_button_after"));
+    EXPECT_FALSE(log.has("dialog_button_jump_to_review"));
+    review.advance(0.6);
+    EXPECT_EQ(review.sceneName(), "title");
 }
 
 TEST(BackKey, OtherKeysAreLoggedAndIgnored) {

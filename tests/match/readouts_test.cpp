@@ -155,16 +155,23 @@ TEST_P(Readout, EveryBoardInPlay) {
 }
 
 TEST_P(Readout, ThePreviewWithItsSkipButton) {
-    // Stage 17 deals six lines and shows them all face up with the skip button. On the tall
-    // screen the button's top edge still reaches 4 points over the lowest line's lower edge.
+    // Stage 17 deals six lines and shows them all face up with the skip button, which keeps
+    // below the lowest line on both screens.
     MatchDriver d(onScreen(MatchDriver::stage(17), GetParam()));
     ASSERT_TRUE(d.openStage(17));
     d.advance(0.6);
     Readouts r(d);
     EXPECT_EQ(r.cards.size(), 26u);
     ASSERT_FALSE(r.buttons.empty());
-    const bool tall = GetParam() > 960;
-    EXPECT_TRUE(r.clashes(!tall).empty()) << joined(r.clashes(!tall));
+    EXPECT_TRUE(r.clashes().empty()) << joined(r.clashes());
+    // Skipped, it goes all the way down again.
+    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+    d.advance(0.3);
+    Readouts after(d);
+    for (const auto& b : after.buttons) {
+        if (b.what != "button " + std::to_string(MainScene::kTagPassButton)) continue;
+        EXPECT_LE(b.r.maxY(), 0.0f) << describe(b.r);
+    }
 }
 
 TEST_P(Readout, ALostStageWithItsButtons) {
@@ -172,9 +179,55 @@ TEST_P(Readout, ALostStageWithItsButtons) {
     ASSERT_TRUE(d.loseStageTwentyFive());
     d.advance(1.25);
     Readouts r(d);
+    // The losing miss is one over the allowance: the count stops at it.
+    EXPECT_NE(std::find_if(r.texts.begin(), r.texts.end(),
+                           [](const Box& b) { return b.what == "\"1/1\""; }),
+              r.texts.end());
     EXPECT_GE(r.buttons.size(), 2u);
     EXPECT_FALSE(r.cards.empty());
     EXPECT_TRUE(r.clashes().empty()) << joined(r.clashes());
+}
+
+TEST_P(Readout, TheTurnOrderBannerHidesNoCardThatTakesATouch) {
+    // Six lines, the fullest board, against the COM (the person leads the first round) and for
+    // two people in both seatings: the banner flies over the deal, and from the first frame a
+    // card may be touched until the first card is turned no banner meets a card.
+    struct Case {
+        int gameType;
+        bool f2f;
+    };
+    for (const Case c : {Case{1, false}, Case{2, false}, Case{2, true}}) {
+        SCOPED_TRACE(std::to_string(c.gameType) + (c.f2f ? " f2f" : ""));
+        matchtest::Setup s = onScreen(seen(c.gameType), GetParam());
+        s.ints[StoreKey::FieldType] = 2;
+        MatchDriver d(s);
+        if (c.gameType == 2) {
+            ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
+            ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 12));
+            ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, c.f2f ? 14 : 13));
+            ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15));
+            ASSERT_TRUE(d.waitForPhase(MainScene::Deal, 1.0));
+            d.advance(0.3);  // the prompt has gone
+        }
+        bool shownOnce = false;
+        int playFrames = 0;
+        for (int frame = 0; frame < 4 * 60; ++frame) {
+            d.frames(1);
+            eng::Node* banner = d.m().gameObject->getChildByTag(GameObject::kTagMessage);
+            shownOnce = shownOnce || banner;
+            const bool play = d.m().state().phase == MainScene::PlayerTurn && d.m().inputEnabled;
+            if (!play) continue;
+            ++playFrames;
+            if (!banner) continue;
+            for (const auto& cell : d.cells()) {
+                if (!cell.card || cell.state != 0) continue;
+                EXPECT_FALSE(overlap(sceneBox(*banner), sceneBox(*cell.card)))
+                    << "banner over card " << cell.gridIndex << " in play";
+            }
+        }
+        EXPECT_TRUE(shownOnce);
+        EXPECT_GT(playFrames, 60);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, Readout, ::testing::Values(1136.0f, 960.0f),

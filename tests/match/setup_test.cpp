@@ -120,8 +120,9 @@ TEST_P(FirstScreens, EachGameTypeOpensWithItsScreen) {
     EXPECT_EQ(d.m().state().isStageMode, c.gameType == 0);
     EXPECT_EQ(d.m().state().isVersusCom, c.gameType == 1);
     EXPECT_EQ(d.m().optionLayer->getChildByTag(5) != nullptr, c.optionScreen);
+    // The prompt over an option screen, or the turn order over a match's deal.
     EXPECT_EQ(d.m().gameObject->getChildByTag(GameObject::kTagMessage) != nullptr,
-              c.optionScreen);  // the prompt
+              c.optionScreen || c.gameType == 1);
     if (c.gameType != 2) { EXPECT_EQ(d.m().state().leadPlayer, 0); }
 }
 

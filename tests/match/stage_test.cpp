@@ -338,3 +338,55 @@ TEST(StageMode, StageThirtyWithTheReviewDoneGoesStraightBackToTheTitle) {
 }
 
 }  // namespace
+
+// An outcome that a touch goes on from says so a moment later; a lost stage, with its buttons,
+// does not.
+TEST(StageMode, AClearedStageAndARoundOutcomeHintThatATouchGoesOn) {
+    struct Case {
+        const char* name;
+        int gameType;
+        bool lose;
+        bool hint;
+    };
+    for (const Case c : {Case{"stage cleared", 0, false, true}, Case{"stage lost", 0, true, false},
+                         Case{"round won", 1, false, true}}) {
+        SCOPED_TRACE(c.name);
+        MatchDriver d(c.lose ? MatchDriver::stage(25) : seen(c.gameType));
+        if (c.lose) {
+            ASSERT_TRUE(d.loseStageTwentyFive());
+        } else {
+            ASSERT_TRUE(d.waitForPlayerInput(3.0));
+            d.repeatWhile(
+                [&] { return d.m().state().phase != MainScene::Finish; },
+                [&] {
+                    if (d.m().state().phase == MainScene::PlayerTurn && d.m().inputEnabled &&
+                        d.m().state().chosenCount == 0)
+                        d.takePair();
+                    else
+                        d.frames(1);
+                },
+                "at the finish");
+        }
+        ASSERT_EQ(d.m().state().phase, MainScene::Finish);
+        auto hint = [&] { return d.m().gameObject->getChildByTag(GameObject::kTagTouchHint); };
+        d.advance(1.0);
+        EXPECT_EQ(hint(), nullptr);
+        d.advance(1.0);
+        if (!c.hint) {
+            EXPECT_EQ(hint(), nullptr);
+            continue;
+        }
+        ASSERT_NE(hint(), nullptr);
+        auto* label = dynamic_cast<eng::Label*>(hint());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), "タッチして次へ");
+        // Below the outcome's pieces, on the screen.
+        const eng::Node* left = d.m().gameObject->getChildByTag(GameObject::kTagFinishLeft);
+        ASSERT_NE(left, nullptr);
+        EXPECT_LT(label->getBoundingBox().maxY(), left->getBoundingBox().minY());
+        EXPECT_GT(label->getBoundingBox().minY(), 0.0f);
+        d.tap({160, 300});
+        d.advance(0.3);
+        EXPECT_EQ(hint(), nullptr);
+    }
+}

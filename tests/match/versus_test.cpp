@@ -70,10 +70,12 @@ void nextRound(MatchDriver& d) {
 TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird) {
     MatchDriver d(seen(1));
     EXPECT_EQ(d.m().state().lineCount, 5);  // "FieldType" absent: 5 lines
+    // "You move first" flies over the deal and has gone when play starts.
+    d.advance(0.5);
+    EXPECT_NE(d.m().gameObject->getChildByTag(GameObject::kTagMessage), nullptr);
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     EXPECT_EQ(d.m().state().currentPlayer, 0);
-    EXPECT_NE(d.m().gameObject->getChildByTag(GameObject::kTagMessage),
-              nullptr);  // "you move first"
+    EXPECT_EQ(d.m().gameObject->getChildByTag(GameObject::kTagMessage), nullptr);
     ASSERT_NE(d.m().parameterLayer->getChildByTag(1), nullptr);
     ASSERT_NE(d.m().parameterLayer->getChildByTag(2), nullptr);
 
@@ -278,16 +280,14 @@ TEST(Duel, ADrawnRoundAddsNoStar) {
 
 TEST(Duel, FaceToFaceSixLinesTurnsSeatOneRoundAndSendsItsPairsToTheFarEdge) {
     MatchDriver d(seen(2));
-    startDuel(d, 3, true);
-    EXPECT_TRUE(d.m().state().faceToFace);
-    EXPECT_EQ(d.m().state().lineCount, 6);
-    EXPECT_EQ(d.cells().size(), 30u);
-    eng::Node* seat1 = d.m().parameterLayer->getChildByTag(2);
-    ASSERT_NE(seat1, nullptr);
-    EXPECT_FLOAT_EQ(std::fmod(seat1->getRotation() + 360.0f, 360.0f), 180.0f);
-    EXPECT_FLOAT_EQ(seat1->getPositionY(), 16.0f);
+    ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 12));
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 14));
+    ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15));  // start
     // The opening message reads from the side of the seat that leads (the newest message frame;
-    // the start options' prompt may still be on its way out).
+    // the start options' prompt may still be on its way out). It flies over the deal.
+    ASSERT_TRUE(d.waitForPhase(MainScene::Deal, 1.0));
+    d.advance(0.5);
     eng::Node* message = nullptr;
     for (const auto& ch : d.m().gameObject->getChildren())
         if (ch->getTag() == GameObject::kTagMessage) message = ch.get();
@@ -299,7 +299,14 @@ TEST(Duel, FaceToFaceSixLinesTurnsSeatOneRoundAndSendsItsPairsToTheFarEdge) {
         EXPECT_FLOAT_EQ(message->getRotation(), 0.0f);
         EXPECT_FLOAT_EQ(message->getPositionY(), 14 * 568.0f / 16);
     }
-
+    ASSERT_TRUE(d.waitForPlayerInput(3.0));
+    EXPECT_TRUE(d.m().state().faceToFace);
+    EXPECT_EQ(d.m().state().lineCount, 6);
+    EXPECT_EQ(d.cells().size(), 30u);
+    eng::Node* seat1 = d.m().parameterLayer->getChildByTag(2);
+    ASSERT_NE(seat1, nullptr);
+    EXPECT_FLOAT_EQ(std::fmod(seat1->getRotation() + 360.0f, 360.0f), 180.0f);
+    EXPECT_FLOAT_EQ(seat1->getPositionY(), 16.0f);
     // Whoever leads takes a pair; then the turn passes and the other seat takes one.
     for (int k = 0; k < 2; ++k) {
         const int mover = d.m().state().currentPlayer;

@@ -387,7 +387,7 @@ IconMarks marksOn(eng::Node* frame, eng::Vec2 p, int n) {
         auto* s = dynamic_cast<eng::Sprite*>(c.get());
         if (!s) continue;
         if (s->getSourceName() == "card/clear_star.png" &&
-            s->getPosition() == eng::Vec2(p.x, p.y - 18))
+            s->getPosition() == eng::Vec2(p.x, p.y - StageSelect::kStarDrop))
             m.star = true;
         if (s->getSourceName() == "card/stage_rock.png" && s->getPosition() == p) m.lock = true;
     }
@@ -420,6 +420,43 @@ TEST_F(OptionLayerTest, StageSelectOpensStagesUpToOneAfterTheLastCleared) {
             EXPECT_EQ(marks.lock, !open);
             EXPECT_EQ(layer->stageSelect().touchedStage(sceneCentre(icon)), open ? n : 0);
             EXPECT_EQ(layer->stageSelect().touchedStage(justLeftOf(icon, 0.5f)), 0);
+        }
+    }
+}
+
+TEST_F(OptionLayerTest, TheClearStarsLeaveTheNumbersWholeAndTheRowBelowClear) {
+    for (int bg : {1, 2}) {
+        SCOPED_TRACE(bg);
+        open(bg);
+        make();
+        layer->stageSelect().open(29);
+        eng::Node* f = frame(Frame::Options);
+        ASSERT_NE(f, nullptr);
+        std::vector<eng::Rect> stars, numbers, icons;
+        for (const auto& c : f->getChildren()) {
+            if (dynamic_cast<eng::Label*>(c.get())) numbers.push_back(c->getBoundingBox());
+            auto* s = dynamic_cast<eng::Sprite*>(c.get());
+            if (s && s->getSourceName() == "card/clear_star.png")
+                stars.push_back(s->getBoundingBox());
+            if (s && s->getSourceName() == "card/stage_icon.png")
+                icons.push_back(s->getBoundingBox());
+        }
+        ASSERT_EQ(stars.size(), 29u);
+        ASSERT_EQ(numbers.size(), 30u);
+        auto meets = [](const eng::Rect& a, const eng::Rect& b) {
+            return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() &&
+                   b.minY() < a.maxY();
+        };
+        for (const auto& star : stars) {
+            for (const auto& number : numbers)
+                EXPECT_FALSE(meets(star, number))
+                    << star.minY() << "-" << star.maxY() << " / " << number.minY() << "-"
+                    << number.maxY();
+            // Only its own icon, never the one of the row below.
+            int iconsMet = 0;
+            for (const auto& icon : icons) iconsMet += meets(star, icon);
+            EXPECT_EQ(iconsMet, 1) << star.minY() << "-" << star.maxY() << " icons "
+                                   << icons[0].minY() << "-" << icons[0].maxY();
         }
     }
 }

@@ -123,16 +123,20 @@ TEST_F(ParameterLayerTest, CountTextsReplaceTheZeroAndAbsentPanelsRefuse) {
 }
 
 TEST_F(ParameterLayerTest, WinStarsSpinInBetweenThePanelsForBothMargins) {
+    // Each player's stars on its own half of the gap between the flag spots, from its own side
+    // in: tall screen x 135.8, 148.8 (seat 0) and 176.2, 163.2 (seat 1); short 131, 144 and
+    // 181, 168.
     struct Case {
         int player, starIndex;
         bool faceToFace;
-        float x;
+        float tallX, shortX;
         bool bottom;
     };
     const Case cases[] = {
-        {0, 0, false, 138, false}, {0, 1, false, 144, false}, {1, 0, false, 174, false},
-        {1, 1, false, 168, false}, {0, 1, true, 144, false},  {1, 0, true, 174, true},
-        {1, 1, true, 168, true},
+        {0, 0, false, 135.8f, 131.0f, false}, {0, 1, false, 148.8f, 144.0f, false},
+        {1, 0, false, 176.2f, 181.0f, false}, {1, 1, false, 163.2f, 168.0f, false},
+        {0, 1, true, 148.8f, 144.0f, false},  {1, 0, true, 176.2f, 181.0f, true},
+        {1, 1, true, 163.2f, 168.0f, true},
     };
     for (int bg : {1, 2}) {
         for (const auto& c : cases) {
@@ -145,16 +149,47 @@ TEST_F(ParameterLayerTest, WinStarsSpinInBetweenThePanelsForBothMargins) {
             ASSERT_EQ(s.size(), 1u);
             eng::Node* star = s[0];
             EXPECT_EQ(star->getTag(), -1);
-            EXPECT_EQ(star->getPosition(), eng::Vec2(c.x, c.bottom ? m : h - m));
+            EXPECT_NEAR(star->getPositionX(), bg == 1 ? c.tallX : c.shortX, 1e-3);
+            EXPECT_EQ(star->getPositionY(), c.bottom ? m : h - m);
             const float turned = c.bottom ? 180.0f : 0.0f;
             EXPECT_EQ(star->getRotation(), turned);
             EXPECT_EQ(star->getOpacity(), 0);
             EXPECT_FLOAT_EQ(star->getScale(), 1.0f);
             engine->advance(0.2);
             EXPECT_EQ(star->getOpacity(), 255);
-            EXPECT_NEAR(star->getScale(), 0.4f, 1e-4);
+            EXPECT_NEAR(star->getScale(), 12.0f / 64, 1e-4);
             EXPECT_NEAR(star->getRotation(), turned + 360, 1e-3);
         }
+    }
+}
+
+TEST_F(ParameterLayerTest, EachPlayersStarsCanBeCountedAndStandOnItsSideClearOfTheFlag) {
+    for (int bg : {1, 2}) {
+        SCOPED_TRACE(bg);
+        make(bg);
+        panel->renderFlag(0, false);
+        engine->advance(0.3);
+        eng::Node* flag = child(ParameterLayer::kTagFlagA);
+        ASSERT_NE(flag, nullptr);
+        const eng::Rect spot0 = sceneBox(flag);
+        panel->moveFlag(1, false);
+        engine->advance(0.3);
+        const eng::Rect spot1 = sceneBox(flag);
+        for (int p : {0, 1})
+            for (int i : {0, 1}) panel->updateWinData(char(p), char(i), false);
+        engine->advance(0.3);
+        auto s = stars();
+        ASSERT_EQ(s.size(), 4u);  // seat 0's two, then seat 1's two
+        std::vector<eng::Rect> box;
+        for (eng::Node* star : s) box.push_back(sceneBox(star));
+        for (size_t a = 0; a < box.size(); ++a) {
+            EXPECT_FALSE(overlap(box[a], spot0)) << a;
+            EXPECT_FALSE(overlap(box[a], spot1)) << a;
+            for (size_t b = a + 1; b < box.size(); ++b)
+                EXPECT_FALSE(overlap(box[a], box[b])) << a << b;
+        }
+        // Seat 0's stars on the left, nearer its panel; seat 1's on the right.
+        EXPECT_LT(std::max(box[0].maxX(), box[1].maxX()), std::min(box[2].minX(), box[3].minX()));
     }
 }
 
@@ -331,6 +366,8 @@ TEST_F(ParameterLayerTest, LimitTexts) {
     const Case cases[] = {
         {20, 0, 7, {3}, "0/20", "3/20", "card/hand.png", 20},
         {8, 0, 1, {1, 2, 8}, "0/8", "8/8", "card/hand.png", 8},
+        {30, 0, 2, {30, 31}, "0/30", "30/30", "card/hand.png", 30},  // the losing miss
+        {1, 0, 25, {2}, "0/1", "1/1", "card/hand.png", 1},
         {180, 1, 12, {65}, "3:00", "1:05", "card/clock.png", 0},
         {90, 1, 30, {60, 0}, "1:30", "0:00", "card/clock.png", 0},
         {45, 1, 3, {9}, "0:45", "0:09", "card/clock.png", 0},

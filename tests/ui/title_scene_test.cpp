@@ -303,3 +303,51 @@ TEST_F(TitleSceneTest, TheReviewInvitationAnswersOnceGrownAndDimsTheTitle) {
 }
 
 }  // namespace
+
+// The back key closes the settings and the how-to pages once they are at rest, as their close
+// controls do; on the menu alone it does nothing.
+TEST_F(TitleSceneTest, TheBackKeyClosesWhatIsOpenAndLeavesTheMenuAlone) {
+    const struct {
+        const char* name;
+        int button, tag;
+    } cases[] = {
+        {"settings", 3, TitleScene::kTagSettingLayer},
+        {"how-to", 5, TitleScene::kTagHowToLayer},
+    };
+    engine_->keyBack();
+    EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlayNone);
+    EXPECT_TRUE(title_->getMenu()->isEnabled());
+    EXPECT_EQ(sceneName(), "title");
+    EXPECT_EQ(navigator_.matches + navigator_.titles, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tapButton(c.button);
+        engine_->advance(0.3);
+        engine_->keyBack();  // still sliding in
+        EXPECT_FALSE(title_->isClosingOverlay());
+        engine_->advance(0.25);
+        engine_->keyBack();
+        EXPECT_TRUE(title_->isClosingOverlay());
+        engine_->advance(0.5);
+        EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlayNone);
+        EXPECT_EQ(title_->getChildByTag(c.tag), nullptr);
+        EXPECT_TRUE(title_->getMenu()->isEnabled());
+    }
+}
+
+TEST_F(TitleSceneTest, TheBackKeyOnTheReviewInvitationIsItsLaterButton) {
+    start(1136, 1, "StartUpCount=30");
+    if (!title_->getChildByTag(TitleScene::kTagReviewDialog)) {
+        GTEST_SKIP() << "review dialog art missing";
+    }
+    eng::LogCapture log;
+    engine_->keyBack();  // still growing
+    EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlayReview);
+    engine_->advance(0.25);
+    engine_->keyBack();
+    EXPECT_TRUE(log.has("dialog_button_after"));
+    EXPECT_FALSE(log.has("host_call:jumpToReview"));
+    EXPECT_FALSE(eng::Store::getInstance().hasKey("reviewDone"));
+    EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlayNone);
+    EXPECT_TRUE(title_->getMenu()->isEnabled());
+}

@@ -169,6 +169,10 @@ void step(Canvas& c, double y, double h, int n,
 }
 
 std::string em(const std::string& s) { return "<span foreground=\"#b0301f\">" + s + "</span>"; }
+// Key words on the green table panel: the red of the cream pages has no contrast there.
+std::string emOnTable(const std::string& s) {
+    return "<span foreground=\"#ffe08a\">" + s + "</span>";
+}
 
 void checkMark(Canvas& c, double cx, double cy, double r) {
     cairo_t* cr = c.cr;
@@ -366,7 +370,7 @@ void page10() {
     for (int i = 0; i < 4; ++i) drawMiniCard(c, xs[i], 79, 23, i % 2 ? 4 : -3, ranks[i], suits[i]);
     checkMark(c, 124, 56, 7);
     paragraph(c,
-              "裏向きの|カードを|2枚ずつ|めくり、|" + em("同じ|数字") +
+              "裏向きの|カードを|2枚ずつ|めくり、|" + emOnTable("同じ|数字") +
                   "の|2枚を|そろえる|ゲームです。",
               138, 50, 108, 10.5, pal::white);
     TextStyle hint;

@@ -7,7 +7,9 @@
 
 #include "app/Product.h"
 #include "app/SceneChange.h"
+#ifndef __EMSCRIPTEN__
 #include "app/TavroIcon.h"
+#endif
 #include "engine/Arrivals.h"
 #include "engine/Audio.h"
 #include "engine/Events.h"
@@ -103,7 +105,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::getInstance();
     // The view (the window titled "Tavro", or the offscreen surface of a headless run) already
     // exists: the engine makes it before it launches us, so no second one is made here.
+#ifndef __EMSCRIPTEN__
+    // A browser page takes its icons from its manifest: the picture does not travel in the game.
     setWindowIcon(kTavroIconPng, kTavroIconPngSize);
+#endif
     director.setAnimationInterval(1.0 / 60.0);
 
     const eng::Size frame = director.getFrameSize();

@@ -1,5 +1,6 @@
 #include "engine/backend/SdlRenderer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <climits>
@@ -508,6 +509,17 @@ void SdlRenderer::beginFrame() {
     if (target_) SDL_SetRenderTarget(renderer_, target_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::clipTo(Rect viewPx) {
+    if (!renderer_) return;
+    // Whole pixels, the edges rounded as the design area's own edges are.
+    const int x0 = static_cast<int>(std::lround(viewPx.minX()));
+    const int y0 = static_cast<int>(std::lround(viewPx.origin.y));
+    const int x1 = static_cast<int>(std::lround(viewPx.origin.x + viewPx.size.width));
+    const int y1 = static_cast<int>(std::lround(viewPx.origin.y + viewPx.size.height));
+    const SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &clip);
 }
 
 namespace {

@@ -45,6 +45,7 @@ public:
     bool ok() const { return renderer_ != nullptr; }
 
     void beginFrame() override;
+    void clipTo(Rect viewPx) override;
     void drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4B color) override;
     void endFrame() override;
     bool savePng(const std::string& path) override;

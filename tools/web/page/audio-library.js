@@ -57,6 +57,15 @@ mergeInto(LibraryManager.library, {
       ['touchend', 'click', 'keydown'].forEach(function (type) {
         document.addEventListener(type, unlock, true);
       });
+      // A gesture before the context was made counts as well: the browser lets it run.
+      var ua = navigator.userActivation;
+      if (A.ctx.state === 'running' || (ua && ua.hasBeenActive)) unlock();
+      A.ctx.addEventListener('statechange', function () {
+        if (A.ctx.state === 'running' && !A.unlocked) {
+          A.unlocked = true;
+          A.quiet();
+        }
+      });
       document.addEventListener('visibilitychange', function () {
         A.hidden = document.hidden;
         if (!A.ctx) return;

@@ -58,8 +58,8 @@ async function firefox({ width = 360, height = 640, ratio = 2 } = {}) {
   const browser = await puppeteer.launch({
     browser: 'firefox', executablePath: FIREFOX, headless: true, protocol: 'webDriverBiDi',
     extraPrefsFirefox: {
-      // No sound device on a test machine: Firefox's null output still runs a context.
-      'media.cubeb.force_null_context': true,
+      // No sound device on a test machine: Firefox's mock output lets a context run.
+      'media.cubeb.force_mock_context': true,
       // As on a phone: sound only after a gesture.
       'media.autoplay.default': 1,
       'media.autoplay.block-webaudio': true,
@@ -77,9 +77,10 @@ async function firefox({ width = 360, height = 640, ratio = 2 } = {}) {
     async click(x, y) { await page.mouse.click(x, y); },
     async screenshot() { return Buffer.from(await page.screenshot()); },
     async reload() { await page.reload(); },
+    // What went wrong since the last call.
     async errors() {
-      const own = await page.evaluate(() => window.tavroErrors || []).catch(() => []);
-      return [...messages, ...own];
+      const own = await page.evaluate(() => (window.tavroErrors || []).splice(0)).catch(() => []);
+      return [...messages.splice(0), ...own];
     },
     async close() { await browser.close(); },
   };
@@ -159,7 +160,7 @@ async function webkit({ width = 360, height = 640 } = {}) {
       async screenshot() { return Buffer.from(await driver.takeScreenshot(), 'base64'); },
       async reload() { await driver.navigate().refresh(); },
       async errors() {
-        return driver.executeScript('return window.tavroErrors || [];').catch(() => []);
+        return driver.executeScript('return (window.tavroErrors || []).splice(0);').catch(() => []);
       },
       async close() {
         await driver.quit().catch(() => {});

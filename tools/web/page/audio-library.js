@@ -20,7 +20,8 @@ mergeInto(LibraryManager.library, {
     hidden: false,
     idleTimer: 0,
     idleSuspended: false,
-    starts: 0,
+    starts: 0,         // sources started, music and effects
+    effectStarts: 0,
     pending: [],       // effects asked for while their sound was still decoding: {id, gain, pan, at}
     // Seconds without sound after which the context is suspended.
     IDLE_SECONDS: 2,
@@ -79,6 +80,7 @@ mergeInto(LibraryManager.library, {
           sounds[s.path] = s.buffer ? s.buffer.duration : (s.failed ? -1 : 0);
         }
         return { state: A.ctx ? A.ctx.state : 'none', unlocked: A.unlocked, starts: A.starts,
+          effectStarts: A.effectStarts,
           idleSuspended: A.idleSuspended, music: A.music ? A.music.playing : false,
           effects: A.effects, sounds: sounds };
       };
@@ -183,6 +185,7 @@ mergeInto(LibraryManager.library, {
       };
       src.start(0);
       A.starts++;
+      A.effectStarts++;
     },
     startMusic: function () {
       var A = TavroAudio, m = A.music, s = A.sounds[m.id];

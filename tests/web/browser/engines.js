@@ -123,8 +123,8 @@ async function webkit({ width = 360, height = 640 } = {}) {
     'Xvfb');
     children.push(xvfb.child);
     const env = { ...process.env, DISPLAY: ':' + xvfb.match, GDK_BACKEND: 'x11',
-      // No compositor or GPU on the virtual display; no sound server either.
-      WEBKIT_DISABLE_COMPOSITING_MODE: '1', LIBGL_ALWAYS_SOFTWARE: '1' };
+      // No GPU on the virtual display.
+      LIBGL_ALWAYS_SOFTWARE: '1' };
     const port = await freePort();
     const driverProc = spawn(WEBKIT_DRIVER, ['--port=' + port], { env, stdio: 'ignore' });
     children.push(driverProc);

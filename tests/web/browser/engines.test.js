@@ -34,6 +34,7 @@ async function collect(driven) {
   seenErrors.set(driven, [...(seenErrors.get(driven) || []), ...await driven.errors()]);
 }
 async function open(driven, query = 'clock=manual&seed=1') {
+  if (process.env.TAVRO_TRACE) console.error('open', query);
   await collect(driven);
   await driven.goto(server.url + '?' + query);
   await driven.waitFor(() => typeof window.tavroDump === 'function' && window.tavroDump().length > 0);
@@ -44,16 +45,24 @@ async function tap(driven, x, y) {
   const p = await e.designToPage(driven, x, y);
   await driven.click(p.x, p.y);
 }
+// A title button where the title shows it (the tall and the short design area differ).
+async function tapTitleButton(driven, tag) {
+  const b = (await dump(driven)).title.buttons.find((x) => x.tag === tag);
+  assert.ok(b, `title button ${tag}`);
+  await tap(driven, b.x, b.y);
+}
+const STAGE_MODE = 20, SOUND = 11;
 // Stage mode from the title, the tutorial's page put away: the first turn waits for the player.
 async function toStageOne(driven) {
   await wait(driven, 0.5);
-  await tap(driven, 160, 266);
+  await tapTitleButton(driven, STAGE_MODE);
   await wait(driven, 1.5);
   await tap(driven, 160, 240);
   await wait(driven, 3);
 }
 
-for (const engine of ['firefox', 'webkit']) {
+// TAVRO_ENGINES=firefox (or webkit) runs one of them alone.
+for (const engine of (process.env.TAVRO_ENGINES || 'firefox,webkit').split(',')) {
   test(`${engine}: the core checks`, async (t) => {
     const driven = await e[engine]();
     t.after(() => driven.close());
@@ -115,7 +124,7 @@ for (const engine of ['firefox', 'webkit']) {
       await open(driven);
       await wait(driven, 0.5);
       const before = await dump(driven);
-      await tap(driven, 230, 106.5);  // the sound switch: off
+      await tapTitleButton(driven, SOUND);  // the sound switch: off
       await wait(driven, 0.5);
       assert.equal((await dump(driven)).store.settingFlag, 2);
       // Written through to IndexedDB once the page says it has synced the change.

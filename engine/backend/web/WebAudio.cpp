@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -26,9 +27,20 @@ void tavro_audio_music(int id, int loop);
 int tavro_audio_music_playing();
 void tavro_audio_volumes(double music, double effects);
 double tavro_audio_seconds(int id);
-// SDL_mixer's bundled decoder.
-int stb_vorbis_decode_memory(const unsigned char* mem, int len, int* channels, int* sampleRate,
-                             short** output);
+// SDL_mixer's bundled decoder, built to read through SDL_RWops.
+struct stb_vorbis;
+struct stb_vorbis_info {
+    unsigned int sample_rate;
+    int channels;
+    unsigned int setup_memory_required, setup_temp_memory_required, temp_memory_required;
+    int max_frame_size;
+};
+stb_vorbis* stb_vorbis_open_rwops(SDL_RWops* rw, int closeOnFree, int* error, const void* alloc);
+stb_vorbis_info stb_vorbis_get_info(stb_vorbis* f);
+unsigned int stb_vorbis_stream_length_in_samples(stb_vorbis* f);
+int stb_vorbis_get_samples_short_interleaved(stb_vorbis* f, int channels, short* buffer,
+                                             int shorts);
+void stb_vorbis_close(stb_vorbis* f);
 }
 
 namespace eng {
@@ -108,18 +120,7 @@ public:
         const std::string path = Assets::path(it->second);
         const bool ogg = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
         if (ogg) {
-            size_t size = 0;
-            void* bytes = SDL_LoadFile(path.c_str(), &size);
-            if (!bytes) return;
-            int channels = 0, rate = 0;
-            short* pcm = nullptr;
-            const int frames = stb_vorbis_decode_memory(static_cast<const unsigned char*>(bytes),
-                                                        static_cast<int>(size), &channels, &rate,
-                                                        &pcm);
-            SDL_free(bytes);
-            if (frames > 0 && pcm) tavro_audio_set_pcm(id, channels, rate, frames, pcm);
-            if (pcm) SDL_free(pcm);
-            if (frames <= 0) log("effect_decode_error:%s", it->second.c_str());
+            decodeVorbis(id, path);
             return;
         }
         SDL_AudioSpec spec{};
@@ -151,6 +152,36 @@ public:
     }
 
 private:
+    void decodeVorbis(int id, const std::string& path) {
+        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        int error = 0;
+        stb_vorbis* f = rw ? stb_vorbis_open_rwops(rw, 1, &error, nullptr) : nullptr;
+        if (!f) {
+            if (rw) SDL_RWclose(rw);
+            log("effect_decode_error:%s", files_[id].c_str());
+            return;
+        }
+        const stb_vorbis_info info = stb_vorbis_get_info(f);
+        const int channels = std::max(info.channels, 1);
+        const unsigned total = stb_vorbis_stream_length_in_samples(f);
+        std::vector<short> pcm(static_cast<size_t>(total) * static_cast<size_t>(channels));
+        size_t got = 0;
+        while (got < total) {
+            const int n = stb_vorbis_get_samples_short_interleaved(
+                f, channels, pcm.data() + got * static_cast<size_t>(channels),
+                static_cast<int>((total - got) * static_cast<size_t>(channels)));
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        stb_vorbis_close(f);
+        if (got == 0) {
+            log("effect_decode_error:%s", files_[id].c_str());
+            return;
+        }
+        tavro_audio_set_pcm(id, channels, static_cast<int>(info.sample_rate), static_cast<int>(got),
+                            pcm.data());
+    }
+
     // The sound's id on the page, loading it the first time; -1 when there is no such file.
     int load(const std::string& file) {
         if (auto it = ids_.find(file); it != ids_.end()) return it->second;

@@ -174,3 +174,30 @@ test('a hidden page suspends the sound and a shown one resumes it', async () => 
   assert.equal((await page.evaluate(() => window.tavroAudioInfo())).music, true, 'the music goes on');
   await ctx.close();
 });
+
+test("a browser that cannot decode the game's sounds gets them from the game's own decoders", async () => {
+  const ctx = await browser.newContext(h.PHONE);
+  // As an engine without Ogg Vorbis, or without any decoder: every decode fails.
+  await ctx.addInitScript(() => {
+    BaseAudioContext.prototype.decodeAudioData = function (bytes, ok, fail) {
+      const err = new DOMException('no decoder', 'EncodingError');
+      if (fail) setTimeout(() => fail(err), 0);
+      return Promise.reject(err);
+    };
+  });
+  const { page, log } = await h.openGame(browser, server, { context: ctx });
+  await h.tap(page, 160, 20);
+  await h.wait(page, 0.5);
+  // The title music (Ogg Vorbis) plays, decoded by the game.
+  await page.waitForFunction(() => window.tavroAudioInfo && window.tavroAudioInfo().music &&
+    window.tavroAudioInfo().sounds['/assets/ogg/title.ogg'] > 20, null, { timeout: 20000 });
+  await h.tap(page, 160, 266);
+  await h.wait(page, 1.5);
+  // And the effects (WAV), as the table is made.
+  await page.waitForFunction(() => {
+    const s = window.tavroAudioInfo().sounds;
+    return Math.abs(s['/assets/audio/SE_throw.wav'] - 0.12) < 0.01 && s['/assets/audio/SE_flip.wav'] > 0.2;
+  }, null, { timeout: 20000 });
+  assert.ok(!log.some((l) => l.startsWith('pageerror') || l.startsWith('effect_decode_error')), log.join('\n'));
+  await ctx.close();
+});

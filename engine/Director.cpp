@@ -257,6 +257,10 @@ double Director::secondsUntilNextTick() const {
 
 void Director::drawScene(Renderer& r) {
     r.beginFrame();
+    // Scenes and panels slide in from beyond the design area: on a screen of other proportions
+    // that would show over the borders.
+    r.clipTo(Rect(viewOffset_.x, viewOffset_.y, designSize_.width * viewScale_,
+                  designSize_.height * viewScale_));
     const Affine identity;
     // Keep both alive while drawing: nothing should change the tree here, but be safe.
     std::shared_ptr<Scene> old = outgoing_, now = running_;

@@ -15,6 +15,9 @@ public:
     virtual ~Renderer() = default;
     /// Starts a frame: clears the whole view (the letterbox borders stay this colour).
     virtual void beginFrame() = 0;
+    /// Limits what the rest of the frame draws to a rectangle in view pixels (origin top left):
+    /// the design area, so that nothing slides in over a letterbox border.
+    virtual void clipTo(Rect /*viewPx*/) {}
     /// Draws the pixel region src of an image onto the quad given by its corners in view pixels
     /// (bottom-left, bottom-right, top-right, top-left of the region), modulated by colour/alpha.
     virtual void drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4B color) = 0;

@@ -1,5 +1,6 @@
 #include "engine/backend/SdlRenderer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <climits>
@@ -12,6 +13,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -105,13 +110,32 @@ SdlRenderer::SdlRenderer(SDL_Window* window) : window_(window) {
             renderer_ = nullptr;
         }
     }
+#ifdef __EMSCRIPTEN__
     if (!renderer_) {
-#ifndef __EMSCRIPTEN__
+        // Without WebGL: SDL's window framebuffer has the canvas's CSS size, so a frame of the
+        // canvas's device pixels is drawn offscreen and put on the canvas whole (endFrame).
+        int w = 0, h = 0;
+        emscripten_get_canvas_element_size("#canvas", &w, &h);
+        width_ = std::max(w, 1);
+        height_ = std::max(h, 1);
+        surface_ =
+            SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+        if (!renderer_) {
+            log("renderer_error:%s", SDL_GetError());
+            return;
+        }
+        log("renderer_page_canvas:%dx%d", width_, height_);
+        software_ = true;
+        return;
+    }
+#else
+    if (!renderer_) {
         // The window's own framebuffer, not one emulated through OpenGL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-#endif
         renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
+#endif
     if (!renderer_) {
         log("renderer_error:%s", SDL_GetError());
         return;
@@ -181,7 +205,8 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::keepFrames() {
-    if (keepFrames_ || !window_) return;
+    // A frame drawn offscreen is readable as it is.
+    if (keepFrames_ || !window_ || surface_) return;
     keepFrames_ = true;
     makeTarget();
 }
@@ -510,6 +535,17 @@ void SdlRenderer::beginFrame() {
     SDL_RenderClear(renderer_);
 }
 
+void SdlRenderer::clipTo(Rect viewPx) {
+    if (!renderer_) return;
+    // Whole pixels, the edges rounded as the design area's own edges are.
+    const int x0 = static_cast<int>(std::lround(viewPx.minX()));
+    const int y0 = static_cast<int>(std::lround(viewPx.origin.y));
+    const int x1 = static_cast<int>(std::lround(viewPx.origin.x + viewPx.size.width));
+    const int y1 = static_cast<int>(std::lround(viewPx.origin.y + viewPx.size.height));
+    const SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &clip);
+}
+
 namespace {
 
 bool near(float a, float b) { return std::fabs(a - b) < 0.01f; }
@@ -652,6 +688,12 @@ void SdlRenderer::drawTriangles(Image& image, SDL_Texture* t, Rect srcPx, const 
 
 void SdlRenderer::endFrame() {
     if (!renderer_ || !window_) return;
+#ifdef __EMSCRIPTEN__
+    if (surface_) {
+        putOnCanvas();
+        return;
+    }
+#endif
     if (target_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
@@ -700,7 +742,7 @@ void SdlRenderer::resize(int widthPx, int heightPx) {
     if (widthPx <= 0 || heightPx <= 0 || (widthPx == width_ && heightPx == height_)) return;
     width_ = widthPx;
     height_ = heightPx;
-    if (window_) {
+    if (window_ && !surface_) {
         if (keepFrames_) makeTarget();
         return;
     }
@@ -712,6 +754,28 @@ void SdlRenderer::resize(int widthPx, int heightPx) {
     renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
     if (!renderer_) log("renderer_error:%s", SDL_GetError());
 }
+
+#ifdef __EMSCRIPTEN__
+void SdlRenderer::putOnCanvas() {
+    // The canvas's 2D context takes bytes in R, G, B, A order.
+    const size_t bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+    if (canvasPixels_.size() != bytes) canvasPixels_.assign(bytes, 0);
+    if (SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, surface_->pixels,
+                          surface_->pitch, SDL_PIXELFORMAT_ABGR8888, canvasPixels_.data(),
+                          width_ * 4) != 0)
+        return;
+    // clang-format off
+    EM_ASM({
+        var canvas = Module['canvas'];
+        if (!canvas) return;
+        var g = canvas.tavroContext2d || (canvas.tavroContext2d = canvas.getContext('2d'));
+        if (!g) return;
+        if (canvas.width !== $1 || canvas.height !== $2) return;
+        g.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4), $1, $2), 0, 0);
+    }, canvasPixels_.data(), width_, height_);
+    // clang-format on
+}
+#endif
 
 std::unique_ptr<Renderer> createOffscreenRenderer(int widthPx, int heightPx) {
     return std::make_unique<SdlRenderer>(widthPx, heightPx);

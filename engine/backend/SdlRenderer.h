@@ -9,6 +9,7 @@
 #include <thread>
 #include <tuple>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/Image.h"
 #include "engine/Renderer.h"
@@ -45,6 +46,7 @@ public:
     bool ok() const { return renderer_ != nullptr; }
 
     void beginFrame() override;
+    void clipTo(Rect viewPx) override;
     void drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4B color) override;
     void endFrame() override;
     bool savePng(const std::string& path) override;
@@ -105,6 +107,11 @@ private:
                     Color4B color);
     void drawTriangles(Image& image, SDL_Texture* t, Rect srcPx, const Vec2 quad[4], Color4B color);
     void dropAllTextures();
+#ifdef __EMSCRIPTEN__
+    /// A page without WebGL: the offscreen frame copied onto the canvas.
+    void putOnCanvas();
+    std::vector<unsigned char> canvasPixels_;
+#endif
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen frame

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -299,6 +300,55 @@ TEST_F(HeadlessTest, TheLetterboxBordersStayBlack) {
     EXPECT_EQ(shot.rgb(639 - static_cast<int>(off.x) + 3, 500), 0x000000u);
     EXPECT_EQ(shot.rgb(static_cast<int>(off.x) + 3, 500), 0xFFFFFFu);
     EXPECT_EQ(shot.rgb(320, 2), 0xFFFFFFu);
+}
+
+// A picture beyond the design area (a panel on its way in) is cut at the area's edge, on a
+// screen wider and on one taller than the area; inside it, it shows up to the edge.
+TEST_F(HeadlessTest, NothingIsDrawnOverTheLetterboxBorders) {
+    struct Case {
+        float w, h;
+        bool sideBorders;
+    };
+    for (const Case c : {Case{900, 1136, true}, Case{640, 1400, false}}) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        eng::HeadlessEngine e(c.w, c.h, {320, 568}, dir.path().string());
+        auto scene = runScene();
+        // 320 x 568 points each: one half out at the left (or bottom), one at the right (or top).
+        for (const eng::Vec2 at : c.sideBorders ? std::vector<eng::Vec2>{{0, 284}, {320, 284}}
+                                                : std::vector<eng::Vec2>{{160, 0}, {160, 568}}) {
+            auto s = eng::Sprite::create("white.png");
+            s->setPosition(at);
+            scene->addChild(s);
+        }
+        ASSERT_TRUE(e.shot(dir.file("c.png")));
+        Shot shot(dir.file("c.png"));
+        const eng::Vec2 off = eng::Director::getInstance().getViewOffset();
+        const int ox = static_cast<int>(std::lround(off.x)),
+                  oy = static_cast<int>(std::lround(off.y));
+        const int W = static_cast<int>(c.w), H = static_cast<int>(c.h);
+        if (c.sideBorders) {
+            ASSERT_GT(ox, 50);
+            for (int y = 0; y < H; y += 37) {
+                EXPECT_EQ(shot.rgb(ox - 1, y), 0x000000u) << y;
+                EXPECT_EQ(shot.rgb(0, y), 0x000000u) << y;
+                EXPECT_EQ(shot.rgb(W - ox, y), 0x000000u) << y;
+                EXPECT_EQ(shot.rgb(W - 1, y), 0x000000u) << y;
+                EXPECT_EQ(shot.rgb(ox, y), 0xFFFFFFu) << y;
+                EXPECT_EQ(shot.rgb(W - ox - 1, y), 0xFFFFFFu) << y;
+            }
+        } else {
+            ASSERT_GT(oy, 50);
+            for (int x = 0; x < W; x += 37) {
+                EXPECT_EQ(shot.rgb(x, oy - 1), 0x000000u) << x;
+                EXPECT_EQ(shot.rgb(x, 0), 0x000000u) << x;
+                EXPECT_EQ(shot.rgb(x, H - oy), 0x000000u) << x;
+                EXPECT_EQ(shot.rgb(x, H - 1), 0x000000u) << x;
+                EXPECT_EQ(shot.rgb(x, oy), 0xFFFFFFu) << x;
+                EXPECT_EQ(shot.rgb(x, H - oy - 1), 0xFFFFFFu) << x;
+            }
+        }
+        eng::Assets::clearCache();
+    }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 //
 //   node bench/web-phone.js [--lighthouse]     (after tools/web/build.sh; uses tests/web's
 //                                               playwright-core, and for --lighthouse the npm
-//                                               package lighthouse@12.2.3 in bench/node_modules)
+//                                               package lighthouse@12.2.3: npm ci --prefix bench)
+//   node bench/web-phone.js --engines [--chromium]   each file's sends on a first visit in
+//                                               Firefox ESR and WebKitGTK (then Chromium's run)
 //
 // Figures: the time from navigation to the first drawn title frame on a first visit and on a
 // second one (from the service worker); the bytes the server sent before that frame and in all;
@@ -143,7 +145,38 @@ async function plainServer() {
   return { url: `http://127.0.0.1:${server.address().port}/`, stop: () => new Promise((ok) => server.close(ok)) };
 }
 
+// A first visit in Firefox ESR or WebKitGTK (tests/web/browser/engines.js drives them): how often
+// the server sent each file, until the service worker keeps the game (or 20 s more have passed
+// where the engine runs no worker for the page).
+async function sendsIn(kind, caching) {
+  const engines = require(path.join(__dirname, '..', 'tests', 'web', 'browser', 'engines.js'));
+  const server = await h.startServer(h.WEB, { caching });
+  const driven = await engines[kind]();
+  try {
+    await driven.goto(server.url);
+    await driven.waitFor(() => typeof window.tavroDump === 'function' &&
+      !JSON.parse(window.tavroDump()).assetsPending, undefined, 120000);
+    const kept = await driven.waitFor(() => !!(navigator.serviceWorker && navigator.serviceWorker.controller),
+      undefined, 20000).then(() => true, () => false);
+    return { kept, most: Math.max(...Object.values(server.requests)), requests: { ...server.requests } };
+  } finally {
+    await driven.close();
+    await server.stop();
+  }
+}
+
 (async () => {
+  if (process.argv.includes('--engines')) {
+    for (const kind of ['firefox', 'webkit']) {
+      for (const caching of ['no-cache', 'none']) {
+        const r = await sendsIn(kind, caching);
+        console.log(`  ${kind}, caching headers ${caching}: each file sent at most ${r.most} time(s)` +
+          `${r.kept ? ', the worker keeps the game' : ', no worker in charge'}` +
+          (r.most > 1 ? ' ' + JSON.stringify(r.requests) : ''));
+      }
+    }
+    if (!process.argv.includes('--chromium')) return;
+  }
   const browser = await h.launchBrowser();
   const runs = [];
   for (let i = 0; i < RUNS; i++) runs.push(await run(browser));

@@ -173,8 +173,13 @@ window.Module = Module;
       if (!first[n]) first[n] = fetchOnce(n).catch(function (e) { first[n] = null; throw e; });
       return first[n];
     });
-    // The rest starts as soon as the link is free of what the title needs.
-    Promise.all(jobs).then(function (r) { boot(r[0], r[1], r[2]); later(); }, showError);
+    // The rest starts as soon as the link is free of what the title needs; from the offline
+    // cache, once the game runs, so that unpacking it leaves the start alone.
+    var offline = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+    Promise.all(jobs).then(function (r) {
+      boot(r[0], r[1], r[2]);
+      if (offline) laterOnStart = true; else later();
+    }, showError);
   }
   function boot(script, wasm, data) {
     booted = true;
@@ -238,8 +243,10 @@ window.Module = Module;
   }
   // Called by the game's script (pre.js) once it runs and before it starts: it is told which
   // files are still coming, and gets those that came already.
+  var laterOnStart = false;
   T.runtimeReady = function () {
     runtime = true;
+    if (laterOnStart) setTimeout(later, 0);
     el('loading').className = 'done';
     packs = JSON.parse(FS.readFile('/tavro-packs.json', { encoding: 'utf8' })).packs;
     var coming = [];

@@ -92,11 +92,12 @@ window.Module = Module;
   // The page's own responses go into the service worker's cache, so that it never downloads
   // the game a second time to keep it.
   var keeping = [];
-  function keep(name, blob) {
+  function keep(name, blob, type) {
     if (!T.unpacks || !window.caches) return;
     if (navigator.serviceWorker && navigator.serviceWorker.controller) return;  // served from there
     keeping.push(caches.open('tavro-' + T.version).then(function (c) {
-      return c.put(wire(name), new Response(blob, { headers: { 'Content-Type': 'application/gzip' } }));
+      return c.put(type ? name : wire(name),
+        new Response(blob, { headers: { 'Content-Type': type || 'application/gzip' } }));
     }).catch(function (err) { console.warn('cache_error:' + name + ':' + err); }));
   }
 
@@ -267,6 +268,7 @@ window.Module = Module;
   }
 
   keep('page.js', T.pageBlob);
+  if (T.html) keep('./', new Blob([T.html]), 'text/html; charset=utf-8');
   start();
   // Making the drawing context takes the browser a long moment: it is made while the game
   // downloads, with the attributes the game asks for, and the game finds it made. Without WebGL

@@ -114,12 +114,9 @@ gzipped=(tavro.js tavro.wasm tavro.data tavro-play.pack tavro-music.pack page.js
 for f in "${gzipped[@]}"; do gzip -9 -n -c "$out/$f" > "$out/$f.gz"; done
 # The service worker's cache is named after the files' contents, so a new build replaces it.
 # The page itself is left out of the sum: it is written with the version in it.
-# The page's own icon is left to the browser's icon loader, which in some engines keeps it apart
-# from the page's cache (the worker would fetch it again): the worker keeps it as it passes.
 files=(page.js.gz tavro.js.gz tavro.wasm.gz tavro.data.gz tavro-play.pack.gz tavro-music.pack.gz
-    manifest.webmanifest icons/icon-512.png font-license.txt)
-version="$( (cd "$out" && cat "${files[@]}" icons/icon-192.png; cat "$page/index.html" "$page/sw.js") |
-    sha256sum | cut -c1-16)"
+    manifest.webmanifest icons/icon-192.png icons/icon-512.png font-license.txt)
+version="$( (cd "$out" && cat "${files[@]}"; cat "$page/index.html" "$page/sw.js") | sha256sum | cut -c1-16)"
 # The page knows each file's size (its loading screen counts against them) and the cache's name.
 sizes="$(cd "$out" && for f in "${gzipped[@]}"; do
     printf '"%s":[%d,%d],' "$f" "$(stat -c %s "$f.gz")" "$(stat -c %s "$f")"; done)"

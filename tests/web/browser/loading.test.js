@@ -186,7 +186,6 @@ test('build-web/ holds only the site', () => {
   };
   walk(h.WEB, '');
   const plain = ['page.js', 'tavro.js', 'tavro.wasm', 'tavro.data', 'tavro-play.pack', 'tavro-music.pack'];
-  const want = [...siteFiles().filter((f) => f !== './'), 'index.html', 'sw.js', 'icons/icon-192.png',
-    ...plain].sort();
+  const want = [...siteFiles().filter((f) => f !== './'), 'index.html', 'sw.js', ...plain].sort();
   assert.deepEqual(found.sort(), want);
 });

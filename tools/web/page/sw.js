@@ -33,8 +33,6 @@ self.addEventListener('activate', (event) => {
 // The plain files, which only a browser that cannot unpack the .gz ones asks for: kept once
 // fetched, so that such a browser starts offline too.
 const PLAIN = ['page.js', 'tavro.js', 'tavro.wasm', 'tavro.data', 'tavro-play.pack', 'tavro-music.pack'];
-// And the page's icon, which the browser asks for by itself.
-PLAIN.push('icon-192.png');
 
 // Cache first (the files of one build never change), the network for anything else. The page is
 // kept as "./" however it was asked for.

@@ -27,11 +27,6 @@
 
 namespace {
 
-// The picture beside a card sheet: the same name with .png for .plist.
-std::string sheetTexture(const std::string& plist) {
-    return plist.substr(0, plist.rfind('.')) + ".png";
-}
-
 // Background type 1 goes with the tall design area, 2 with the short one.
 int bgTypeOf(eng::Size design) { return design == product::kTallDesign ? 1 : 2; }
 
@@ -127,15 +122,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     manager->setIsJapanese(japanese);
     GameManager::setNavigator(&sceneNavigator());
 
-    // The sheets' files may still be on their way (the browser's first visit): they are loaded
-    // as soon as they are here, before any match can start.
-    eng::Arrivals::whenHere({assets::kNormalCardSheet, sheetTexture(assets::kNormalCardSheet),
-                             assets::kSimpleCardSheet, sheetTexture(assets::kSimpleCardSheet)},
-                            [] {
-                                eng::SpriteFrameCache& sheets = eng::SpriteFrameCache::getInstance();
-                                sheets.addSpriteFramesWithFile(assets::kNormalCardSheet);
-                                sheets.addSpriteFramesWithFile(assets::kSimpleCardSheet);
-                            });
+    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(assets::kNormalCardSheet);
+    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(assets::kSimpleCardSheet);
 
     director.runWithScene(TitleScene::createScene());
     return true;

@@ -125,26 +125,6 @@ async function lighthouse(url) {
     lcp: a['largest-contentful-paint'].numericValue };
 }
 
-// A plain static host: the files as they are, no compression, no caching headers.
-async function plainServer() {
-  const http = require('node:http');
-  const server = http.createServer((req, res) => {
-    let rel = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-    if (rel.endsWith('/')) rel += 'index.html';
-    const file = path.join(h.WEB, path.normalize(rel));
-    if (!file.startsWith(h.WEB + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.png': 'image/png' };
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    res.end(fs.readFileSync(file));
-  });
-  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  return { url: `http://127.0.0.1:${server.address().port}/`, stop: () => new Promise((ok) => server.close(ok)) };
-}
-
 // A first visit in Firefox ESR or WebKitGTK (tests/web/browser/engines.js drives them): how often
 // the server sent each file, until the service worker keeps the game (or 20 s more have passed
 // where the engine runs no worker for the page).
@@ -192,7 +172,8 @@ async function sendsIn(kind, caching) {
   console.log(`  sends of one file on a first visit: at most ${most}  goal 1` +
     (most > 1 ? ` (${JSON.stringify(runs.map((r) => r.sends))})` : ''));
   if (process.argv.includes('--lighthouse')) {
-    const server = await plainServer();
+    // A plain static host: the files as they are, no compression, no caching headers.
+    const server = await h.startServer(h.WEB, { caching: 'none', compress: false });
     const scores = [];
     for (let i = 0; i < RUNS; i++) {
       const s = await lighthouse(server.url);

@@ -14,6 +14,7 @@
 
 #include "engine/Director.h"
 #include "engine/Events.h"
+#include "engine/Arrivals.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/PngReader.h"
@@ -454,6 +455,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         (void)why;
         return false;
     };
+    // A sheet still on its way (the browser fetches it after the title) is loaded on arrival.
+    const auto later = [this, plist](const std::string& file) {
+        Arrivals::whenHere({file}, [this, plist] { addSpriteFramesWithFile(plist); });
+        return true;
+    };
+    if (Arrivals::isPending(plist)) return later(plist);
     std::ifstream in(Assets::path(plist), std::ios::binary);
     if (!in) return fail("file");
     const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -462,6 +469,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     // The texture lies beside the sheet.
     const std::string dir = std::filesystem::path(plist).parent_path().string();
     const std::string texName = dir.empty() ? text.texture : dir + "/" + text.texture;
+    if (Arrivals::isPending(texName)) return later(texName);
     // Only the size is read here: the pixels are decoded when a frame is first drawn.
     Sheet sheet;
     int tw = 0, th = 0;

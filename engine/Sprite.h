@@ -196,7 +196,8 @@ public:
     static SpriteFrameCache& getInstance();
     /// Loads the frames of a sheet (plist path relative to the asset folder); the texture is the
     /// sheet's textureFileName beside it. A malformed or missing sheet logs a line and adds nothing.
-    /// Only the texture's size is read: its pixels are decoded when a frame is first drawn.
+    /// Only the texture's size is read: its pixels are decoded when a frame is first drawn. A sheet
+    /// whose files are still on their way (Arrivals) is loaded when they arrive.
     bool addSpriteFramesWithFile(const std::string& plist);
     /// The pictures of a loaded sheet: its frames' own, or the one of the whole sheet; empty for
     /// a sheet not loaded.

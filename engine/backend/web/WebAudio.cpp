@@ -123,16 +123,16 @@ public:
             decodeVorbis(id, path);
             return;
         }
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec wav{};
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+        if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
             log("effect_decode_error:%s", it->second.c_str());
             return;
         }
         SDL_AudioCVT cvt{};
-        const int need = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16,
-                                           spec.channels, spec.freq);
+        const int need = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16,
+                                           wav.channels, wav.freq);
         if (need >= 0) {
             cvt.len = static_cast<int>(len);
             auto* work = static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(len) * cvt.len_mult));
@@ -141,8 +141,8 @@ public:
                 cvt.buf = work;
                 if (need == 0 || SDL_ConvertAudio(&cvt) == 0) {
                     const int bytes = need == 0 ? static_cast<int>(len) : cvt.len_cvt;
-                    tavro_audio_set_pcm(id, spec.channels, spec.freq,
-                                        bytes / (2 * std::max<int>(spec.channels, 1)),
+                    tavro_audio_set_pcm(id, wav.channels, wav.freq,
+                                        bytes / (2 * std::max<int>(wav.channels, 1)),
                                         reinterpret_cast<const short*>(work));
                 }
                 SDL_free(work);

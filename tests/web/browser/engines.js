@@ -225,6 +225,14 @@ async function designDiff(page, pngA, pngB, design, region, steps = 1) {
   }, { a: pngA.toString('base64'), b: pngB.toString('base64'), design, region, steps, code: PIXELS });
 }
 
+// The colour of a PNG at a design point.
+async function designPixel(page, png, design, x, y) {
+  return page.evaluate(async ({ a, design, x, y, code }) => {
+    const { pixels, at } = new Function(code + '; return { pixels, at };')();
+    return at(await pixels(a), design, x, y);
+  }, { a: png.toString('base64'), design, x, y, code: PIXELS });
+}
+
 // The blocks of a grid of n x n over the design area in which every pixel is black.
 async function blackBlocks(page, png, design, n) {
   return page.evaluate(async ({ a, design, n, code }) => {
@@ -249,4 +257,4 @@ async function blackBlocks(page, png, design, n) {
 }
 
 module.exports = { FIREFOX, WEBKIT_DRIVER, miniBrowser, stagedSite, firefox, webkit, designToPage,
-  designDiff, blackBlocks };
+  designDiff, designPixel, blackBlocks };

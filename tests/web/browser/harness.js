@@ -24,9 +24,10 @@ const TYPES = {
 // phone's web server would). It counts the requests and the bytes it sends per file. Its caching
 // headers are "Cache-Control: no-cache" (caching: 'no-cache'), or none at all (caching: 'none',
 // as a bare static host: no Cache-Control, no Last-Modified, no ETag).
+// With compress: false it sends every file as it is stored, as python3 -m http.server does.
 // A test can make a file fail (server.fail(file, 404 | 'cut', times)) or hold it back
 // (server.hold(file) returns the function that lets it go).
-async function startServer(dir = WEB, { caching = 'no-cache' } = {}) {
+async function startServer(dir = WEB, { caching = 'no-cache', compress = true } = {}) {
   const sent = {};
   const requests = {};
   const rules = {};
@@ -55,7 +56,7 @@ async function startServer(dir = WEB, { caching = 'no-cache' } = {}) {
       const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' };
       if (caching === 'no-cache') headers['Cache-Control'] = 'no-cache';
       // Files stored compressed are sent as they are, as any web server does.
-      if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && !file.endsWith('.gz')) {
+      if (compress && /\bgzip\b/.test(req.headers['accept-encoding'] || '') && !file.endsWith('.gz')) {
         body = zlib.gzipSync(body, { level: 9 });
         headers['Content-Encoding'] = 'gzip';
       }

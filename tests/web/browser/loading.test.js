@@ -8,6 +8,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./harness.js');
+const { designPixel } = require('./engines.js');
 
 let browser;
 test.before(async () => { browser = await h.launchBrowser(); });
@@ -101,18 +102,7 @@ test('the title is drawn while the rest is still arriving, and a tap waits for i
   assert.equal(typeof d.title.waiting, 'number', 'the title shows it waits');
   assert.equal(d.title.menuEnabled, false);
   assert.ok(log.some((l) => l.startsWith('arrival_wait:')), log.join('\n'));
-  const bar = await h.designToPage(page, 60, 36);
-  const gold = await page.evaluate(async ({ b64, x, y }) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    return Array.from(g.getImageData(Math.round(x * 2), Math.round(y * 2), 1, 1).data.slice(0, 3));
-  }, { b64: (await page.screenshot()).toString('base64'), x: bar.x, y: bar.y });
+  const gold = await designPixel(page, await page.screenshot(), d.design, 60, 36);
   assert.ok(gold[0] > 150 && gold[1] > 120 && gold[2] < 120, `the bar's gold fill at its left end: ${gold}`);
 
   release();

@@ -25,5 +25,6 @@ void AppPlatform::showBannerAd() { host().call(kShowBannerAd); }
 void AppPlatform::hideBannerAd() { host().call(kHideBannerAd); }
 void AppPlatform::showInterstitialAd() { host().call(kDisplayInterstitial); }
 void AppPlatform::jumpToReview() { host().call(kJumpToReview); }
+bool AppPlatform::hasStorePage() { return host().hasStorePage(); }
 
 void DesktopHost::call(const char* method) { eng::log("host_call:%s", method); }

@@ -4,7 +4,8 @@
 // How the bridge chooses its host: the bridge talks to exactly one AppPlatform::Host, installed
 // with AppPlatform::setHost(). Until one is installed (and again after setHost(nullptr)) it uses
 // DesktopHost, which only writes "host_call:<method>" to the debug log; that is what the desktop
-// build and the tests run. An Android launch, which owns the JavaVM, installs
+// and browser builds run. A host also says whether it has a store page to send a player to: the
+// desktop host has none, so the game invites no review there. An Android launch, which owns the JavaVM, installs
 // JniHost(vm, classPath) once at start-up; classPath names the host activity's class and defaults
 // to JniHost::kDefaultClassPath. Nothing else in the game knows which host is in use.
 #pragma once
@@ -31,6 +32,8 @@ public:
         virtual ~Host() = default;
         /// Calls the host method; does nothing when the host lacks it.
         virtual void call(const char* method) = 0;
+        /// Whether "jumpToReview" leads somewhere: the application has a store page here.
+        virtual bool hasStorePage() const = 0;
     };
 
     /// Asks the host to prepare and load the banner view.
@@ -43,6 +46,8 @@ public:
     static void showInterstitialAd();
     /// Asks the host to open the application's store page.
     static void jumpToReview();
+    /// Whether the host in use has a store page; without one no review invitation is shown.
+    static bool hasStorePage();
 
     /// Installs the host every later call goes to; nullptr goes back to the desktop host.
     static void setHost(std::unique_ptr<Host> host);
@@ -51,10 +56,11 @@ public:
 };
 
 /// The desktop host: no advertisements and no browser; it records each request in the debug log
-/// as "host_call:<method>".
+/// as "host_call:<method>". It has no store page.
 class DesktopHost : public AppPlatform::Host {
 public:
     void call(const char* method) override;
+    bool hasStorePage() const override { return false; }
 };
 
 #ifdef TAVRO_HAVE_JNI
@@ -68,6 +74,7 @@ public:
 
     explicit JniHost(JavaVM* vm, std::string classPath = kDefaultClassPath);
     void call(const char* method) override;
+    bool hasStorePage() const override { return true; }
     const std::string& classPath() const { return classPath_; }
 
 private:

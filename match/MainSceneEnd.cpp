@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
+#include "manager/AppPlatform.h"
 #include "manager/GameManager.h"
 #include "match/MainScene.h"
 #include "table/MemoryCardsDealer.h"
@@ -128,7 +129,8 @@ void MainScene::leaveRound() {
 
 void MainScene::leaveLastStage() {
     if (eng::Store::getInstance().getBoolForKey(StoreKey::ReviewDone,
-                                                StoreKey::ReviewDoneDefault)) {
+                                                StoreKey::ReviewDoneDefault) ||
+        !AppPlatform::hasStorePage()) {
         GameManager::getInstance()->backToTitleScene();
         return;
     }

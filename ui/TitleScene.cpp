@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "manager/AppPlatform.h"
 #include "manager/GameManager.h"
 #include "ui/ArrivalWait.h"
 #include "ui/FrameParts.h"
@@ -137,7 +138,8 @@ void TitleScene::toggleSound() {
 void TitleScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
     GameManager::getInstance()->playBGM(true, 0);
-    if (GameManager::getInstance()->countStartUp(30)) {
+    // The entry is counted everywhere; the invitation only where there is a store page to go to.
+    if (GameManager::getInstance()->countStartUp(30) && AppPlatform::hasStorePage()) {
         whenReady([this] { openReviewDialog(); });
     }
 }

@@ -18,7 +18,8 @@
 #include "manager/AppPlatform.h"
 #include "manager/GameManager.h"
 
-/// A host that records the method names it is asked for (and can look around while called).
+/// A host that records the method names it is asked for (and can look around while called); a
+/// phone's, with a store page.
 class RecordingHost : public AppPlatform::Host {
 public:
     explicit RecordingHost(std::vector<std::string>* calls) : calls_(calls) {}
@@ -26,6 +27,7 @@ public:
         calls_->push_back(method);
         if (onCall) onCall(method);
     }
+    bool hasStorePage() const override { return true; }
     std::function<void(const char*)> onCall;
 
 private:

@@ -95,8 +95,6 @@ TEST_F(DamagedAssets, AScreenWithoutItsPictureDoesNotOpenAndTheTitleStaysUsable)
              p.tap(p.howToClose());
              p.session.wait(0.6);
          }},
-        // The 31st title entry asks for a review.
-        {"frm/review_dialog.png", "StartUpCount=30\n", [](Player& p) { p.session.wait(0.6); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

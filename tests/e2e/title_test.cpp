@@ -1,5 +1,5 @@
 // The title screen through the real program: both design areas and their menu positions, the
-// sound switch kept across runs, the review invitation on its due entries and its two buttons,
+// sound switch kept across runs, no review invitation on the desktop's due entries,
 // and the settings and how-to overlays with the menu held still while they are open.
 #include <gtest/gtest.h>
 
@@ -134,105 +134,41 @@ TEST_F(Title, SoundSwitchIsStoredAndRestoredInTheNextRun) {
     EXPECT_EQ(stored().at("settingFlag"), "0");
 }
 
-// Review dialog areas, in design points relative to the screen centre and the dialog's size.
-struct DialogPoints {
-    double w, h, dw, dh;
-    std::pair<double, double> lowerLeft() const { return {w / 2 - dw / 4, h / 2 - dh / 4}; }
-    std::pair<double, double> lowerRight() const { return {w / 2 + dw / 4, h / 2 - dh / 4}; }
-    std::pair<double, double> upper() const { return {w / 2, h / 2 + dh / 4}; }
-    std::pair<double, double> outside() const { return {w / 2, h / 2 - dh / 2 - 12}; }
-};
-
-DialogPoints dialogPoints(const Player& p) {
-    const auto size = assetPointSize("frm/review_dialog.png");
-    return {p.w(), p.h(), size.first, size.second};
-}
-
-TEST_F(Title, ReviewInvitationOnThe31stEntryAndItsLaterButton) {
-    writeStore("StartUpCount=30\n");
-    Player p(options());
-    json d = p.waitForScene("title");
-    EXPECT_EQ(d.at("title").value("overlayState", -1), 3);
-    EXPECT_FALSE(d.at("title").value("menuEnabled", true));
-    EXPECT_EQ(d.at("store").value("StartUpCount", -1), 31);
-    const DialogPoints dp = dialogPoints(p);
-    ASSERT_GT(dp.dw, 0) << "review dialog art missing";
-    p.session.wait(0.3);  // it grows in
-
-    // The game-type buttons beside the dialog do not react while it is open.
-    ASSERT_LT(p.titleButton(kType2).second, p.h() / 2 - dp.dh / 2);
-    p.tapTitle(kType2);
-    p.session.wait(0.6);
-    d = p.dump();
-    EXPECT_EQ(d.value("scene", ""), "title");
-    EXPECT_EQ(d.at("title").value("overlayState", -1), 3);
-
-    p.tap(dp.upper());
-    d = p.dump();
-    EXPECT_TRUE(has(d.at("log"), "in_dialog_area"));
-    EXPECT_EQ(d.at("title").value("overlayState", -1), 3);
-    p.tap(dp.outside());
-    d = p.dump();
-    EXPECT_TRUE(has(d.at("log"), "out_of_dialog_area"));
-    EXPECT_EQ(d.at("title").value("overlayState", -1), 3);
-
-    p.tap(dp.lowerRight());
-    d = p.dump();
-    EXPECT_TRUE(has(d.at("log"), "dialog_button_after"));
-    EXPECT_FALSE(has(d.at("log"), "host_call:jumpToReview"));
-    EXPECT_EQ(d.at("title").value("overlayState", -1), 0);
-    EXPECT_TRUE(d.at("title").value("menuEnabled", false));
-    EXPECT_FALSE(d.at("store").contains("reviewDone"));
-    p.session.wait(0.3);
-    d = p.dump();
-    EXPECT_TRUE(d.at("title").at("overlays").empty());
-
-    // The 32nd entry (back from a match) invites nobody.
-    p.tapTitle(kType2);
-    p.waitForScene("main");
-    p.waitForPhase(kOptionScreen, 2.0);
-    p.tap(p.startOptionStart());
-    p.waitForPhase(kPlayerTurn, 6.0);
-    p.session.keyBack();
-    p.waitForPhase(kPause, 2.0);
-    p.session.wait(0.6);
-    p.tap(p.pauseButton(1));
-    d = p.waitForScene("title");
-    EXPECT_EQ(d.at("store").value("StartUpCount", -1), 32);
-    EXPECT_EQ(d.at("title").value("overlayState", -1), 0);
-    EXPECT_EQ(p.session.finish(), 0);
-}
-
-TEST_F(Title, ReviewButtonStoresTheChoiceAndNoEntryAsksAgain) {
-    writeStore("StartUpCount=60\n");
-    {
+// The desktop has no store page to send a player to: the due entries (the 31st, every 30th after
+// it) are counted but invite nobody, and the menu answers at once. The invitation itself, on a
+// host with a store page, is tried in the title's own tests.
+TEST_F(Title, OnTheDesktopNoEntryInvitesAReview) {
+    const struct {
+        const char* store;
+        int entry;
+    } cases[] = {
+        {"StartUpCount=30\n", 31},
+        {"StartUpCount=60\n", 61},
+        {"StartUpCount=90\nreviewDone=true\n", 91},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        writeStore(c.store);
         Player p(options());
         json d = p.waitForScene("title");
-        ASSERT_EQ(d.at("title").value("overlayState", -1), 3);  // the 61st entry
         p.session.wait(0.3);
-        p.tap(dialogPoints(p).lowerLeft());
         d = p.dump();
-        EXPECT_TRUE(has(d.at("log"), "dialog_button_jump_to_review"));
-        EXPECT_TRUE(has(d.at("log"), "host_call:jumpToReview"));
+        EXPECT_EQ(d.at("store").value("StartUpCount", -1), c.entry);
         EXPECT_EQ(d.at("title").value("overlayState", -1), 0);
-        EXPECT_TRUE(d.at("store").value("reviewDone", false));
+        EXPECT_TRUE(d.at("title").value("menuEnabled", false));
+        EXPECT_TRUE(d.at("title").at("overlays").empty());
+        p.tapTitle(kType2);
+        p.waitForScene("main");
+        EXPECT_FALSE(has(p.dump().at("log"), "host_call:jumpToReview"));
         EXPECT_EQ(p.session.finish(), 0);
     }
-    EXPECT_EQ(stored().at("reviewDone"), "true");
-    // The 91st entry, with the review done: no invitation, the count still grows.
-    writeStore("StartUpCount=90\nreviewDone=true\n");
-    Player p(options());
-    json d = p.waitForScene("title");
-    EXPECT_EQ(d.at("title").value("overlayState", -1), 0);
-    EXPECT_EQ(d.at("store").value("StartUpCount", -1), 91);
-    EXPECT_EQ(p.session.finish(), 0);
 }
 
 TEST_F(Title, The31stEntryMayComeFromAMatch) {
     writeStore("StartUpCount=29\ntutorialFlag=3\n");
     Player p(options());
     json d = p.waitForScene("title");
-    EXPECT_EQ(d.at("title").value("overlayState", -1), 0);  // the 30th entry
+    EXPECT_EQ(d.at("store").value("StartUpCount", -1), 30);
     p.tapTitle(kType1);
     p.waitForScene("main");
     p.waitForPhase(kPlayerTurn, 6.0);
@@ -241,8 +177,8 @@ TEST_F(Title, The31stEntryMayComeFromAMatch) {
     p.session.wait(0.6);
     p.tap(p.pauseButton(1));
     d = p.waitForScene("title");
-    EXPECT_EQ(d.at("title").value("overlayState", -1), 3);
     EXPECT_EQ(d.at("store").value("StartUpCount", -1), 31);
+    EXPECT_EQ(d.at("title").value("overlayState", -1), 0);  // the desktop invites nobody
     EXPECT_EQ(p.session.finish(), 0);
 }
 

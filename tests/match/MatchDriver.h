@@ -41,14 +41,18 @@
 
 namespace matchtest {
 
-/// A host that records the requests it is sent (banner, full-screen advert, review page).
+/// A host that records the requests it is sent (banner, full-screen advert, review page); a
+/// phone's, with a store page, unless told otherwise.
 class RecordingHost : public AppPlatform::Host {
 public:
-    explicit RecordingHost(std::vector<std::string>* calls) : calls_(calls) {}
+    RecordingHost(std::vector<std::string>* calls, bool storePage)
+        : calls_(calls), storePage_(storePage) {}
     void call(const char* method) override { calls_->push_back(method); }
+    bool hasStorePage() const override { return storePage_; }
 
 private:
     std::vector<std::string>* calls_;
+    bool storePage_;
 };
 
 /// How a match is opened.
@@ -59,6 +63,7 @@ struct Setup {
     std::map<std::string, int> ints;    ///< stored integers before the scene is made
     std::map<std::string, bool> bools;  ///< stored booleans
     bool start = true;                  ///< create and run the scene at once
+    bool storePage = true;              ///< the host has a store page (a phone's does)
 };
 
 /// A parameterised case's name for a game type.
@@ -96,7 +101,7 @@ public:
         for (const auto& [k, v] : setup.bools) store.setBoolForKey(k, v);
         store.flush();
         eng::seedRandom(setup.seed);
-        AppPlatform::setHost(std::make_unique<RecordingHost>(&hostCalls));
+        AppPlatform::setHost(std::make_unique<RecordingHost>(&hostCalls, setup.storePage));
         GameManager::resetForTests();
         GameManager::setNavigator(&sceneNavigator());
         GameManager* gm = GameManager::getInstance();

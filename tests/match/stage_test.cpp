@@ -322,19 +322,30 @@ TEST(StageMode, AllThirtyStagesPlayedThroughInOneSittingEndWithTheReview) {
     EXPECT_EQ(eng::EventDispatcher::getInstance().customListenerCount("FLIPED"), 1u);
 }
 
-TEST(StageMode, StageThirtyWithTheReviewDoneGoesStraightBackToTheTitle) {
-    auto s = MatchDriver::stage(30);
-    s.bools[StoreKey::ReviewDone] = true;
-    MatchDriver d(s);
-    ASSERT_TRUE(d.openStage(30));
-    ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
-    ASSERT_TRUE(d.waitForPlayerInput(1.0));
-    playPerfect(d);
-    ASSERT_EQ(d.m().state().phase, MainScene::Finish);
-    d.advance(0.5);
-    d.tap({160, 300});
-    d.advance(0.6);
-    EXPECT_EQ(d.sceneName(), "title");
+// No invitation where it was accepted once, nor on a host without a store page to go to.
+TEST(StageMode, StageThirtyGoesStraightBackToTheTitleWhereNoReviewIsAskedFor) {
+    struct Case {
+        const char* name;
+        bool reviewDone;
+        bool storePage;
+    };
+    for (const Case& c : {Case{"review done", true, true}, Case{"no store page", false, false}}) {
+        SCOPED_TRACE(c.name);
+        auto s = MatchDriver::stage(30);
+        s.bools[StoreKey::ReviewDone] = c.reviewDone;
+        s.storePage = c.storePage;
+        MatchDriver d(s);
+        ASSERT_TRUE(d.openStage(30));
+        ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
+        ASSERT_TRUE(d.waitForPlayerInput(1.0));
+        playPerfect(d);
+        ASSERT_EQ(d.m().state().phase, MainScene::Finish);
+        d.advance(0.5);
+        d.tap({160, 300});
+        d.advance(0.6);
+        EXPECT_EQ(d.sceneName(), "title");
+        EXPECT_EQ(d.hostCount("jumpToReview"), 0);
+    }
 }
 
 }  // namespace

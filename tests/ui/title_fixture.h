@@ -15,6 +15,7 @@
 #include "engine/Headless.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "manager/AppPlatform.h"
 #include "manager/GameManager.h"
 #include "manager/Navigator.h"
 #include "ui/TitleScene.h"
@@ -30,14 +31,23 @@ public:
     void showTitle() override { ++titles; }
 };
 
+/// A phone's host: requests logged as the desktop's are, but with a store page to review on.
+class StorePageHost : public DesktopHost {
+public:
+    bool hasStorePage() const override { return true; }
+};
+
 class TitleSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GameManager::setNavigator(&navigator_);
         start(1136, 1);
     }
-    void start(float frameHeightPx, int bgType, const std::string& store = "") {
+    /// A fresh title on a phone's host, or on the desktop's (no store page) when told.
+    void start(float frameHeightPx, int bgType, const std::string& store = "",
+               bool storePage = true) {
         engine_.reset();
+        AppPlatform::setHost(storePage ? std::make_unique<StorePageHost>() : nullptr);
         engine_ = std::make_unique<eng::HeadlessEngine>(640, frameHeightPx);
         dir_ = std::filesystem::temp_directory_path() /
                ("tavro_title_" + std::to_string(::getpid()) + "_" +
@@ -59,6 +69,7 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
+        AppPlatform::setHost(nullptr);
         GameManager::resetForTests();
         GameManager::setNavigator(nullptr);
         eng::Store::getInstance().clear();

@@ -215,6 +215,33 @@ TEST_F(TitleSceneTest, ReviewDialogAreas) {
     EXPECT_EQ(title_->getChildByTag(TitleScene::kTagReviewDialog), nullptr);
 }
 
+// The invitation's due entries count on every host, but only a host with a store page shows it;
+// while it shows, the menu beside it takes no touch.
+TEST_F(TitleSceneTest, TheDueEntryInvitesAReviewOnlyWhereThereIsAStorePage) {
+    for (bool storePage : {true, false}) {
+        SCOPED_TRACE(storePage ? "phone" : "desktop or browser");
+        start(1136, 1, "StartUpCount=60", storePage);
+        EXPECT_EQ(eng::Store::getInstance().getIntegerForKey("StartUpCount", 0), 61);
+        engine_->advance(0.3);
+        const int before = navigator_.matches;
+        tapButton(2);  // face to face, below where the dialog stands
+        if (storePage) {
+            ASSERT_NE(title_->getChildByTag(TitleScene::kTagReviewDialog), nullptr);
+            EXPECT_FALSE(title_->getChildByTag(TitleScene::kTagReviewDialog)
+                             ->getBoundingBox()
+                             .containsPoint(button(2)->getPosition()));
+            EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlayReview);
+            EXPECT_NE(title_->getChildByTag(TitleScene::kTagReviewDialog), nullptr);
+            EXPECT_FALSE(title_->getMenu()->isEnabled());
+            EXPECT_EQ(navigator_.matches, before);
+        } else {
+            EXPECT_EQ(title_->getChildByTag(TitleScene::kTagReviewDialog), nullptr);
+            EXPECT_EQ(title_->getChildByTag(TitleScene::kTagReviewVeil), nullptr);
+            EXPECT_EQ(navigator_.matches, before + 1);
+        }
+    }
+}
+
 TEST_F(TitleSceneTest, ReviewLaterJustCloses) {
     start(1136, 1, "StartUpCount=30");
     if (!title_->getChildByTag(TitleScene::kTagReviewDialog)) {

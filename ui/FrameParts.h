@@ -1,6 +1,7 @@
 // The small pieces the option screens build their frames from.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Director.h"
@@ -39,6 +40,23 @@ inline eng::Sprite* place(eng::Node* parent, const std::string& file, eng::Vec2 
 inline bool hits(const eng::Node* parent, int tag, eng::Vec2 p) {
     const eng::Node* n = parent->getChildByTag(tag);
     return n && n->getBoundingBox().containsPoint(p);
+}
+
+/// The side of a touch area a finger finds without aiming, in points.
+inline constexpr float kFingerSide = 44.0f;
+
+/// The child's box grown about its centre to at least kFingerSide each way: a small picture
+/// still takes a finger's touch.
+inline eng::Rect fingerArea(const eng::Node* n) {
+    const eng::Rect b = n->getBoundingBox();
+    const float w = std::max(b.size.width, kFingerSide), h = std::max(b.size.height, kFingerSide);
+    return {b.midX() - w / 2, b.midY() - h / 2, w, h};
+}
+
+/// hits, with the child's finger-sized area.
+inline bool hitsFingerArea(const eng::Node* parent, int tag, eng::Vec2 p) {
+    const eng::Node* n = parent->getChildByTag(tag);
+    return n && fingerArea(n).containsPoint(p);
 }
 
 /// Menu buttons pass the tint on to their normal image at once; other nodes take it themselves.

@@ -10,6 +10,8 @@ namespace {
 
 constexpr int kFirstButtonTag = 10;
 constexpr int kButtonCount = 8;
+// The two mark-change buttons (6 and 7) are small pictures: they take touches around them too.
+constexpr int kFirstMarkButton = 6;
 
 // The buttons 0-2 (lines) and 3-4 (layout) are rows of which one is chosen.
 struct ChoiceRow {
@@ -61,7 +63,9 @@ StartOption StartOptions::press(eng::Vec2 point) {
     if (!frame) return StartOption::None;
     const eng::Vec2 p = frame->convertToNodeSpace(point);
     for (int i = 0; i < kButtonCount; ++i) {
-        if (!hits(frame, kFirstButtonTag + i, p)) continue;
+        const int tag = kFirstButtonTag + i;
+        if (!(i >= kFirstMarkButton ? hitsFingerArea(frame, tag, p) : hits(frame, tag, p)))
+            continue;
         choose(frame, i);
         return static_cast<StartOption>(i + 1);
     }

@@ -1,7 +1,8 @@
 // Text drawn into the pictures stands out from what it is drawn on: on the green table panel of
 // the rules page every colour the text is written in (a colour that fills many pixels; the
 // glyphs' soft edges are blends, each of few pixels) has a contrast of at least 4.5:1 with the
-// panel.
+// panel. The little panels of the COM page's first step write their counts as tall as the page's
+// small print, and the suit marks end inside their pictures (no edge cuts a rim or a shadow).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "image_util.h"
 
@@ -60,6 +62,57 @@ TEST(Legibility, TheRulesPageTextOnTheTablePanelHasContrast) {
         EXPECT_GE(contrast(c, panel), 4.5) << "text colour " << std::hex << rgb << " on the panel";
     }
     EXPECT_GE(inks, 2);  // the text and its key words
+}
+
+// The rows (in pixels) between the first and the last that hold near-white ink in a region.
+int inkHeight(const SDL_Surface* s, int x0, int y0, int x1, int y1) {
+    int top = -1, bottom = -1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Rgba p = pixel(s, x, y);
+            if (p.r < 215 || p.g < 215 || p.b < 215) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            break;
+        }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+TEST(Legibility, TheComPagesLittlePanelsWriteTheirCountsLegibly) {
+    auto page = loadRgba(std::string(TAVRO_ASSET_DIR) + "/howto/howto1.png");
+    ASSERT_TRUE(page);
+    // The first step's picture box: points 14-100 across, 44-110 down; each panel's count stands
+    // right of its suit sign, in the box's upper half (the flag and the arrow are below).
+    for (const auto& [name, x0, x1] : {std::tuple{"6枚", 34, 56}, {"4枚", 76, 98}}) {
+        SCOPED_TRACE(name);
+        const int h = inkHeight(page.get(), 2 * x0, 2 * 48, 2 * x1, 2 * 76);
+        EXPECT_GE(h, 2 * 7) << "the count is " << h / 2.0 << " points tall";
+    }
+}
+
+TEST(Pictures, TheSuitMarksEndInsideTheirPictures) {
+    for (int suit = 0; suit < 4; ++suit) {
+        SCOPED_TRACE(suit);
+        auto mark = loadRgba(std::string(TAVRO_ASSET_DIR) + "/card/mark_" +
+                             std::to_string(suit) + ".png");
+        ASSERT_TRUE(mark);
+        const int w = mark->w, h = mark->h;
+        int touching = 0;
+        for (int i = 0; i < w; ++i)
+            touching += (pixel(mark.get(), i, 0).a > 0) + (pixel(mark.get(), i, h - 1).a > 0);
+        for (int i = 0; i < h; ++i)
+            touching += (pixel(mark.get(), 0, i).a > 0) + (pixel(mark.get(), w - 1, i).a > 0);
+        EXPECT_EQ(touching, 0) << "pixels of the mark on its picture's edge";
+        // Still a mark of its size: it reaches within a tenth of the picture of each edge.
+        int left = w, right = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (pixel(mark.get(), x, y).a > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EXPECT_GE(right - left, w * 3 / 5);
+    }
 }
 
 }  // namespace

@@ -320,6 +320,8 @@ TEST_F(OptionLayerTest, StartOptionTintsFollowTouches) {
     }
 }
 
+// Each button answers on its picture and nothing beside it; the two small mark-change buttons
+// answer a finger's touch around their picture: 44 points each way.
 TEST_F(OptionLayerTest, StartOptionButtonsAnswerNothingBesideThem) {
     make();
     layer->startOptions().open();
@@ -327,8 +329,23 @@ TEST_F(OptionLayerTest, StartOptionButtonsAnswerNothingBesideThem) {
     for (int tag = 10; tag <= 17; ++tag) {
         SCOPED_TRACE(tag);
         eng::Node* b = f->getChildByTag(tag);
-        EXPECT_EQ(layer->startOptions().press(justLeftOf(b)), StartOption::None);
-        EXPECT_EQ(static_cast<int>(layer->startOptions().press(sceneCentre(b))), tag - 9);
+        const eng::Rect box = b->getBoundingBox();
+        const bool fingerSized = tag >= 16;
+        const float reachX = fingerSized ? 22.0f : box.size.width / 2;
+        const float reachY = fingerSized ? 22.0f : box.size.height / 2;
+        if (fingerSized) {
+            ASSERT_LT(box.size.width, 40.0f);  // the picture alone is smaller than a finger
+        }
+        const auto at = [&](float dx, float dy) {
+            return static_cast<int>(layer->startOptions().press(
+                inParentToScene(b, {box.midX() + dx, box.midY() + dy})));
+        };
+        EXPECT_EQ(at(0, 0), tag - 9);
+        for (const auto& [dx, dy] : {std::pair{-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, -1.0f},
+                                     {0.0f, 1.0f}}) {
+            EXPECT_EQ(at(dx * (reachX - 0.5f), dy * (reachY - 0.5f)), tag - 9) << dx << "," << dy;
+            EXPECT_EQ(at(dx * (reachX + 1.0f), dy * (reachY + 1.0f)), 0) << dx << "," << dy;
+        }
     }
 }
 

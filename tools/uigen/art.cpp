@@ -88,18 +88,23 @@ void suitPath(cairo_t* cr, int suit, double cx, double cy, double size) {
     cairo_restore(cr);
 }
 
-void drawSuitBadge(Canvas& c, int suit, double cx, double cy, double size, double rim) {
+void drawSuitBadge(Canvas& c, int suit, double cx, double cy, double size, double rim,
+                   cairo_line_join_t join) {
     auto p = [&](cairo_t* k) { suitPath(k, suit, cx, cy, size); };
     softShadow(c,
                [&](cairo_t* k) {
                    p(k);
                    cairo_set_line_width(k, rim * 2);
+                   cairo_set_line_join(k, join);
                    cairo_stroke_preserve(k);
                },
                size * 0.05, 0, size * 0.04, {0, 0, 0, 0.45});
-    outlined(c, p, suitColour(suit), pal::white, rim);
-    // A soft highlight on the upper left gives the sign some body.
     cairo_t* cr = c.cr;
+    const cairo_line_join_t before = cairo_get_line_join(cr);
+    cairo_set_line_join(cr, join);
+    outlined(c, p, suitColour(suit), pal::white, rim);
+    cairo_set_line_join(cr, before);
+    // A soft highlight on the upper left gives the sign some body.
     cairo_save(cr);
     p(cr);
     cairo_clip(cr);

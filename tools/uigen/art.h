@@ -11,7 +11,10 @@ Rgba suitColour(int suit);
 // The suit sign as a path, centred on (cx, cy), `size` points high.
 void suitPath(cairo_t* cr, int suit, double cx, double cy, double size);
 // A suit sign with a light rim and a soft shadow, for icons that sit on any background.
-void drawSuitBadge(Canvas& c, int suit, double cx, double cy, double size, double rim);
+// A suit sign with a white rim and a soft shadow; a round join keeps a broad rim's corners (the
+// diamond's tips) from reaching far out.
+void drawSuitBadge(Canvas& c, int suit, double cx, double cy, double size, double rim,
+                   cairo_line_join_t join = CAIRO_LINE_JOIN_MITER);
 
 void starPath(cairo_t* cr, double cx, double cy, double rOuter, double rInner, double rotation = 0);
 void drawGoldStar(Canvas& c, double cx, double cy, double r, bool shadow = true);

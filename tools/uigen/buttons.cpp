@@ -183,7 +183,8 @@ void makeButtons() {
     for (int s = 0; s < 4; ++s)
         icon("card/mark_" + std::to_string(s) + ".png",
              // A broad white rim: the panels show the mark at a fifth of its size on a dark frame.
-             [s](Canvas& c) { drawSuitBadge(c, s, 32, 31, 46, 6); });
+             // Rim and shadow end inside the picture, round at the diamond's tips.
+             [s](Canvas& c) { drawSuitBadge(c, s, 32, 30, 44, 5, CAIRO_LINE_JOIN_ROUND); });
     icon("card/hand.png", [](Canvas& c) { drawHand(c, 32, 33, 58); });
     icon("card/clock.png", [](Canvas& c) { drawClock(c, 32, 34, 58); });
     icon("card/flag.png", [](Canvas& c) { drawFlag(c, 30, 33, 58); });

@@ -206,9 +206,11 @@ void crossMark(Canvas& c, double cx, double cy, double r) {
     cairo_stroke(cr);
 }
 
+// A player panel in little; h = 0 keeps the real panel's proportions (a wide panel's).
 void miniPanel(Canvas& c, double cx, double cy, double w,
-               const std::function<void(double x, double y)>& icon, const std::string& text) {
-    const double h = w * 0.24;
+               const std::function<void(double x, double y)>& icon, const std::string& text,
+               double h = 0) {
+    if (h <= 0) h = w * 0.24;
     drawDataFrame(c, cx - w / 2, cy - h / 2, w, h);
     if (icon) icon(cx - w / 4, cy);
     TextStyle ts;
@@ -280,22 +282,24 @@ void page1() {
     step(
         c, y0, sh, 1,
         [&](double x, double y) {
+            // Two narrow panels side by side: taller than a wide one's proportions, so that
+            // their counts read at the size of the page's small print.
             miniPanel(
-                c, x - 20, y - 12, 42,
+                c, x - 21, y - 13, 40,
                 [&](double ix, double iy) {
-                    suitPath(c.cr, 0, ix, iy, 7);
+                    suitPath(c.cr, 0, ix, iy, 8);
                     setColour(c.cr, pal::white);
                     cairo_fill(c.cr);
                 },
-                "6枚");
+                "6枚", 17);
             miniPanel(
-                c, x + 22, y - 12, 42,
+                c, x + 21, y - 13, 40,
                 [&](double ix, double iy) {
-                    suitPath(c.cr, 1, ix, iy, 7);
+                    suitPath(c.cr, 1, ix, iy, 8);
                     setColour(c.cr, hex(0xff7a6a));
                     cairo_fill(c.cr);
                 },
-                "4枚");
+                "4枚", 17);
             drawFlag(c, x - 20, y + 12, 20);
             drawArrow(c, x - 6, y + 16, x + 20, y + 16, pal::cream, 1.6, -6);
         },

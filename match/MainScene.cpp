@@ -22,6 +22,8 @@
 #include "ui/OptionLayer.h"
 #include "ui/ParameterLayer.h"
 
+MainScene::MainScene() : game_(eng::random32, [](const std::string& line) { eng::Log::write(line); }) {}
+
 std::shared_ptr<eng::Scene> MainScene::createScene() {
     auto scene = eng::create<eng::Scene>();
     if (!scene) return nullptr;
@@ -38,7 +40,7 @@ bool MainScene::init() {
     const auto type = static_cast<match::GameType>(GameManager::getInstance()->getGameType());
     readSettings(type);
     // Two people: who opens the first deal is drawn, each seat with even chance.
-    const char lead = type == match::GameType::Duel ? static_cast<char>(eng::random32() & 1u) : 0;
+    const char lead = static_cast<char>(game_.drawFirstLead(type));
     initGameData(lead);
     listenForInput();
     addBackground();
@@ -61,7 +63,7 @@ bool MainScene::init() {
 void MainScene::readSettings(match::GameType type) {
     buttonOffset = 21;
     layout = GameManager::getInstance()->getLayout();
-    match_.configure(type, StoreKey::readInt(StoreKey::ComStrength),
+    game_.match().configure(type, StoreKey::readInt(StoreKey::ComStrength),
                      StoreKey::readInt(StoreKey::FlipSpeed));
     isSimpleCardType = StoreKey::readInt(StoreKey::SimpleCardType) != 0;
     tutorialFlags = StoreKey::readInt(StoreKey::TutorialFlag);
@@ -100,7 +102,10 @@ void MainScene::addBackground() {
 void MainScene::addLayers() {
     auto table = eng::create<MemoryCardsDealer>();
     dealer = table.get();
-    if (table) addChild(table, 0);
+    if (table) {
+        table->drawBoard(game_.board());
+        addChild(table, 0);
+    }
 
     auto messages = eng::create<GameObject>();
     gameObject = messages.get();
@@ -123,7 +128,7 @@ void MainScene::openFirstScreen(match::GameType type) {
             const int cleared = StoreKey::readInt(StoreKey::ClearStage);
             isOptionScreen = cleared > 0;
             if (cleared <= 0) {
-                match_.setStage(1);
+                game_.match().setStage(1);
             } else if (optionLayer) {
                 optionLayer->stageSelect().open(cleared);
             }
@@ -131,18 +136,18 @@ void MainScene::openFirstScreen(match::GameType type) {
         }
         case match::GameType::VersusCom:
             isOptionScreen = false;
-            match_.setLines(StoreKey::readInt(StoreKey::FieldType) + 4);
+            game_.match().setLines(StoreKey::readInt(StoreKey::FieldType) + 4);
             break;
         default:
             isOptionScreen = true;
-            match_.setLines(5);
+            game_.match().setLines(5);
             if (optionLayer) optionLayer->startOptions().open();
             break;
     }
 }
 
 void MainScene::initGameData(char lead) {
-    match_.newDeal(lead);
+    game_.newDeal(lead);
     buttonsArmed = true;
     buttonBarUp = false;
     finishTouched = false;
@@ -153,26 +158,22 @@ void MainScene::initGameData(char lead) {
     setHelpButtonActive(false);
     // Whatever the last deal still had pending belongs to it, not to this one.
     ++playSerial;
-    heldJudging = false;
-    heldTurnChange = HeldTurn::None;
-    previewFlipsPending = 0;
-    previewCloseWaiting = false;
 }
 
 void MainScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
     if (isOptionScreen) {
         inputEnabled = true;
-        match_.setPhase(OptionScreen);
+        game_.match().setPhase(OptionScreen);
         if (gameObject)
             gameObject->renderMessage(
                 state().isStageMode ? MessageKind::ChooseStage : MessageKind::SetUpGame, 0);
         return;
     }
     if (showTutorial()) return;
-    match_.setPhase(Deal);
+    game_.match().setPhase(Deal);
     if (dealer) dealer->initStockCardWithCut(boardCardCount(), layout, isSimpleCardType);
-    match_.setLeadPlayer(0);
+    game_.match().setLeadPlayer(0);
     dealInitialCard();
 }
 

@@ -12,7 +12,7 @@
 #include "engine/Node.h"
 #include "manager/GameManager.h"
 #include "manager/SoundEffect.h"
-#include "match/Match.h"
+#include "match/Game.h"
 
 namespace eng {
 class Image;
@@ -55,6 +55,7 @@ public:
     static constexpr int kTagHelpButton = 4;
     static constexpr int kTagActionButton = 5;
 
+    MainScene();
     /// A scene named "main" whose only child is a MainScene.
     static std::shared_ptr<eng::Scene> createScene();
 
@@ -69,23 +70,17 @@ public:
     /// over an option screen).
     std::vector<std::string> picturesForPlay() const;
     /// Cards on the board of the current size (16, 20, 26 or 30).
-    int boardCardCount() const { return match_.boardCardCount(); }
+    int boardCardCount() const { return game_.match().boardCardCount(); }
     /// The rules' state of the match being played.
-    const match::MatchState& state() const { return match_.state(); }
+    const match::MatchState& state() const { return game_.state(); }
 
     // --- the turn cycle ---
     void initCustomEvent();
     void onReadyDone();
     void onFlipped();
-    void startGame();
     /// Who moves first in a match's round, a banner over the deal.
     void showTurnOrder();
-    void startNextTurn(bool change);
     void runPlayerTurnTableSelect(eng::Touch& touch);
-    void runComTurn();
-    void judgeTurnedCards();
-    void openPreview();
-    void closePreview();
     void tickStageClock(float dt);
     bool onTouchBegan(eng::Touch& touch);
 
@@ -154,19 +149,6 @@ public:
     /// Bumped by every deal and every end of play: a delayed step of a turn, of the preview or of
     /// the COM that finds another value belongs to play that is over and does nothing.
     uint32_t playSerial = 0;
-    /// A judging (both cards turned) that came while the pause menu was open; run on resume.
-    bool heldJudging = false;
-    /// A change of turn that came due while the pause menu was open; run on resume.
-    enum class HeldTurn : int8_t {
-        None,
-        SameMover,
-        Pass
-    };
-    HeldTurn heldTurnChange = HeldTurn::None;
-    /// Preview cards still turning face up; a card is turned back only once it is up.
-    int previewFlipsPending = 0;
-    /// The preview was closed while some of its cards were still turning up.
-    bool previewCloseWaiting = false;
     /// How far the skip button rose, to go down by as much.
     float passButtonTravel = 42.0f;
 
@@ -182,12 +164,17 @@ private:
     void openFirstScreen(match::GameType type);
     /// Leaves the pause menu: play goes on 0.25 s later, with any step held while it was open.
     void resumePlay();
-    /// The COM chooses and turns its first (which = 0) or second card.
-    void comTurnCard(int which);
-    /// The mover takes the pair just judged and moves again, unless the board is cleared.
-    void takePair();
-    /// The second half of a miss: the cards are back, the turn passes.
-    void finishMiss();
+    /// Shows what the game core decided, in its order.
+    void carryOut(const match::Orders& orders);
+    void carryOut(const match::Order& order);
+    /// The stage's limit panel rises.
+    void showLimit();
+    /// Play begins: touches count; in a match the panels show both seats and the mover.
+    void showPlayStart();
+    /// A person (true) or the COM moves: touches, the buttons and the help button follow.
+    void letMove(bool person);
+    /// A taken pair leaves the table, the way of the game type.
+    void showTaken(const match::Order& order);
     /// The end of play is on display: the stage's or the round's outcome.
     void showPlayEnd();
     void showStageEnd();
@@ -211,10 +198,8 @@ private:
     /// Runs fn after d seconds on this layer.
     void after(double d, std::function<void()> fn);
     void startDealAfterScreen();
-    /// Turns every card of the preview back; play starts 0.3 s later.
-    void turnPreviewBack();
 
-    match::Match match_;
+    match::Game game_;
     /// Pictures decoded ahead for what comes next, held until it shows them.
     std::vector<std::shared_ptr<eng::Image>> picturesAhead_;
     eng::ListenerId readyListener_ = 0;

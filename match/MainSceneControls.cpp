@@ -90,7 +90,7 @@ void MainScene::pushPassButton() {
     // the preview closed on its own would turn the cards over a second time.
     if (!buttonsArmed || state().phase != Deal) return;
     buttonsArmed = false;
-    closePreview();
+    carryOut(game_.skipPreview());
     popUpPassButton(false);
 }
 
@@ -168,30 +168,13 @@ void MainScene::pushHelpButton() {
 void MainScene::openPauseMenu() {
     if (state().phase == Pause) return;
     howToOpen = 0;
-    match_.setPhase(Pause);
+    game_.menuOpened();
     buttonsArmed = false;
     setHelpButtonActive(false);
     if (optionLayer) optionLayer->pauseMenu().open(isSoundOn, state().isStageMode);
 }
 
-void MainScene::resumePlay() {
-    afterInPlay(0.25, [this] {
-        // Another way out has already moved play on.
-        if (state().phase != Pause) return;
-        inputEnabled = true;
-        buttonsArmed = true;
-        match_.setPhase(PlayerTurn);
-        setHelpButtonActive(true);
-        if (heldJudging) {
-            heldJudging = false;
-            judgeTurnedCards();
-        } else if (heldTurnChange != HeldTurn::None) {
-            const bool change = heldTurnChange == HeldTurn::Pass;
-            heldTurnChange = HeldTurn::None;
-            startNextTurn(change);
-        }
-    });
-}
+void MainScene::resumePlay() { carryOut(game_.menuClosed()); }
 
 void MainScene::runPauseMenu(eng::Touch& touch) {
     if (!optionLayer) return;
@@ -206,7 +189,7 @@ void MainScene::runPauseMenu(eng::Touch& touch) {
                 optionLayer->putAwayFrame(OptionLayer::FrameTag::Pause);
                 // The clock of the abandoned try would carry its part-second into the new one.
                 unschedule("scheduledTimer");
-                match_.retry();
+                game_.match().retry();
                 if (parameterLayer) parameterLayer->reset(true);
                 resetGame(true, false);
             } else {
@@ -302,22 +285,22 @@ void MainScene::runStartOption(eng::Touch& touch) {
     if (state().isStageMode) {
         const int stage = optionLayer->stageSelect().touchedStage(touch.getLocation());
         if (stage <= 0) return;
-        match_.setStage(stage);
+        game_.match().setStage(stage);
         start = true;
     } else {
         const StartOption option = optionLayer->startOptions().press(touch.getLocation());
         switch (option) {
             case StartOption::None: return;
-            case StartOption::FourLines: match_.setLines(4); break;
-            case StartOption::FiveLines: match_.setLines(5); break;
-            case StartOption::SixLines: match_.setLines(6); break;
-            case StartOption::SideBySide: match_.setFaceToFace(false); break;
-            case StartOption::FaceToFace: match_.setFaceToFace(true); break;
+            case StartOption::FourLines: game_.match().setLines(4); break;
+            case StartOption::FiveLines: game_.match().setLines(5); break;
+            case StartOption::SixLines: game_.match().setLines(6); break;
+            case StartOption::SideBySide: game_.match().setFaceToFace(false); break;
+            case StartOption::FaceToFace: game_.match().setFaceToFace(true); break;
             case StartOption::Start: start = true; break;
             case StartOption::FirstPlayerSuit:
             case StartOption::SecondPlayerSuit: {
                 const int seat = option == StartOption::FirstPlayerSuit ? 0 : 1;
-                match_.nextMark(seat);
+                game_.match().nextMark(seat);
                 optionLayer->startOptions().showSuit(static_cast<char>(seat),
                                                      static_cast<char>(state().marks[seat]));
                 break;
@@ -330,7 +313,7 @@ void MainScene::runStartOption(eng::Touch& touch) {
     if (gameObject) gameObject->putAwayMessage();
     inputEnabled = false;
     after(0.25, [this] {
-        match_.setPhase(Deal);
+        game_.match().setPhase(Deal);
         inputEnabled = true;
         buttonsArmed = true;
         startDealAfterScreen();
@@ -341,7 +324,7 @@ bool MainScene::showTutorial() {
     if (!state().isStageMode && !state().isVersusCom) return false;
     const int k = state().isStageMode ? 0 : 1;
     if (tutorialFlags & (1 << k)) return false;
-    match_.setPhase(Tutorial);
+    game_.match().setPhase(Tutorial);
     tutorialFlags |= 1 << k;
     inputEnabled = false;
     GameManager::getInstance()->saveTutorialFlag(k);
@@ -355,8 +338,8 @@ void MainScene::putAwayTutorial() {
     buttonsArmed = false;
     if (optionLayer) optionLayer->putAwayFrame(OptionLayer::FrameTag::HowTo);
     after(0.5, [this] {
-        match_.setPhase(Deal);
-        match_.setLeadPlayer(0);
+        game_.match().setPhase(Deal);
+        game_.match().setLeadPlayer(0);
         startDealAfterScreen();
     });
 }

@@ -28,10 +28,9 @@ void MainScene::showPlayEnd() {
     if (state().phase == Finish || state().phase == MatchResult || state().phase == ReviewDialog)
         return;
     inputEnabled = false;
-    match_.setPhase(Finish);
+    game_.match().setPhase(Finish);
     ++playSerial;
-    heldJudging = false;
-    heldTurnChange = HeldTurn::None;
+    game_.playEnded();
     setHelpButtonVisible(false);
     if (state().isStageMode) {
         showStageEnd();
@@ -81,7 +80,7 @@ FinishKind MainScene::roundFinishKind(int winner) const {
 }
 
 void MainScene::showRoundEnd() {
-    const match::RoundOutcome outcome = match_.finishRound();
+    const match::RoundOutcome outcome = game_.match().finishRound();
     const int winner = outcome.winner;
     const FinishKind finish = roundFinishKind(winner);
     if (winner >= 0 && parameterLayer)
@@ -108,7 +107,7 @@ void MainScene::leavePlayEnd() {
         leaveLastStage();
         return;
     }
-    match_.nextStage();
+    game_.match().nextStage();
     if (parameterLayer) parameterLayer->popUpLimit(false);
     afterInPlay(1.0, &MainScene::dealNextRound);
 }
@@ -116,7 +115,7 @@ void MainScene::leavePlayEnd() {
 void MainScene::leaveRound() {
     if (dealer) dealer->putAwayFieldCard();
     if (gameObject) gameObject->putAwayFinish();
-    if (match_.matchDecided()) {
+    if (game_.match().matchDecided()) {
         endMatch();
         return;
     }
@@ -135,7 +134,7 @@ void MainScene::leaveLastStage() {
         return;
     }
     inputEnabled = true;
-    match_.setPhase(ReviewDialog);
+    game_.match().setPhase(ReviewDialog);
     if (gameObject) {
         // Above the panels, so that its veil dims the whole table.
         reorderChild(gameObject, 2);
@@ -149,10 +148,10 @@ void MainScene::dealNextRound() { resetGame(true, false); }
 
 void MainScene::endMatch() {
     inputEnabled = false;
-    match_.setPhase(MatchResult);
+    game_.match().setPhase(MatchResult);
     GameManager::getInstance()->displayBottomAd(false);
 
-    const match::MatchOutcome outcome = match_.matchOutcome();
+    const match::MatchOutcome outcome = game_.match().matchOutcome();
     const int result = outcome.result;
     if (parameterLayer) {
         parameterLayer->updateGainCardData(0, static_cast<char>(outcome.cards[0]), true);
@@ -189,7 +188,7 @@ void MainScene::leaveMatchResult() { GameManager::getInstance()->backToTitleScen
 
 void MainScene::resetGame(bool alternate, bool keepRound) {
     GameManager::getInstance()->displayBottomAd(false);
-    initGameData(static_cast<char>(match_.nextDeal(alternate, keepRound)));
+    initGameData(static_cast<char>(game_.match().nextDeal(alternate, keepRound)));
     if (dealer) {
         dealer->reset();
         dealer->initStockCardWithCut(boardCardCount(), layout, isSimpleCardType);
@@ -208,7 +207,7 @@ void MainScene::pushRetryButton() {
         if (parameterLayer) parameterLayer->putAwayParamData();
         if (gameObject) gameObject->putAwayResult();
     }
-    match_.retry();
+    game_.match().retry();
     if (parameterLayer) parameterLayer->reset(true);
     resetGame(true, true);
 }

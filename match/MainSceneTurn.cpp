@@ -5,7 +5,6 @@
 #include "engine/Log.h"
 #include "manager/GameManager.h"
 #include "match/MainScene.h"
-#include "match/MatchTable.h"
 #include "table/MemoryCardsDealer.h"
 #include "ui/GameObject.h"
 #include "ui/OptionLayer.h"
@@ -20,89 +19,14 @@ void MainScene::initCustomEvent() {
 }
 
 void MainScene::onReadyDone() {
-    if (state().phase != Deal) return;
+    const match::Orders orders = game_.dealt();
+    if (orders.empty()) return;
     inputEnabled = false;
-    if (state().isStageMode) {
-        if (parameterLayer) {
-            if (state().isTimeLimit) {
-                parameterLayer->renderLimit(state().timeLimit, 1, state().stageNumber);
-            } else {
-                parameterLayer->renderLimit(state().missLimit, 0, state().stageNumber);
-            }
-            parameterLayer->popUpLimit(true);
-        }
-        if (state().previewTime > 0) {
-            openPreview();
-        } else {
-            startGame();
-        }
-    } else {
-        startGame();
-    }
+    carryOut(orders);
     if (!isBgmStarted) {
         isBgmStarted = true;
         GameManager::getInstance()->playBGM(true, 1);
     }
-}
-
-void MainScene::openPreview() {
-    previewFlipsPending = 0;
-    if (dealer) {
-        for (int line = 0; line < state().lineCount; ++line) {
-            const int n = match::cardsInLine(*dealer, line);
-            for (int pos = 0; pos < n; ++pos) {
-                const eng::Vec2 p(static_cast<float>(pos), static_cast<float>(line));
-                if (dealer->flipFieldCard(p, 0, 0, state().turnCount) >= 0) ++previewFlipsPending;
-            }
-        }
-    }
-    playSE(SoundEffect::Flip);
-    popUpPassButton(true);
-    afterInPlay(state().previewTime, [this] {
-        if (state().phase == Deal) closePreview();
-    });
-}
-
-void MainScene::closePreview() {
-    match_.closePreview();
-    playSE(SoundEffect::Flip);
-    popUpPassButton(false);
-    // A card still turning up cannot be turned back yet: its two turns would cross and leave the
-    // face showing. Skipped at once, the cards go back as soon as the last one is up.
-    if (previewFlipsPending > 0) {
-        previewCloseWaiting = true;
-        return;
-    }
-    turnPreviewBack();
-}
-
-void MainScene::turnPreviewBack() {
-    previewCloseWaiting = false;
-    if (dealer) {
-        for (int line = 0; line < state().lineCount; ++line) {
-            const int n = match::cardsInLine(*dealer, line);
-            for (int pos = 0; pos < n; ++pos) dealer->placeBackFieldSingleCard(pos, line);
-        }
-    }
-    afterInPlay(0.3, &MainScene::startGame);
-}
-
-void MainScene::startGame() {
-    match_.startPlay();
-    inputEnabled = true;
-    if (state().isStageMode) {
-        setHelpButtonVisible(true);
-        // Scheduling again (a retry) only resets the interval: the clock never runs twice.
-        if (state().isTimeLimit)
-            schedule([this](float dt) { tickStageClock(dt); }, "scheduledTimer", 1.0f);
-        return;
-    }
-    if (parameterLayer) {
-        parameterLayer->renderParamData(0, state().marks[0], false);
-        parameterLayer->renderParamData(1, state().marks[1], state().faceToFace);
-        parameterLayer->renderFlag(state().currentPlayer, state().faceToFace);
-    }
-    startNextTurn(false);
 }
 
 void MainScene::showTurnOrder() {
@@ -120,133 +44,111 @@ void MainScene::showTurnOrder() {
     }
 }
 
-void MainScene::startNextTurn(bool change) {
-    // The pause menu is open: the next turn waits for it to close, or the cards would take
-    // touches from under the menu.
-    if (state().phase == Pause) {
-        heldTurnChange = change ? HeldTurn::Pass : HeldTurn::SameMover;
-        return;
-    }
-    const int mover = state().currentPlayer;
-    match_.endTurn(change);
-    if (state().currentPlayer != mover && parameterLayer)
-        parameterLayer->moveFlag(state().currentPlayer, state().faceToFace);
-    if (state().phase == ComTurn) {
-        inputEnabled = false;
-        buttonsArmed = false;
-        setHelpButtonVisible(false);
-        afterInPlay(0.25, &MainScene::runComTurn);
-        return;
-    }
-    inputEnabled = true;
-    buttonsArmed = true;
-    setHelpButtonVisible(true);
-}
-
 void MainScene::runPlayerTurnTableSelect(eng::Touch& touch) {
     if (!inputEnabled || !dealer) return;
     const eng::Vec2 p = dealer->touchedFaceDownCard(touch.getLocationInView());
-    if (p.x >= 0 && state().chosenCount <= 1) {
-        const int id = dealer->flipFieldCard(p, 0, state().comStrength, state().turnCount);
-        playSE(SoundEffect::Throw);
-        match_.pick(dealer->getGridIndexFromPoint(p), id);
-        return;
-    }
-    if (p.x < 0) {
-        eng::log("out_of_area");
-    } else {
-        eng::log("card_unselectable");
-    }
+    carryOut(game_.touched({static_cast<int>(p.x), static_cast<int>(p.y)}));
 }
 
-void MainScene::runComTurn() {
-    if (!dealer) return;
-    if (dealer->getRemainCount() < 2) {
-        eng::log("remain_count_error");
-        return;
-    }
-    comTurnCard(0);
+void MainScene::onFlipped() { carryOut(game_.flipLanded()); }
 
-    afterInPlay(0.5, [this] {
-        if (dealer) comTurnCard(1);
-    });
+void MainScene::tickStageClock(float) { carryOut(game_.tick()); }
+
+void MainScene::carryOut(const match::Orders& orders) {
+    for (const match::Order& o : orders) carryOut(o);
 }
 
-void MainScene::comTurnCard(int which) {
-    const int g = match_.comPick(which, dealer->board());
-    const int id = dealer->flipFieldCard(dealer->getPointFromGridIndex(g), 1, state().comStrength,
-                                         state().turnCount);
-    match_.comTurned(which, id);
-    playSE(SoundEffect::Throw);
-}
-
-void MainScene::onFlipped() {
-    if (previewFlipsPending > 0 && state().chosenCount == 0 &&
-        (state().phase == Deal || state().phase == PreviewClose)) {
-        if (--previewFlipsPending == 0 && previewCloseWaiting) turnPreviewBack();
-        return;
-    }
-    // Only a notice for a card of this turn counts: the preview's own flips (which may still
-    // arrive after the skip button closed it) and flips of play that is over are ignored.
-    if (state().flipDoneCount >= state().chosenCount) return;
-    if (state().phase != PlayerTurn && state().phase != ComTurn && state().phase != Pause) return;
-    if (!match_.flipLanded()) return;
-    if (state().phase == Pause) {
-        heldJudging = true;  // judged when the menu closes
-        return;
-    }
-    judgeTurnedCards();
-}
-
-void MainScene::judgeTurnedCards() {
-    if (!dealer) return;
-    switch (match_.judge()) {
-        case match::Judgement::NotReady: return;
-        case match::Judgement::Pair: takePair(); return;
-        case match::Judgement::MissLimitPassed:
+// What the game core decided, shown: the cards' animations, the sounds, the panels, the buttons.
+void MainScene::carryOut(const match::Order& o) {
+    using Kind = match::Order::Kind;
+    switch (o.kind) {
+        case Kind::ShowLimit: showLimit(); break;
+        case Kind::PreviewUp:
+            if (dealer)
+                for (const table::Cell c : o.cells) dealer->showTurnUp(c);
+            playSE(SoundEffect::Flip);
+            popUpPassButton(true);
+            break;
+        case Kind::PreviewEnds:
+            playSE(SoundEffect::Flip);
+            popUpPassButton(false);
+            break;
+        case Kind::PlayStarts: showPlayStart(); break;
+        case Kind::StartClock:
+            // Scheduling again (a retry) only resets the interval: the clock never runs twice.
+            schedule([this](float dt) { tickStageClock(dt); }, "scheduledTimer", 1.0f);
+            break;
+        case Kind::MoverChanged:
+            if (parameterLayer) parameterLayer->moveFlag(o.seat, state().faceToFace);
+            break;
+        case Kind::PersonMoves: letMove(true); break;
+        case Kind::ComMoves: letMove(false); break;
+        case Kind::Resumed:
+            inputEnabled = true;
+            buttonsArmed = true;
+            setHelpButtonActive(true);
+            break;
+        case Kind::TurnUp:
+            if (dealer && o.card >= 0) dealer->showTurnUp(o.cells.front());
+            playSE(SoundEffect::Throw);
+            break;
+        case Kind::TurnDown:
+            if (dealer) dealer->showTurnDown(o.cells);
+            break;
+        case Kind::Scored:
+            if (parameterLayer)
+                parameterLayer->updateGainCardData(
+                    o.seat, state().roundCards[o.seat][state().roundIndex], false);
+            break;
+        case Kind::TakePair: showTaken(o); break;
+        case Kind::MissCounted:
             if (parameterLayer) parameterLayer->updateLimit(state().missCount, 0);
-            showPlayEnd();
-            return;
-        case match::Judgement::Miss: break;
+            break;
+        case Kind::ClockTicked:
+            if (parameterLayer) parameterLayer->updateLimit(state().timeLeft, 1);
+            break;
+        case Kind::PlayOver: showPlayEnd(); break;
+        case Kind::After:
+            afterInPlay(o.seconds, [this, cue = o.cue] { carryOut(game_.cue(cue)); });
+            break;
     }
-    if (state().isStageMode && !state().isTimeLimit && parameterLayer)
-        parameterLayer->updateLimit(state().missCount, 0);
-    if (state().isVersusCom) dealer->updateMemory(state().comStrength, state().turnCount);
-    afterInPlay(match_.missShowTime(), [this] {
-        if (!dealer) return;
-        dealer->placeBackFieldCard(state().chosenPos);
-        afterInPlay(0.3, &MainScene::finishMiss);
-    });
 }
 
-void MainScene::takePair() {
-    const int mover = state().currentPlayer;
-    if (!state().isStageMode && parameterLayer)
-        parameterLayer->updateGainCardData(mover, state().roundCards[mover][state().roundIndex],
-                                           false);
+void MainScene::showLimit() {
+    if (!parameterLayer) return;
+    if (state().isTimeLimit) {
+        parameterLayer->renderLimit(state().timeLimit, 1, state().stageNumber);
+    } else {
+        parameterLayer->renderLimit(state().missLimit, 0, state().stageNumber);
+    }
+    parameterLayer->popUpLimit(true);
+}
+
+void MainScene::showPlayStart() {
+    inputEnabled = true;
+    if (state().isStageMode) {
+        setHelpButtonVisible(true);
+        return;
+    }
+    if (parameterLayer) {
+        parameterLayer->renderParamData(0, state().marks[0], false);
+        parameterLayer->renderParamData(1, state().marks[1], state().faceToFace);
+        parameterLayer->renderFlag(state().currentPlayer, state().faceToFace);
+    }
+}
+
+void MainScene::letMove(bool person) {
+    inputEnabled = person;
+    buttonsArmed = person;
+    setHelpButtonVisible(person);
+}
+
+void MainScene::showTaken(const match::Order& o) {
     const TakeStyle style = state().isStageMode  ? TakeStyle::FadeInPlace
                             : state().faceToFace ? TakeStyle::FaceToFace
                                                  : TakeStyle::SideBySide;
-    dealer->takeMatchingPair(state().chosenPos, static_cast<int8_t>(mover), style);
+    if (dealer) dealer->showTaken(o.cells, static_cast<int8_t>(o.seat), style);
     playSE(SoundEffect::Matching);
-    if (!match_.pairTaken(dealer->anyCardLeft())) {
-        showPlayEnd();
-        return;
-    }
-    if (state().isVersusCom) dealer->updateMemory(state().comStrength, state().turnCount);
-    startNextTurn(false);
-}
-
-void MainScene::finishMiss() {
-    match_.missTurnedBack();
-    startNextTurn(true);
-}
-
-void MainScene::tickStageClock(float) {
-    const match::Clock clock = match_.tick();
-    if (clock == match::Clock::Stopped) return;
-    if (parameterLayer) parameterLayer->updateLimit(state().timeLeft, 1);
-    if (clock == match::Clock::RanOut) showPlayEnd();
 }
 
 bool MainScene::onTouchBegan(eng::Touch& touch) {

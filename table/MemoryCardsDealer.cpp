@@ -1,6 +1,7 @@
 #include "table/MemoryCardsDealer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/Action.h"
@@ -20,7 +21,9 @@ void writeLog(const std::string& line) { eng::Log::write(line); }
 
 }  // namespace
 
-MemoryCardsDealer::MemoryCardsDealer() : board_(eng::random32, writeLog) {}
+MemoryCardsDealer::MemoryCardsDealer() : ownBoard_(eng::random32, writeLog) {}
+
+void MemoryCardsDealer::drawBoard(table::Board& board) { board_ = &board; }
 
 bool MemoryCardsDealer::init() {
     if (!eng::Layer::init()) return false;
@@ -31,7 +34,7 @@ bool MemoryCardsDealer::init() {
 }
 
 void MemoryCardsDealer::clearLines() {
-    board_.clear();
+    board_->clear();
     for (auto& line : lineCards) line.clear();
 }
 
@@ -43,7 +46,7 @@ void MemoryCardsDealer::reset() {
 // --- the deck ---
 
 void MemoryCardsDealer::stockShuffle(int count, int* faces) {
-    const std::vector<int> shuffled = board_.shuffledFaces(count);
+    const std::vector<int> shuffled = board_->shuffledFaces(count);
     std::copy(shuffled.begin(), shuffled.end(), faces);
 }
 
@@ -54,13 +57,13 @@ void MemoryCardsDealer::initStockCardWithCut(int count, Layout layout, bool simp
         return;
     }
     // A board laid over an old one would overfill the lines.
-    if (board_.holdsCards()) reset();
+    if (board_->holdsCards()) reset();
 
     std::vector<int> faces(static_cast<size_t>(count));
     stockShuffle(count, faces.data());
-    board_.lay(faces);
+    board_->lay(faces);
 
-    const int lines = board_.lineCount();
+    const int lines = board_->lineCount();
     const float h = visibleSize().height;
     // Tall screen: a 32-point band above and below the board. The short screen is crowded:
     // the board fits between the bottom buttons (up to 42 points high) and the panels along
@@ -76,7 +79,7 @@ void MemoryCardsDealer::initStockCardWithCut(int count, Layout layout, bool simp
     int z = count;
     for (int line = 0; line < lines; ++line) {
         const eng::Vec2 start(-100.0f, bottom + (2.0f * line + 1.0f) * pitch);
-        for (int pos = 0; pos < board_.cardsInLine(line); ++pos)
+        for (int pos = 0; pos < board_->cardsInLine(line); ++pos)
             addCardOf({pos, line}, simpleFaces, start, scale, z--);
     }
 }
@@ -85,7 +88,7 @@ void MemoryCardsDealer::addCardOf(table::Cell c, bool simpleFaces, eng::Vec2 sta
                                   int z) {
     auto card = eng::create<Card>();
     if (!card) return;
-    const int face = board_.cardId(c) + 1;
+    const int face = board_->cardId(c) + 1;
     if (simpleFaces) {
         card->setBackSideSimple();
         card->setFaceSideSimple(face);
@@ -115,19 +118,19 @@ Card* MemoryCardsDealer::getCard(int position, int line) const {
 }
 
 int8_t MemoryCardsDealer::getCellState(int position, int line) const {
-    return static_cast<int8_t>(board_.record({position, line}).state);
+    return static_cast<int8_t>(board_->record({position, line}).state);
 }
 
 int8_t MemoryCardsDealer::getSeenCount(int position, int line) const {
-    return board_.record({position, line}).seenCount;
+    return board_->record({position, line}).seenCount;
 }
 
 int MemoryCardsDealer::getLastSeenTurn(int position, int line) const {
-    return board_.record({position, line}).lastSeenTurn;
+    return board_->record({position, line}).lastSeenTurn;
 }
 
 bool MemoryCardsDealer::isRemembered(int position, int line) const {
-    return board_.record({position, line}).remembered;
+    return board_->record({position, line}).remembered;
 }
 
 void MemoryCardsDealer::dealFieldCard(int8_t line, float s) {
@@ -145,7 +148,7 @@ void MemoryCardsDealer::dealFieldCard(int8_t line, float s) {
 
 void MemoryCardsDealer::putAwayFieldCard() {
     const float w = visibleSize().width;
-    const int lines = std::clamp(board_.lineCount(), 0, kMaxLines);
+    const int lines = std::clamp(board_->lineCount(), 0, kMaxLines);
     for (int line = 0; line < lines; ++line)
         for (const auto& card : lineCards[line])
             card->runAction(
@@ -155,11 +158,11 @@ void MemoryCardsDealer::putAwayFieldCard() {
 eng::Vec2 MemoryCardsDealer::touchedFaceDownCard(eng::Vec2 viewLocation) {
     const eng::Vec2 scenePoint = eng::Director::getInstance().convertToGL(viewLocation);
     const eng::Vec2 p = convertToNodeSpace(scenePoint);
-    const int lines = std::clamp(board_.lineCount(), 0, kMaxLines);
+    const int lines = std::clamp(board_->lineCount(), 0, kMaxLines);
     for (int i = 0; i < lines; ++i) {
         for (int j = 0; j < getLineCardCount(i); ++j) {
             if (!lineCards[i][static_cast<size_t>(j)]->getBoundingBox().containsPoint(p)) continue;
-            if (j < kCellsPerLine && board_.record({j, i}).state == table::CellState::FaceDown) {
+            if (j < kCellsPerLine && board_->record({j, i}).state == table::CellState::FaceDown) {
                 eng::log("card_touch Line:%d Pos:%d", i, j);
                 return eng::Vec2(static_cast<float>(j), static_cast<float>(i));
             }
@@ -170,29 +173,35 @@ eng::Vec2 MemoryCardsDealer::touchedFaceDownCard(eng::Vec2 viewLocation) {
 }
 
 int MemoryCardsDealer::getGridIndexFromPoint(eng::Vec2 point) const {
-    return board_.gridIndex(cellOf(point));
+    return board_->gridIndex(cellOf(point));
 }
 
 eng::Vec2 MemoryCardsDealer::getPointFromGridIndex(int g) const {
-    return pointOf(board_.cellAt(g));
+    return pointOf(board_->cellAt(g));
 }
 
 int MemoryCardsDealer::flipFieldCard(eng::Vec2 point, int8_t player, int8_t strength, int turn) {
     const table::Cell c = cellOf(point);
-    const int id = board_.flip(c, player, strength, turn);
+    const int id = board_->flip(c, player, strength, turn);
     if (Card* card = id >= 0 ? cardAt(c) : nullptr) card->flipWithCall(kFlipHalf);
     return id;
 }
 
-bool MemoryCardsDealer::anyCardLeft() const { return board_.anyLeft(); }
+bool MemoryCardsDealer::anyCardLeft() const { return board_->anyLeft(); }
 
 int8_t MemoryCardsDealer::claimFaceDown(int k) {
-    return static_cast<int8_t>(board_.claimFaceDown(k));
+    return static_cast<int8_t>(board_->claimFaceDown(k));
 }
 
 // --- pairs and misses ---
 
 void MemoryCardsDealer::takeMatchingPair(const int* gridIndexes, int8_t player, TakeStyle style) {
+    const std::array<table::Cell, 2> cells = board_->take(gridIndexes);
+    sendOff(cells.data(), cells.size(), player, style);
+}
+
+void MemoryCardsDealer::sendOff(const table::Cell* cells, size_t n, int8_t player,
+                                TakeStyle style) {
     const eng::Size size = visibleSize();
     eng::Vec2 target;
     if (style == TakeStyle::FaceToFace)
@@ -201,8 +210,8 @@ void MemoryCardsDealer::takeMatchingPair(const int* gridIndexes, int8_t player, 
     else
         target = player == 0 ? eng::Vec2(0, -150) : eng::Vec2(size.width, -150);
 
-    for (const table::Cell c : board_.take(gridIndexes)) {
-        Card* card = cardAt(c);
+    for (size_t i = 0; i < n; ++i) {
+        Card* card = cardAt(cells[i]);
         if (!card) continue;
         if (style == TakeStyle::FadeInPlace) {
             card->fadeOut(0.25f, 2.0f);
@@ -214,17 +223,33 @@ void MemoryCardsDealer::takeMatchingPair(const int* gridIndexes, int8_t player, 
 }
 
 void MemoryCardsDealer::placeBackFieldCard(const int* gridIndexes) {
-    for (const table::Cell c : board_.turnBack(gridIndexes))
+    for (const table::Cell c : board_->turnBack(gridIndexes))
         if (Card* card = cardAt(c)) card->flip(kFlipHalf);
 }
 
 void MemoryCardsDealer::placeBackFieldSingleCard(int position, int line) {
     Card* card = cardAt({position, line});
-    if (board_.turnBack(table::Cell{position, line}) && card) card->flip(kFlipHalf);
+    if (board_->turnBack(table::Cell{position, line}) && card) card->flip(kFlipHalf);
+}
+
+// --- what the game core decided, drawn ---
+
+void MemoryCardsDealer::showTurnUp(table::Cell c) {
+    if (Card* card = cardAt(c)) card->flipWithCall(kFlipHalf);
+}
+
+void MemoryCardsDealer::showTurnDown(const std::vector<table::Cell>& cells) {
+    for (const table::Cell c : cells)
+        if (Card* card = cardAt(c)) card->flip(kFlipHalf);
+}
+
+void MemoryCardsDealer::showTaken(const std::vector<table::Cell>& cells, int8_t player,
+                                  TakeStyle style) {
+    sendOff(cells.data(), cells.size(), player, style);
 }
 
 // --- the COM ---
 
 void MemoryCardsDealer::updateMemory(int8_t strength, int turn) {
-    board_.updateMemory(strength, turn);
+    board_->updateMemory(strength, turn);
 }

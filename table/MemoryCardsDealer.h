@@ -45,14 +45,16 @@ public:
     /// Removes every card, releases them and clears every cell.
     void reset();
 
-    bool getIsTwentySix() const { return board_.isTwentySix(); }
-    int8_t getLineNum() const { return static_cast<int8_t>(board_.lineCount()); }
-    int getRemainCount() const { return board_.remainCount(); }
-    void setRemainCount(int v) { board_.setRemainCount(v); }
+    bool getIsTwentySix() const { return board_->isTwentySix(); }
+    int8_t getLineNum() const { return static_cast<int8_t>(board_->lineCount()); }
+    int getRemainCount() const { return board_->remainCount(); }
+    void setRemainCount(int v) { board_->setRemainCount(v); }
     /// The rules of the board, read only.
-    const table::Board& board() const { return board_; }
-    /// The rules of the board, for the COM's choice (which marks the cells it claims).
-    table::Board& board() { return board_; }
+    const table::Board& board() const { return *board_; }
+    table::Board& board() { return *board_; }
+    /// Draws the board the game core plays from now on, in place of a board of its own (a table
+    /// alone, as in its own tests, plays on that).
+    void drawBoard(table::Board& board);
 
     // --- the grid ---
     /// Slides the cards of one line into their columns (half the column pitch apart).
@@ -78,6 +80,14 @@ public:
     void placeBackFieldCard(const int* gridIndexes);
     /// Turns one card face down again.
     void placeBackFieldSingleCard(int position, int line);
+
+    // --- what the game core decided, drawn ---
+    /// The card of a cell turns face up; it posts "FLIPED" when it lands.
+    void showTurnUp(table::Cell cell);
+    /// The cards of these cells turn face down again.
+    void showTurnDown(const std::vector<table::Cell>& cells);
+    /// The cards of a taken pair leave the table for a player.
+    void showTaken(const std::vector<table::Cell>& cells, int8_t player, TakeStyle style);
 
     // --- the COM ---
     /// Remembers face-up cards and forgets others, by the strength's chances.
@@ -108,6 +118,10 @@ protected:
     /// Adds the card of a cell, face down, at its line's height left of the screen.
     void addCardOf(table::Cell c, bool simpleFaces, eng::Vec2 start, float scale, int z);
 
-    table::Board board_;
+    /// Sends the cards of taken cells off the table.
+    void sendOff(const table::Cell* cells, size_t n, int8_t player, TakeStyle style);
+
+    table::Board ownBoard_;
+    table::Board* board_ = &ownBoard_;
     std::vector<std::shared_ptr<Card>> lineCards[kMaxLines];
 };

@@ -86,7 +86,6 @@ TEST_P(HeldTurn, ThePendingChangeOfTurnWaitsForTheMenuToClose) {
     d.advance(3.0);
     EXPECT_EQ(d.m().state().phase, MainScene::Pause);
     EXPECT_EQ(d.m().state().currentPlayer, mover);
-    EXPECT_EQ(d.m().heldTurnChange, MainScene::HeldTurn::Pass);
     EXPECT_EQ(faceUpCount(d), 0);  // the cards did go back under the menu
     // Touches on the board go to the menu, not to the cards.
     const int gridIndex = d.edgeCard();
@@ -98,7 +97,6 @@ TEST_P(HeldTurn, ThePendingChangeOfTurnWaitsForTheMenuToClose) {
     d.advance(0.2);
     EXPECT_EQ(d.m().state().phase, MainScene::Pause);
     d.advance(0.07);
-    EXPECT_EQ(d.m().heldTurnChange, MainScene::HeldTurn::None);
     if (gameType == 0) {
         EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
         EXPECT_EQ(d.m().state().currentPlayer, 0);
@@ -124,7 +122,6 @@ TEST(HeldTurn, AJudgingDueWhileTheMenuIsOpenRunsWhenItCloses) {
     d.keyBack();  // before the two notices
     d.advance(2.0);
     EXPECT_EQ(d.m().state().phase, MainScene::Pause);
-    EXPECT_TRUE(d.m().heldJudging);
     EXPECT_EQ(d.cell(pair.first)->state, 1);
     EXPECT_EQ(d.m().state().roundCards[0][0], 0);
     d.keyBack();
@@ -187,17 +184,6 @@ INSTANTIATE_TEST_SUITE_P(Moments, TimeOutMidTurn,
                                            TimeOutCase{"WhileTheMissWaits", 0.5, true},
                                            TimeOutCase{"WhileTheCardsGoBack", 0.85, false}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(TimedRetry, StartingTheStageClockAgainKeepsOneTickAtOneSecond) {
-    MatchDriver d(MatchDriver::stage(5));
-    ASSERT_TRUE(d.openStage(5));
-    ASSERT_TRUE(d.waitForPlayerInput(0.1));
-    // A second start of play schedules the clock again: it must stay one tick of 1 s.
-    d.m().startGame();
-    d.m().startGame();
-    d.advance(10.02);
-    EXPECT_EQ(d.m().state().timeLeft, 50);
-}
 
 TEST(TimedRetry, ARetryFromThePauseMenuKeepsOneClockAtOneSecondATick) {
     MatchDriver d(MatchDriver::stage(5));

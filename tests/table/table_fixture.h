@@ -42,7 +42,7 @@ public:
         for (int i = 0; i < count; ++i) faces[i] = fixedFaces[static_cast<size_t>(i)];
     }
     void setRemembered(int position, int line, bool v) {
-        board_.setRemembered({position, line}, v);
+        board_->setRemembered({position, line}, v);
     }
 };
 

@@ -1,0 +1,282 @@
+#include "match/Game.h"
+
+#include <utility>
+
+namespace match {
+
+namespace {
+
+Order order(Order::Kind kind) { return Order{kind}; }
+
+Order after(double seconds, Cue cue) {
+    Order o{Order::Kind::After};
+    o.seconds = seconds;
+    o.cue = cue;
+    return o;
+}
+
+}  // namespace
+
+Game::Game(table::RandomSource random, table::LogSink log)
+    : random_(random), log_(log), board_(std::move(random), std::move(log)) {}
+
+void Game::log(const char* line) const {
+    if (log_) log_(line);
+}
+
+int Game::drawFirstLead(GameType type) {
+    return type == GameType::Duel && random_ ? static_cast<int>(random_() & 1u) : 0;
+}
+
+void Game::newDeal(int lead) {
+    match_.newDeal(lead);
+    playEnded();
+    previewFlipsPending_ = 0;
+    previewCloseWaiting_ = false;
+}
+
+void Game::layShuffled() { board_.lay(board_.shuffledFaces(match_.boardCardCount())); }
+
+void Game::playEnded() {
+    heldJudging_ = false;
+    heldTurn_ = Held::None;
+}
+
+// --- the start of play ---
+
+Orders Game::dealt() {
+    Orders out;
+    if (state().phase != Deal) return out;
+    if (state().isStageMode) {
+        out.push_back(order(Order::Kind::ShowLimit));
+        if (state().previewTime > 0) {
+            openPreview(out);
+            return out;
+        }
+    }
+    startPlay(out);
+    return out;
+}
+
+void Game::startPlay(Orders& out) {
+    match_.startPlay();
+    out.push_back(order(Order::Kind::PlayStarts));
+    if (state().isStageMode) {
+        if (state().isTimeLimit) out.push_back(order(Order::Kind::StartClock));
+        return;
+    }
+    nextTurn(false, out);
+}
+
+void Game::openPreview(Orders& out) {
+    previewFlipsPending_ = 0;
+    Order up{Order::Kind::PreviewUp};
+    for (int line = 0; line < state().lineCount; ++line)
+        for (int pos = 0; pos < board_.cardsInLine(line); ++pos)
+            if (board_.flip({pos, line}, 0, 0, state().turnCount) >= 0) {
+                up.cells.push_back({pos, line});
+                ++previewFlipsPending_;
+            }
+    out.push_back(std::move(up));
+    out.push_back(after(state().previewTime, Cue::PreviewOver));
+}
+
+Orders Game::skipPreview() {
+    Orders out;
+    if (state().phase == Deal) closePreview(out);
+    return out;
+}
+
+void Game::closePreview(Orders& out) {
+    match_.closePreview();
+    out.push_back(order(Order::Kind::PreviewEnds));
+    // A card still turning up cannot be turned back yet: its two turns would cross and leave the
+    // face showing. Skipped at once, the cards go back as soon as the last one is up.
+    if (previewFlipsPending_ > 0) {
+        previewCloseWaiting_ = true;
+        return;
+    }
+    turnPreviewBack(out);
+}
+
+void Game::turnPreviewBack(Orders& out) {
+    previewCloseWaiting_ = false;
+    Order down{Order::Kind::TurnDown};
+    for (int line = 0; line < state().lineCount; ++line)
+        for (int pos = 0; pos < board_.cardsInLine(line); ++pos)
+            if (board_.turnBack(table::Cell{pos, line})) down.cells.push_back({pos, line});
+    out.push_back(std::move(down));
+    out.push_back(after(kPreviewDown, Cue::PreviewDown));
+}
+
+// --- a turn ---
+
+void Game::nextTurn(bool change, Orders& out) {
+    // A menu is open: the next turn waits for it to close, or the cards would take touches from
+    // under the menu.
+    if (state().phase == Pause) {
+        heldTurn_ = change ? Held::Pass : Held::SameMover;
+        return;
+    }
+    const int mover = state().currentPlayer;
+    match_.endTurn(change);
+    if (state().currentPlayer != mover) {
+        Order flag{Order::Kind::MoverChanged};
+        flag.seat = state().currentPlayer;
+        out.push_back(flag);
+    }
+    if (state().phase == ComTurn) {
+        out.push_back(order(Order::Kind::ComMoves));
+        out.push_back(after(kComThinks, Cue::ComStarts));
+        return;
+    }
+    out.push_back(order(Order::Kind::PersonMoves));
+}
+
+Orders Game::touched(table::Cell cell) {
+    Orders out;
+    if (cell.line < 0) {
+        log("out_of_area");
+        return out;
+    }
+    if (state().chosenCount > 1) {
+        log("card_unselectable");
+        return out;
+    }
+    Order up{Order::Kind::TurnUp, {cell}, 0};
+    up.card = board_.flip(cell, 0, state().comStrength, state().turnCount);
+    match_.pick(board_.gridIndex(cell), up.card);
+    out.push_back(std::move(up));
+    return out;
+}
+
+void Game::comCard(int which, Orders& out) {
+    const int g = match_.comPick(which, board_);
+    const table::Cell cell = board_.cellAt(g);
+    Order up{Order::Kind::TurnUp, {cell}, table::Board::kComSeat};
+    up.card = board_.flip(cell, table::Board::kComSeat, state().comStrength, state().turnCount);
+    match_.comTurned(which, up.card);
+    out.push_back(std::move(up));
+}
+
+Orders Game::flipLanded() {
+    Orders out;
+    const MatchState& s = state();
+    if (previewFlipsPending_ > 0 && s.chosenCount == 0 &&
+        (s.phase == Deal || s.phase == PreviewClose)) {
+        if (--previewFlipsPending_ == 0 && previewCloseWaiting_) turnPreviewBack(out);
+        return out;
+    }
+    // Only a notice for a card of this turn counts: the preview's own flips (which may still
+    // arrive after the skip button closed it) and flips of play that is over are ignored.
+    if (s.flipDoneCount >= s.chosenCount) return out;
+    if (s.phase != PlayerTurn && s.phase != ComTurn && s.phase != Pause) return out;
+    if (!match_.flipLanded()) return out;
+    if (s.phase == Pause) {
+        heldJudging_ = true;  // judged when the menu closes
+        return out;
+    }
+    judge(out);
+    return out;
+}
+
+// The COM looks at the cards shown so far and remembers or forgets by its strength.
+void Game::learn() {
+    if (state().isVersusCom) board_.updateMemory(state().comStrength, state().turnCount);
+}
+
+void Game::judge(Orders& out) {
+    switch (match_.judge()) {
+        case Judgement::NotReady: return;
+        case Judgement::Pair: takePair(out); return;
+        case Judgement::MissLimitPassed:
+            out.push_back(order(Order::Kind::MissCounted));
+            out.push_back(order(Order::Kind::PlayOver));
+            return;
+        case Judgement::Miss: break;
+    }
+    if (state().isStageMode && !state().isTimeLimit) out.push_back(order(Order::Kind::MissCounted));
+    learn();
+    out.push_back(after(match_.missShowTime(), Cue::MissSeen));
+}
+
+void Game::takePair(Orders& out) {
+    const int mover = state().currentPlayer;
+    if (!state().isStageMode) {
+        Order scored{Order::Kind::Scored};
+        scored.seat = mover;
+        out.push_back(scored);
+    }
+    Order take{Order::Kind::TakePair};
+    take.seat = mover;
+    for (const table::Cell c : board_.take(state().chosenPos)) take.cells.push_back(c);
+    out.push_back(std::move(take));
+    if (!match_.pairTaken(board_.anyLeft())) {
+        out.push_back(order(Order::Kind::PlayOver));
+        return;
+    }
+    learn();
+    nextTurn(false, out);
+}
+
+Orders Game::cue(Cue cue) {
+    Orders out;
+    switch (cue) {
+        case Cue::ComStarts:
+            if (board_.remainCount() < 2) {
+                log("remain_count_error");
+                break;
+            }
+            comCard(0, out);
+            out.push_back(after(kComSecondCard, Cue::ComSecondCard));
+            break;
+        case Cue::ComSecondCard: comCard(1, out); break;
+        case Cue::MissSeen: {
+            Order down{Order::Kind::TurnDown};
+            for (const table::Cell c : board_.turnBack(state().chosenPos)) down.cells.push_back(c);
+            out.push_back(std::move(down));
+            out.push_back(after(kMissTurnBack, Cue::MissTurnedBack));
+            break;
+        }
+        case Cue::MissTurnedBack:
+            match_.missTurnedBack();
+            nextTurn(true, out);
+            break;
+        case Cue::PreviewOver:
+            if (state().phase == Deal) closePreview(out);
+            break;
+        case Cue::PreviewDown: startPlay(out); break;
+        case Cue::Resume:
+            // Another way out has already moved play on.
+            if (state().phase != Pause) break;
+            match_.setPhase(PlayerTurn);
+            out.push_back(order(Order::Kind::Resumed));
+            if (heldJudging_) {
+                heldJudging_ = false;
+                judge(out);
+            } else if (heldTurn_ != Held::None) {
+                const bool change = heldTurn_ == Held::Pass;
+                heldTurn_ = Held::None;
+                nextTurn(change, out);
+            }
+            break;
+    }
+    return out;
+}
+
+// --- the clock and menus ---
+
+Orders Game::tick() {
+    Orders out;
+    const Clock clock = match_.tick();
+    if (clock == Clock::Stopped) return out;
+    out.push_back(order(Order::Kind::ClockTicked));
+    if (clock == Clock::RanOut) out.push_back(order(Order::Kind::PlayOver));
+    return out;
+}
+
+void Game::menuOpened() { match_.setPhase(Pause); }
+
+Orders Game::menuClosed() { return {after(kResumeDelay, Cue::Resume)}; }
+
+}  // namespace match

@@ -1,13 +1,13 @@
-// How strong is the COM at each strength? Plays whole matches against the COM on the game's own
-// rules (table::Board and match::Match, the code the game scene calls), with a reference player
-// in the person's seat, and prints for each board size and strength:
+// How strong is the COM at each strength? Plays whole matches against the COM through the game's
+// own core (match::Game, which the game scene plays too), with a reference player in the
+// person's seat, and prints for each board size and strength:
 //   - the COM's share of the pairs taken, with its 95 % interval,
 //   - the COM's match win rate (best of three rounds, as the game plays it), with its 95 %
 //     interval (Wilson), and the draw rate,
 // against a perfect-memory player (takes any known pair; otherwise turns an unseen card and then
 // its known partner, or another unseen card) and against a random player (two random face-down
-// cards). The lead alternates from match to match. Animations are not played: the rules are called
-// in the order the scene calls them when its animations end.
+// cards). The lead alternates from match to match. Nothing is drawn: every card the core turns
+// lands at once and every pause it asks for is over at once.
 //
 // Usage: com_strength [--matches N] [--seed S]
 #include <algorithm>
@@ -16,10 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <vector>
 
-#include "match/Match.h"
+#include "match/Game.h"
 #include "table/Board.h"
 #include "table/PairRule.h"
 
@@ -89,78 +90,88 @@ struct MatchResult {
 
 class Bench {
 public:
-    explicit Bench(uint64_t seed) : random_(seed), board_([this] { return random_.next(); }) {}
+    explicit Bench(uint64_t seed) : random_(seed) {}
 
     /// One match between the COM and a reference seat; lead 0 or 1 opens the first deal.
     MatchResult playMatch(int lines, int strength, Reference ref, int lead) {
-        match::Match m;
+        match::Game game([this] { return random_.next(); });
+        match::Match& m = game.match();
         m.configure(match::GameType::VersusCom, strength, 1);
         m.setLines(lines);
-        m.newDeal(lead);
+        game.newDeal(lead);
         MatchResult r;
         for (;;) {
-            playRound(m, ref, r);
+            playRound(game, ref, r);
             m.finishRound();
             if (m.matchDecided()) break;
-            m.newDeal(m.nextDeal(true, false));
+            game.newDeal(m.nextDeal(true, false));
         }
         r.result = m.matchOutcome().result;
         return r;
     }
 
 private:
-    void playRound(match::Match& m, Reference ref, MatchResult& r) {
-        board_.lay(board_.shuffledFaces(m.boardCardCount()));
+    /// What the core asked for and has not yet been given.
+    struct Pending {
+        std::deque<match::Cue> due;
+        int landing = 0;
+        bool personMoves = false;
+        bool over = false;
+        int lastCard = -1;
+    };
+
+    void playRound(match::Game& game, Reference ref, MatchResult& r) {
+        game.layShuffled();
         knowledge_.reset();
-        m.startPlay();
-        const int strength = m.state().comStrength;
-        for (;;) {
-            const match::MatchState& s = m.state();
-            const bool com = m.comToMove();
-            if (com) {
-                comTurn(m);
+        Pending p;
+        take(game, game.dealt(), p, r);
+        while (!p.over) {
+            if (p.landing > 0) {
+                --p.landing;
+                take(game, game.flipLanded(), p, r);
+            } else if (!p.due.empty()) {
+                const match::Cue cue = p.due.front();
+                p.due.pop_front();
+                take(game, game.cue(cue), p, r);
+            } else if (p.personMoves) {
+                p.personMoves = false;
+                refTurn(game, ref, p, r);
             } else {
-                refTurn(m, ref);
-            }
-            m.flipLanded();
-            m.flipLanded();
-            const int turn = s.turnCount;
-            if (m.judge() == match::Judgement::Pair) {
-                (com ? r.comPairs : r.refPairs) += 1;
-                knowledge_.taken(s.chosenPos[0]);
-                knowledge_.taken(s.chosenPos[1]);
-                board_.take(s.chosenPos);
-                if (!m.pairTaken(board_.anyLeft())) return;
-                board_.updateMemory(strength, turn);
-                m.endTurn(false);
-            } else {
-                board_.updateMemory(strength, turn);
-                board_.turnBack(s.chosenPos);
-                m.missTurnedBack();
-                m.endTurn(true);
+                std::fprintf(stderr, "com_strength: the core waits for nothing\n");
+                std::exit(1);
             }
         }
     }
 
-    int flip(int g, int player, const match::MatchState& s) {
-        const int id = board_.flip(board_.cellAt(g), player, s.comStrength, s.turnCount);
-        if (id >= 0) knowledge_.seen(g, id);  // the reference sees every card shown
-        return id;
-    }
-
-    void comTurn(match::Match& m) {
-        for (int which = 0; which < 2; ++which) {
-            const int g = m.comPick(which, board_);
-            m.comTurned(which, flip(g, Board::kComSeat, m.state()));
+    /// Carries out the core's orders: cards land, pauses pass, the reference sees every card.
+    void take(const match::Game& game, const match::Orders& orders, Pending& p, MatchResult& r) {
+        using Kind = match::Order::Kind;
+        for (const match::Order& o : orders) {
+            switch (o.kind) {
+                case Kind::TurnUp:
+                    p.lastCard = o.card;
+                    if (o.card < 0) break;
+                    ++p.landing;
+                    knowledge_.seen(game.board().gridIndex(o.cells.front()), o.card);
+                    break;
+                case Kind::TakePair:
+                    (o.seat == Board::kComSeat ? r.comPairs : r.refPairs) += 1;
+                    for (const Cell c : o.cells) knowledge_.taken(game.board().gridIndex(c));
+                    break;
+                case Kind::After: p.due.push_back(o.cue); break;
+                case Kind::PersonMoves: p.personMoves = true; break;
+                case Kind::PlayOver: p.over = true; break;
+                default: break;
+            }
         }
     }
 
-    std::vector<int> faceDown(int except, bool unseenOnly) const {
+    std::vector<int> faceDown(const Board& board, int except, bool unseenOnly) const {
         std::vector<int> out;
-        for (int line = 0; line < board_.lineCount(); ++line)
-            for (int pos = 0; pos < board_.cardsInLine(line); ++pos) {
-                if (board_.record({pos, line}).state != CellState::FaceDown) continue;
-                const int g = board_.gridIndex({pos, line});
+        for (int line = 0; line < board.lineCount(); ++line)
+            for (int pos = 0; pos < board.cardsInLine(line); ++pos) {
+                if (board.record({pos, line}).state != CellState::FaceDown) continue;
+                const int g = board.gridIndex({pos, line});
                 if (g == except || (unseenOnly && knowledge_.isKnown(g))) continue;
                 out.push_back(g);
             }
@@ -170,29 +181,35 @@ private:
         return from.empty() ? -1 : from[static_cast<size_t>(random_.below(from.size()))];
     }
 
-    // The two cards of the reference seat, turned as the person turns them.
-    void refTurn(match::Match& m, Reference ref) {
+    /// Touches the card at a grid index; the card id it showed.
+    int touch(match::Game& game, int g, Pending& p, MatchResult& r) {
+        p.lastCard = -1;
+        take(game, game.touched(game.board().cellAt(g)), p, r);
+        return p.lastCard;
+    }
+
+    // The two cards of the reference seat, touched as the person touches them.
+    void refTurn(match::Game& game, Reference ref, Pending& p, MatchResult& r) {
+        const Board& board = game.board();
         int a = -1, b = -1;
         if (ref == Reference::Random) {
-            a = pick(faceDown(-1, false));
-            m.pick(a, flip(a, 0, m.state()));
-            b = pick(faceDown(a, false));
+            a = pick(faceDown(board, -1, false));
+            touch(game, a, p, r);
+            b = pick(faceDown(board, a, false));
         } else if (knowledge_.knownPair(a, b)) {
-            m.pick(a, flip(a, 0, m.state()));
+            touch(game, a, p, r);
         } else {
-            a = pick(faceDown(-1, true));
-            if (a < 0) a = pick(faceDown(-1, false));
-            const int id = flip(a, 0, m.state());
-            m.pick(a, id);
+            a = pick(faceDown(board, -1, true));
+            if (a < 0) a = pick(faceDown(board, -1, false));
+            const int id = touch(game, a, p, r);
             b = knowledge_.partnerOf(a, id);
-            if (b < 0) b = pick(faceDown(a, true));
-            if (b < 0) b = pick(faceDown(a, false));
+            if (b < 0) b = pick(faceDown(board, a, true));
+            if (b < 0) b = pick(faceDown(board, a, false));
         }
-        m.pick(b, flip(b, 0, m.state()));
+        touch(game, b, p, r);
     }
 
     Random random_;
-    Board board_;
     Knowledge knowledge_;
 };
 

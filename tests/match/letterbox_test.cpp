@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/Renderer.h"
 #include "match/MatchDriver.h"
 
@@ -54,7 +56,9 @@ TEST(Letterbox, TheStagePanelsSlideInWithoutCrossingTheBorders) {
     d.engine.renderer().resize(w, h);
     const int border = static_cast<int>(std::lround(eng::Director::getInstance().getViewOffset().x));
     ASSERT_EQ(border, 130);
-    const std::string file = testing::TempDir() + "/tavro_letterbox_" + MatchDriver::testName() + ".png";
+    // Named by the process too: another run of this test on the machine writes its own file.
+    const std::string file = testing::TempDir() + "/tavro_letterbox_" + MatchDriver::testName() +
+                             "_" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(d.waitFor([&] { return d.m().parameterLayer->getChildByTag(ParameterLayer::kTagLimitFrame); },
                           3.0, "the stage panels"));
     float widest = 0;

@@ -615,6 +615,10 @@ std::string& rootDir() {
     static std::string* r = new std::string("assets");
     return *r;
 }
+std::string& languageDir() {
+    static std::string* l = new std::string;
+    return *l;
+}
 std::map<std::string, std::shared_ptr<Image>>& cache() {
     static std::map<std::string, std::shared_ptr<Image>> c;
     return c;
@@ -635,9 +639,22 @@ void Assets::setRoot(const std::string& dir) {
 
 const std::string& Assets::root() { return rootDir(); }
 
+void Assets::setLanguage(const std::string& code) {
+    // Cached pictures may be another language's.
+    if (code != languageDir()) clearCache();
+    languageDir() = code;
+}
+
+const std::string& Assets::language() { return languageDir(); }
+
 std::string Assets::path(const std::string& name) {
     if (name.empty()) return rootDir();
     if (name.front() == '/' || rootDir().empty()) return name;
+    if (!languageDir().empty()) {
+        std::string own = rootDir() + "/lang/" + languageDir() + "/" + name;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(own, ec)) return own;
+    }
     return rootDir() + "/" + name;
 }
 

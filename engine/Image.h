@@ -140,7 +140,12 @@ public:
     static void setRoot(const std::string& dir);
     /// The asset folder.
     static const std::string& root();
-    /// Full path of an asset name.
+    /// Sets the language whose pictures come first: an asset name is looked up under
+    /// <root>/lang/<code>/ before the root itself, so a language keeps only the pictures it
+    /// redraws. Empty: the root alone (the default).
+    static void setLanguage(const std::string& code);
+    static const std::string& language();
+    /// Full path of an asset name: the language's copy where it has one.
     static std::string path(const std::string& name);
     /// True when the asset file exists.
     static bool exists(const std::string& name);

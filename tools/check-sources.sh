@@ -25,6 +25,6 @@ while IFS= read -r file; do
         missing=1
     fi
 # The browser tests' npm packages (tests/web/node_modules) bring C files of their own.
-done < <(find engine app table ui match tests bench tools -name node_modules -prune -o -type f \
+done < <(find engine app table ui match lang tests bench tools -name node_modules -prune -o -type f \
              \( -name '*.cpp' -o -name '*.c' -o -name '*.java' \) -print | sort)
 exit $missing

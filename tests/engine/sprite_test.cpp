@@ -48,6 +48,7 @@ protected:
     void TearDown() override {
         CoreTest::TearDown();
         Assets::clearCache();
+        Assets::setLanguage("");
         Assets::setRoot(oldRoot_);
         fs::remove_all(dir_);
     }
@@ -110,6 +111,33 @@ TEST_F(SpriteTest, AMissingFileGivesNoSpriteAndOneLogLine) {
     EXPECT_TRUE(s->setTexture("bt/wide.png"));
     EXPECT_EQ(s->getContentSize(), Size(60, 20));
     EXPECT_EQ(s->getSourceName(), "bt/wide.png");
+}
+
+TEST_F(SpriteTest, ALanguagesOwnPictureComesFirstAndTheDefaultFillsIn) {
+    // The language redraws one button (a different size tells which file was read).
+    fs::create_directories(dir_ / "lang/en/bt");
+    png("lang/en/bt/btn.png", 100, 40);
+    struct Case {
+        const char* language;
+        const char* name;
+        Size want;
+    };
+    const Case cases[] = {
+        {"", "bt/btn.png", Size(40, 20)},     {"en", "bt/btn.png", Size(50, 20)},
+        {"en", "bt/wide.png", Size(60, 20)},  // not redrawn: the default picture
+        {"fr", "bt/btn.png", Size(40, 20)},   // a language without pictures of its own
+        {"", "bt/btn.png", Size(40, 20)},     // and back: nothing of English stays cached
+    };
+    for (const Case& c : cases) {
+        Assets::setLanguage(c.language);
+        auto s = Sprite::create(c.name);
+        ASSERT_NE(s, nullptr) << c.language << " " << c.name;
+        EXPECT_EQ(s->getContentSize(), c.want) << c.language << " " << c.name;
+    }
+    EXPECT_EQ(Assets::path("bt/btn.png"), (dir_ / "bt/btn.png").string());
+    Assets::setLanguage("en");
+    EXPECT_EQ(Assets::path("bt/btn.png"), (dir_ / "lang/en/bt/btn.png").string());
+    EXPECT_EQ(Assets::path("bt/missing.png"), (dir_ / "bt/missing.png").string());
 }
 
 TEST_F(SpriteTest, ASpriteDrawsItsRectangleInViewPixelsWithTintAndOpacity) {

@@ -120,6 +120,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     manager->setBgType(choice.bgType);
     manager->setIsiOS(choice.isiOS);
     manager->setIsJapanese(japanese);
+#ifdef __EMSCRIPTEN__
+    // The page tells a player whose progress it cannot keep, above the game.
+    manager->setTellsUnsavedProgress(false);
+#endif
     GameManager::setNavigator(&sceneNavigator());
 
     eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(assets::kNormalCardSheet);
@@ -221,6 +225,7 @@ void dumpTitle(eng::JsonWriter& w, const TitleScene& title) {
     w.value("soundButtonOn", title.getSoundButtonOn());
     eng::Menu* menu = title.getMenu();
     w.value("menuEnabled", menu != nullptr && menu->isEnabled());
+    w.value("unsavedNotice", title.getChildByTag(TitleScene::kTagUnsavedNotice) != nullptr);
     if (const ArrivalWait* wait = ArrivalWait::of(title)) {
         w.value("waiting", static_cast<double>(wait->shownProgress()));
     }

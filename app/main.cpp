@@ -28,7 +28,8 @@ Dump fields (one JSON object per `dump`):
                        FieldType, FlipSpeed, SimpleCardType, tutorialFlag, ClearStage,
                        StartUpCount, reviewDone)
   title                on the title: overlayState (0 none, 1 settings, 2 how-to,
-                       3 review), touchActive, soundButtonOn, menuEnabled, overlays
+                       3 review), touchActive, soundButtonOn, menuEnabled,
+                       unsavedNotice (the strip saying progress is not saved), overlays
                        (child tags open: 11 settings, 12 how-to, 29 review),
                        buttons [{image,x,y,scale,tag}]
   in a match           gameType, phase (0 deal, 1 preview closing, 3 a person's turn,

@@ -140,7 +140,9 @@ void openAudioWhenDue(DeferredAudio* audio, bool& opening) {
         return;
     }
     std::unique_ptr<AudioBackend> device;
-    if (takeOpenedSdlAudio(device)) audio->attach(std::move(device));
+    if (!takeOpenedSdlAudio(device)) return;
+    audio->attach(std::move(device));
+    if (!audio->canPlay()) EventDispatcher::getInstance().dispatchCustomEvent(Audio::kNoDeviceEvent);
 }
 
 // The length of the valid UTF-8 sequence of two to four bytes at i, or 1.

@@ -32,6 +32,8 @@ public:
     virtual void setEffectsVolume(float v) = 0;
     /// How long an effect plays, in seconds (0 when unknown or missing).
     virtual double effectSeconds(const std::string& /*file*/) { return 0; }
+    /// False once it is known that nothing can be heard (no sound device could be opened).
+    virtual bool canPlay() const { return true; }
 };
 
 /// A backend for the time before the audio device is open: the game never waits for the device.
@@ -61,6 +63,8 @@ public:
                     float gain) override;
     void setEffectsVolume(float v) override;
     double effectSeconds(const std::string& file) override;
+    /// Hopeful until the device is known; false once none could be opened.
+    bool canPlay() const override { return !attached_ || device_ != nullptr; }
 
 private:
     struct Effect {
@@ -105,6 +109,9 @@ private:
 /// The game's audio engine; forwards to the installed backend (a NullAudio until one is set).
 class Audio {
 public:
+    /// The custom event posted once it is known that no sound device could be opened.
+    static constexpr const char* kNoDeviceEvent = "audio_no_device";
+
     /// The one audio engine.
     static Audio& getInstance();
     /// Installs a backend (the engine owns it).
@@ -133,6 +140,9 @@ public:
                     float pan = 0.0f, float gain = 1.0f);
     /// Effects volume, 0 to 1.
     void setEffectsVolume(float v) { backend().setEffectsVolume(v); }
+    /// False once it is known that nothing can be heard: the sound switch then has nothing to
+    /// switch (kNoDeviceEvent tells when that becomes known).
+    bool canPlay() { return backend().canPlay(); }
 
     /// The music waiting for its file to arrive, empty for none.
     const std::string& awaitedMusic() const { return awaitedMusic_; }

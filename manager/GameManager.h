@@ -105,6 +105,14 @@ public:
     /// Forgets the instance (tests only: the next getInstance makes a fresh one).
     static void resetForTests();
 
+    /// Whether the game itself tells the player, on the title, that progress will not be saved
+    /// (a browser page says it around the game instead).
+    bool getTellsUnsavedProgress() const { return tellsUnsavedProgress; }
+    void setTellsUnsavedProgress(bool v) { tellsUnsavedProgress = v; }
+    /// The player closed that notice: it stays away for the rest of the run.
+    bool getUnsavedNoticeClosed() const { return unsavedNoticeClosed; }
+    void setUnsavedNoticeClosed() { unsavedNoticeClosed = true; }
+
 protected:
     GameManager() = default;
     virtual ~GameManager() = default;
@@ -119,4 +127,6 @@ protected:
     bool soundOn = true;
     bool isLoadedAd = false;
     int gameType = 0;
+    bool tellsUnsavedProgress = true;
+    bool unsavedNoticeClosed = false;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
@@ -16,6 +17,13 @@ inline constexpr const char* kSoundOffImage = "title/button_t6.png";
 
 inline const eng::Color3B kGrey(100, 100, 100);
 inline const eng::Color3B kWhite = eng::Color3B::white();
+/// The tint of a sound switch with nothing to switch (no sound device).
+inline const eng::Color3B kNoSoundTint(150, 150, 150);
+
+/// The sound switch's picture: off whenever nothing can be heard, whatever the setting says.
+inline const char* soundImage(bool on) {
+    return on && eng::Audio::getInstance().canPlay() ? kSoundOnImage : kSoundOffImage;
+}
 
 /// "prefix" + n + ".png".
 inline std::string numbered(const char* prefix, int n) {
@@ -65,6 +73,11 @@ inline void tint(eng::Node* n, eng::Color3B c) {
         item->setColor(c);
     else if (n)
         n->setColor(c);
+}
+
+/// A sound switch shown dimmed while there is no sound device: it has nothing to switch.
+inline void tintSoundSwitch(eng::Node* n) {
+    tint(n, eng::Audio::getInstance().canPlay() ? kWhite : kNoSoundTint);
 }
 
 }  // namespace frameparts

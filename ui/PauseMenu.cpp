@@ -28,10 +28,11 @@ void PauseMenu::open(bool soundOn, bool stageMode) {
         else if (stageMode)
             file = "bt/button_b1.png";
         else
-            file = soundOn ? kSoundOnImage : kSoundOffImage;
+            file = soundImage(soundOn);
         const float a = i < 2 ? 0.0f : -4.0f;
-        place(frame, file, {fs.width / 2, (4 - i) * fs.height / 5 + a}, i == 3 ? 0.7f : 0.8f,
-              kFirstButtonTag + i);
+        eng::Node* button = place(frame, file, {fs.width / 2, (4 - i) * fs.height / 5 + a},
+                                  i == 3 ? 0.7f : 0.8f, kFirstButtonTag + i);
+        if (i == kThirdButton && !stageMode) tintSoundSwitch(button);
     }
     layer_.slideIn(frame, true);
 }
@@ -50,9 +51,11 @@ PauseChoice PauseMenu::press(eng::Vec2 point, bool stageMode) {
 }
 
 void PauseMenu::flipSound(eng::Node* frame) {
+    // Without a sound device there is nothing to switch; the setting stays as the player chose.
+    if (!eng::Audio::getInstance().canPlay()) return;
     soundOn_ = !soundOn_;
     if (auto* button = frame->getChildByTag<eng::Sprite>(kFirstButtonTag + kThirdButton))
-        button->setTexture(soundOn_ ? kSoundOnImage : kSoundOffImage);
+        button->setTexture(soundImage(soundOn_));
     // Stored at once; the game scene's music, not the title's.
     GameManager::getInstance()->soundSwitch(soundOn_, true, false);
 }

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "engine/Action.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
 #include "manager/AppPlatform.h"
+#include "manager/AssetNames.h"
 #include "manager/GameManager.h"
 #include "ui/ArrivalWait.h"
 #include "ui/FrameParts.h"
@@ -17,8 +19,8 @@
 
 namespace {
 
-using frameparts::kSoundOffImage;
-using frameparts::kSoundOnImage;
+using frameparts::soundImage;
+using frameparts::tintSoundSwitch;
 constexpr double kOverlayCloseDelay = 0.5;
 
 }  // namespace
@@ -61,6 +63,10 @@ bool TitleScene::init() {
     soundButtonOn = (flag & 2) == 0;
 
     addMenu();
+    // Known only once the first frame is out: the switch then shows that it has nothing to do.
+    eng::EventDispatcher::getInstance().addCustomListener(
+        eng::Audio::kNoDeviceEvent, [this] { showSoundButton(); }, this);
+    showUnsavedNotice();
     GameManager::getInstance()->loadBottomAd();
     return true;
 }
@@ -98,7 +104,7 @@ void TitleScene::addMenu() {
         "title/button_t3.png", w * 9 / 32, top - 3 * step, s * 0.75f,
         [this] { whenReady([this] { openSettings(); }); }, kTagSettingButton);
     addButton(
-        soundButtonOn ? kSoundOnImage : kSoundOffImage, w * 23 / 32, top - 3 * step, s * 0.75f,
+        soundImage(soundButtonOn), w * 23 / 32, top - 3 * step, s * 0.75f,
         [this] { toggleSound(); }, kTagSoundButton);
     addButton(
         "bt/button_h8.png", w - 56, h - 56, 0.66f, [this] { whenReady([this] { openHowTo(); }); },
@@ -106,6 +112,7 @@ void TitleScene::addMenu() {
 
     menu->setPosition(0, 0);
     addChild(menu, 0, kTagMenu);
+    tintSoundSwitch(menu->getChildByTag(kTagSoundButton));
 }
 
 eng::Menu* TitleScene::getMenu() const { return getChildByTag<eng::Menu>(kTagMenu); }
@@ -125,14 +132,80 @@ void TitleScene::whenReady(std::function<void()> action) {
 
 void TitleScene::startGame(int8_t type) { GameManager::getInstance()->moveToMainScene(type); }
 
+eng::MenuItemImage* TitleScene::soundButton() const {
+    auto menu = getMenu();
+    return menu ? menu->getChildByTag<eng::MenuItemImage>(kTagSoundButton) : nullptr;
+}
+
+void TitleScene::showSoundButton() {
+    if (auto* button = soundButton()) {
+        button->setNormalImage(soundImage(soundButtonOn));
+        tintSoundSwitch(button);
+    }
+}
+
 void TitleScene::toggleSound() {
-    eng::MenuItemImage* button = nullptr;
-    if (auto menu = getMenu()) {
-        button = menu->getChildByTag<eng::MenuItemImage>(kTagSoundButton);
+    // Without a device the setting is left as the player chose it, for a run that has one.
+    if (!eng::Audio::getInstance().canPlay()) {
+        showNoSoundNote();
+        return;
     }
     soundButtonOn = !soundButtonOn;
     GameManager::getInstance()->soundSwitch(soundButtonOn, true, true);
-    if (button) { button->setNormalImage(soundButtonOn ? kSoundOnImage : kSoundOffImage); }
+    showSoundButton();
+}
+
+void TitleScene::showNoSoundNote() {
+    eng::MenuItemImage* button = soundButton();
+    if (!button) return;
+    eng::Node* note = getChildByTag(kTagNoSoundNote);
+    if (!note) {
+        auto label = eng::Label::createWithSystemFont(kNoSoundText, assets::kLabelFont, 11);
+        if (!label) return;
+        // Under the switch, over the empty table below the menu.
+        const eng::Rect box = button->getBoundingBox();
+        label->setPosition(box.midX(), box.minY() - 12);
+        label->setTextColor(eng::Color3B::white());
+        addChild(label, 1, kTagNoSoundNote);
+        note = label.get();
+    }
+    note->stopAllActions();
+    note->setOpacity(0);
+    note->runAction(eng::sequence(eng::fadeIn(0.2), eng::delay(2.5), eng::fadeOut(0.3)));
+}
+
+void TitleScene::showUnsavedNotice() {
+    GameManager* gm = GameManager::getInstance();
+    const eng::Store::State state = eng::Store::getInstance().state();
+    if (state == eng::Store::State::Saving || !gm->getTellsUnsavedProgress() ||
+        gm->getUnsavedNoticeClosed())
+        return;
+    const bool inUse = state == eng::Store::State::InUse;
+    const char* lines[2] = {inUse ? kInUseText[0] : kUnsavedText[0],
+                            inUse ? kInUseText[1] : kUnsavedText[1]};
+    const eng::Size vs = eng::Director::getInstance().getVisibleSize();
+    // A strip along the top, above the title's art and clear of the how-to button; a touch on it
+    // closes it.
+    auto strip = eng::LayerColor::create(eng::Color3B::black(), 190);
+    if (!strip) return;
+    strip->setContentSize({vs.width, kNoticeHeight});
+    strip->setPosition(0, vs.height - kNoticeHeight);
+    for (int i = 0; i < 2; ++i) {
+        auto label = eng::Label::createWithSystemFont(lines[i], assets::kLabelFont, 11);
+        if (!label) continue;
+        label->setPosition(vs.width / 2, kNoticeHeight - 10 - 13 * i);
+        label->setTextColor(eng::Color3B::white());
+        strip->addChild(label);
+    }
+    addChild(strip, 2, kTagUnsavedNotice);
+}
+
+bool TitleScene::closeUnsavedNoticeAt(eng::Vec2 p) {
+    eng::Node* strip = getChildByTag(kTagUnsavedNotice);
+    if (!strip || !strip->getBoundingBox().containsPoint(p)) return false;
+    removeChildByTag(kTagUnsavedNotice);
+    GameManager::getInstance()->setUnsavedNoticeClosed();
+    return true;
 }
 
 void TitleScene::onEnterTransitionDidFinish() {
@@ -228,6 +301,7 @@ ReviewAnswer TitleScene::runReviewDialog(eng::Touch& touch) {
 bool TitleScene::onTouchBegan(eng::Touch& touch) {
     if (!touchActive) { return false; }
     const eng::Vec2 p = touch.getLocation();
+    if (overlayState == kOverlayNone && closeUnsavedNoticeAt(p)) return true;
     switch (overlayState) {
         case kOverlaySetting:
             if (closingTag == 0) {

@@ -25,7 +25,18 @@ public:
         kTagHowToLayer = 12,
         kTagReviewVeil = ReviewDialog::kTagVeil,
         kTagReviewDialog = ReviewDialog::kTagDialog,
+        kTagNoSoundNote = 40,
+        kTagUnsavedNotice = 41,
     };
+    /// What a touch on the sound switch says while there is no sound device.
+    static constexpr const char* kNoSoundText = "音を出せる装置がありません";
+    /// The strip along the top while progress will not be saved: another running copy of the
+    /// game holds the store, or the store cannot be written at all.
+    static constexpr const char* kInUseText[2] = {"Tavroはほかのウィンドウでも開いています。",
+                                                  "このウィンドウでの進み具合は保存されません。"};
+    static constexpr const char* kUnsavedText[2] = {
+        "進み具合を保存できません。", "設定とクリアしたステージは、終了すると消えます。"};
+    static constexpr float kNoticeHeight = 32.0f;
     /// Tag of the sound button inside the menu.
     static constexpr int kTagSoundButton = 11;
     /// Tags of the other menu buttons (the keyboard's focus reports them): the game types 0-2
@@ -62,7 +73,8 @@ public:
     void whenReady(std::function<void()> action);
     /// Starts a match of the game type.
     void startGame(int8_t type);
-    /// The sound switch: flips the sound, stores it and shows the other picture.
+    /// The sound switch: flips the sound, stores it and shows the other picture; without a sound
+    /// device it switches nothing and says why under the button.
     void toggleSound();
     /// Opens the how-to pages (with their close button) over the menu.
     void openHowTo();
@@ -86,6 +98,14 @@ public:
     eng::Menu* getMenu() const;
 
 protected:
+    eng::MenuItemImage* soundButton() const;
+    /// Shows the switch as the setting stands and as far as there is sound at all.
+    void showSoundButton();
+    void showNoSoundNote();
+    /// The strip that tells that progress will not be saved, unless closed this run.
+    void showUnsavedNotice();
+    /// Closes that strip when p lies on it.
+    bool closeUnsavedNoticeAt(eng::Vec2 p);
     /// Removes the overlay with the tag once its slide is over and gives the menu back.
     void closeOverlay(int tag);
     /// The menu answers again once the review invitation closes.

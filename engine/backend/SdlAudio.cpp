@@ -251,6 +251,13 @@ namespace {
 
 std::unique_ptr<AudioBackend> openSdlAudio(std::string& error);
 
+// A game without sound says so where its player can read it, once a run.
+void noDevice(const std::string& error) {
+    log("audio_device_error:%s", error.c_str());
+    Notice::once("audio_device", "no sound device could be opened (" + error +
+                                     "); the game plays without sound");
+}
+
 // Opening the device can take a tenth of a second (ALSA probes every card it knows), so a window
 // opens it on a worker thread and the main thread only picks the result up.
 struct Opener {
@@ -300,7 +307,7 @@ bool takeOpenedSdlAudio(std::unique_ptr<AudioBackend>& out) {
     if (o.worker.joinable()) o.worker.join();
 #endif
     out = std::move(o.result);
-    if (!out) log("audio_device_error:%s", o.error.c_str());
+    if (!out) noDevice(o.error);
     return true;
 }
 
@@ -375,7 +382,7 @@ std::unique_ptr<AudioBackend> openSdlAudio(std::string& error) {
 std::unique_ptr<AudioBackend> createSdlAudio() {
     std::string error;
     auto audio = openSdlAudio(error);
-    if (!audio) log("audio_device_error:%s", error.c_str());
+    if (!audio) noDevice(error);
     return audio;
 }
 

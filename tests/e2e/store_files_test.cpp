@@ -32,13 +32,17 @@ TEST(StoreFiles, TwoGamesOnOneStoreNeitherCorruptsItNorLosesTheFirstOnesSaves) {
     Session first(options(store, dir.file("first.log")));
     first.wait(1.0);  // the title entry is counted and saved
     EXPECT_EQ(first.dump().at("store").value("StartUpCount", 0), 1);
+    EXPECT_FALSE(first.dump().at("title").value("unsavedNotice", true));
     ASSERT_EQ(readStoreFile(store)["StartUpCount"], "1");
 
     {
         Session second(options(store, dir.file("second.log")));
         second.wait(1.0);
-        // The second game counts its own entry on its read-only copy...
-        EXPECT_EQ(second.dump().at("store").value("StartUpCount", 0), 2);
+        // The second game counts its own entry on its read-only copy, and says on its title
+        // that it will not save...
+        const json d = second.dump();
+        EXPECT_EQ(d.at("store").value("StartUpCount", 0), 2);
+        EXPECT_TRUE(d.at("title").value("unsavedNotice", false));
         EXPECT_EQ(second.finish(), 0);
         const std::string err = second.stderrText();
         EXPECT_EQ(occurrences(err, "in use by another running game"), 1) << err;
@@ -69,6 +73,7 @@ TEST(StoreFiles, AFolderOrAFifoGivenAsTheStoreIsLeftAloneAndTheGameRunsOnDefault
         const json d = s.dump();
         EXPECT_EQ(d.value("scene", ""), "title");
         EXPECT_EQ(d.at("store").value("StartUpCount", 0), 1);  // in memory only
+        EXPECT_TRUE(d.at("title").value("unsavedNotice", false));  // and the title says so
         EXPECT_EQ(s.finish(), 0);
         EXPECT_EQ(occurrences(s.stderrText(), "is not a regular file"), 1) << s.stderrText();
     }

@@ -215,13 +215,28 @@ TEST_F(RealWindow, WithoutASoundCardAlsaKeepsOffTheTerminal) {
     // ALSA on a machine with no card (as here) complains in lines of its own; they go to the
     // debug log. With a card it says nothing, and neither does the terminal.
     const std::string logFile = dir_.file("window.log");
-    const WindowRun run = runOnce(dir_, {"wait 0.5", "dump"}, {"--log", logFile}, [&] {
-        ::setenv("DISPLAY", display_->display().c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        ::setenv("SDL_AUDIODRIVER", "alsa", 1);
-    });
+    // The sound switch of the tall title, touched once the device is known to be missing.
+    const WindowRun run =
+        runOnce(dir_, {"wait 2", "dump", "tap 230 106.5", "wait 0.2", "dump"}, {"--log", logFile},
+                [&] {
+                    ::setenv("DISPLAY", display_->display().c_str(), 1);
+                    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+                    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+                });
     ASSERT_EQ(run.status, 0) << run.stderrText;
     EXPECT_EQ(run.stderrText.find("ALSA lib"), std::string::npos) << run.stderrText;
+    if (run.stderrText.find("no sound device could be opened") == std::string::npos)
+        GTEST_SKIP() << "this machine has a sound card";
+    // The game's own word, once; the switch shows that nothing sounds and a touch keeps the
+    // stored setting.
+    const size_t told = run.stderrText.find("no sound device could be opened");
+    EXPECT_EQ(run.stderrText.find("no sound device", told + 1), std::string::npos);
+    ASSERT_EQ(run.dumps.size(), 2u) << run.stderrText;
+    for (const json& d : run.dumps) {
+        EXPECT_EQ(d.at("title").at("buttons").at(4).value("image", ""), "title/button_t6.png");
+        EXPECT_TRUE(d.at("title").value("soundButtonOn", false));
+        EXPECT_FALSE(d.at("store").contains("settingFlag"));
+    }
 }
 
 TEST_F(RealWindow, FrameHeightStillChoosesTheDesignArea) {

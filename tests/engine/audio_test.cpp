@@ -108,6 +108,19 @@ TEST(DeferredAudio, WithoutADeviceEverythingIsDroppedQuietly) {
     EXPECT_EQ(audio.pendingEffects(), 0u);
 }
 
+// Whether anything can be heard: hopeful while the device opens, then as it turned out.
+TEST(DeferredAudio, CanPlayUntilItIsKnownThatNoDeviceOpened) {
+    for (bool device : {true, false}) {
+        SCOPED_TRACE(device ? "a device" : "none");
+        eng::DeferredAudio audio([] { return 0.0; });
+        EXPECT_TRUE(audio.canPlay());
+        audio.attach(device ? std::make_unique<Device>() : nullptr);
+        EXPECT_EQ(audio.canPlay(), device);
+        audio.attach(std::make_unique<Device>());  // a second attach changes nothing
+        EXPECT_EQ(audio.canPlay(), device);
+    }
+}
+
 TEST(DeferredAudio, ABurstBeforeTheDeviceOpensKeepsOnlyItsNewestEffects) {
     eng::DeferredAudio audio([] { return 0.0; });
     for (int i = 0; i < 100; ++i) audio.playEffect("audio/SE_flip.wav", false, 1, 0, 1);

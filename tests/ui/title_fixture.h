@@ -67,6 +67,14 @@ protected:
             eng::Director::getInstance().getRunningScene()->getChildren().at(0).get());
         ASSERT_NE(title_, nullptr);
     }
+    /// A fresh title scene in place of the running one (a later title entry of the same run).
+    void enterTitleAgain() {
+        eng::Director::getInstance().runWithScene(TitleScene::createScene());
+        title_ = dynamic_cast<TitleScene*>(
+            eng::Director::getInstance().getRunningScene()->getChildren().at(0).get());
+        ASSERT_NE(title_, nullptr);
+        engine_->advance(1.0 / 60);  // one frame: the new scene runs and hears touches
+    }
     void TearDown() override {
         engine_.reset();
         AppPlatform::setHost(nullptr);

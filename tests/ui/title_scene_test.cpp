@@ -1,9 +1,15 @@
 // The title scene: its layer, its overlays and what its buttons ask for.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -12,6 +18,7 @@
 #include "engine/Sprite.h"
 #include "engine/Store.h"
 #include "manager/GameManager.h"
+#include "ui/FrameParts.h"
 #include "ui/OptionLayer.h"
 #include "ui/TitleScene.h"
 #include "ui/Veil.h"
@@ -378,3 +385,146 @@ TEST_F(TitleSceneTest, TheBackKeyOnTheReviewInvitationIsItsLaterButton) {
     EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlayNone);
     EXPECT_TRUE(title_->getMenu()->isEnabled());
 }
+
+namespace titletest {
+namespace {
+
+// Boxes in the title layer's space of the menu's buttons (the menu stands at the origin).
+std::vector<eng::Rect> buttonBoxes(const TitleScene* title) {
+    std::vector<eng::Rect> out;
+    for (const auto& child : title->getMenu()->getChildren()) out.push_back(child->getBoundingBox());
+    return out;
+}
+
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+// A box in the layer's space of a node anywhere under it.
+eng::Rect layerBox(const eng::Node* n) {
+    const eng::Size s = n->getContentSize();
+    const eng::Vec2 a = n->convertToWorldSpace({0, 0}), b = n->convertToWorldSpace({s.width, s.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+// Without a sound device (known once the window's first frame is out) the switch shows
+// サウンドOFF, dimmed, whatever the setting; a touch switches nothing, keeps the stored setting
+// for a run that has sound, and says why under the button, clear of every other button.
+TEST_F(TitleSceneTest, WithoutASoundDeviceTheSwitchShowsOffAndSaysWhy) {
+    struct Case {
+        float frameHeight;
+        int bgType;
+        bool soundSetting;
+    };
+    // The setting stored by one case stays in the store file for the next: off comes last.
+    for (const Case& c : {Case{1136, 1, true}, Case{960, 2, true}, Case{1136, 1, false}}) {
+        SCOPED_TRACE(std::to_string(c.frameHeight) + (c.soundSetting ? " on" : " off"));
+        start(c.frameHeight, c.bgType, c.soundSetting ? "" : "settingFlag=2");
+        auto* button = title_->getMenu()->getChildByTag<eng::MenuItemImage>(
+            TitleScene::kTagSoundButton);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->getNormalImage()->getSourceName(),
+                  c.soundSetting ? "title/button_t5.png" : "title/button_t6.png");
+        auto deferred = std::make_unique<eng::DeferredAudio>([] { return 0.0; });
+        deferred->attach(nullptr);
+        eng::Audio::getInstance().setBackend(std::move(deferred));
+        eng::EventDispatcher::getInstance().dispatchCustomEvent(eng::Audio::kNoDeviceEvent);
+        EXPECT_EQ(button->getNormalImage()->getSourceName(), "title/button_t6.png");
+        EXPECT_EQ(button->getColor(), frameparts::kNoSoundTint);
+
+        engine_->tap(button->getPosition());
+        EXPECT_EQ(title_->getSoundButtonOn(), c.soundSetting);
+        EXPECT_EQ(GameManager::getInstance()->getSoundOn(), c.soundSetting);
+        EXPECT_EQ(eng::Store::getInstance().getIntegerForKey("settingFlag", 0),
+                  c.soundSetting ? 0 : 2);
+        EXPECT_EQ(button->getNormalImage()->getSourceName(), "title/button_t6.png");
+        auto* note = title_->getChildByTag<eng::Label>(TitleScene::kTagNoSoundNote);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->getString(), TitleScene::kNoSoundText);
+        engine_->advance(0.3);
+        EXPECT_EQ(note->getOpacity(), 255);
+        const eng::Rect noteBox = layerBox(note);
+        EXPECT_GE(noteBox.minX(), 0.0f);
+        EXPECT_LE(noteBox.maxX(), visible().width);
+        for (const eng::Rect& b : buttonBoxes(title_)) EXPECT_FALSE(overlap(noteBox, b));
+        engine_->advance(3.0);
+        EXPECT_EQ(note->getOpacity(), 0);
+
+        // A later entry knows at once.
+        enterTitleAgain();
+        button = title_->getMenu()->getChildByTag<eng::MenuItemImage>(
+            TitleScene::kTagSoundButton);
+        EXPECT_EQ(button->getNormalImage()->getSourceName(), "title/button_t6.png");
+        EXPECT_EQ(button->getColor(), frameparts::kNoSoundTint);
+        eng::Audio::getInstance().setBackend(std::make_unique<eng::NullAudio>());
+    }
+}
+
+// Progress that will not be saved (another copy of the game holds the store, or the store
+// cannot be written) is said in a strip along the top, clear of every button, until a touch
+// closes it for the rest of the run.
+TEST_F(TitleSceneTest, ProgressThatWillNotBeSavedIsSaidOnTheTitleUntilClosed) {
+    struct Case {
+        const char* name;
+        float frameHeight;
+        bool inUse;
+    };
+    for (const Case& c : {Case{"in use", 1136, true}, Case{"in use, short", 960, true},
+                          Case{"a folder", 1136, false}}) {
+        SCOPED_TRACE(c.name);
+        start(c.frameHeight, c.frameHeight > 960 ? 1 : 2);
+        EXPECT_EQ(title_->getChildByTag(TitleScene::kTagUnsavedNotice), nullptr);  // it saves
+        int held = -1;
+        const std::string other = (dir_ / "other.txt").string();
+        if (c.inUse) {
+            held = ::open((other + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+            eng::Store::getInstance().open(other);
+            ASSERT_EQ(eng::Store::getInstance().state(), eng::Store::State::InUse);
+        } else {
+            std::filesystem::create_directories(other);
+            eng::Store::getInstance().open(other);
+            ASSERT_NE(eng::Store::getInstance().state(), eng::Store::State::Saving);
+        }
+        enterTitleAgain();
+        eng::Node* strip = title_->getChildByTag(TitleScene::kTagUnsavedNotice);
+        ASSERT_NE(strip, nullptr);
+        std::vector<std::string> lines;
+        for (const auto& child : strip->getChildren())
+            if (auto* l = dynamic_cast<eng::Label*>(child.get())) lines.push_back(l->getString());
+        const auto& want = c.inUse ? TitleScene::kInUseText : TitleScene::kUnsavedText;
+        EXPECT_EQ(lines, (std::vector<std::string>{want[0], want[1]}));
+        const eng::Rect box = strip->getBoundingBox();
+        EXPECT_FLOAT_EQ(box.maxY(), visible().height);
+        for (const auto& child : strip->getChildren()) {
+            const eng::Rect line = layerBox(child.get());
+            EXPECT_GE(line.minX(), 0.0f);
+            EXPECT_LE(line.maxX(), visible().width);
+            EXPECT_GE(line.minY(), box.minY());
+        }
+        for (const eng::Rect& b : buttonBoxes(title_)) EXPECT_FALSE(overlap(box, b));
+
+        // A touch on it closes it and presses nothing else; the next entry leaves it away.
+        engine_->tap(visible().width / 2, visible().height - 5);
+        EXPECT_EQ(title_->getChildByTag(TitleScene::kTagUnsavedNotice), nullptr);
+        EXPECT_EQ(title_->getOverlayState(), TitleScene::kOverlayNone);
+        EXPECT_EQ(navigator_.matches, 0);
+        enterTitleAgain();
+        EXPECT_EQ(title_->getChildByTag(TitleScene::kTagUnsavedNotice), nullptr);
+        if (held >= 0) ::close(held);
+    }
+}
+
+// A browser page says it above the game itself: the title then shows no strip of its own.
+TEST_F(TitleSceneTest, WhereThePageSaysItTheTitleShowsNoStrip) {
+    const std::string other = (dir_ / "other").string();
+    std::filesystem::create_directories(other);
+    eng::Store::getInstance().open(other);
+    GameManager::getInstance()->setTellsUnsavedProgress(false);
+    enterTitleAgain();
+    EXPECT_EQ(title_->getChildByTag(TitleScene::kTagUnsavedNotice), nullptr);
+}
+
+}  // namespace
+}  // namespace titletest

@@ -14,11 +14,11 @@ namespace {
 const json& listeners(const json& d) { return d.at("listeners"); }
 
 void expectTitleListenersOnly(const json& d) {
-    // The title layer's own listeners (touch and back key) and its menu's; nothing of a match
-    // survives.
+    // The title layer's own listeners (touch, back key and the word that there is no sound
+    // device) and its menu's; nothing of a match survives.
     EXPECT_EQ(listeners(d).value("touch", -1), 2) << d.dump();
     EXPECT_EQ(listeners(d).value("keyboard", -1), 1) << d.dump();
-    EXPECT_EQ(listeners(d).value("custom", -1), 0) << d.dump();
+    EXPECT_EQ(listeners(d).value("custom", -1), 1) << d.dump();
 }
 
 int storeInt(const json& d, const char* key, int def = 0) { return d.at("store").value(key, def); }

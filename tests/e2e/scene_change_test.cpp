@@ -49,7 +49,10 @@ TEST_F(SceneChangeTest, BackToTheTitleSlidesInFromTheLeftAndLeavesNoListenerOfTh
     EXPECT_GT(eng::EventDispatcher::getInstance().customListenerCount(), 0u);
     engine_->audio().calls.clear();
     GameManager::getInstance()->backToTitleScene();
-    EXPECT_EQ(eng::EventDispatcher::getInstance().customListenerCount(), 0u);
+    // Only the title's own: the word that there is no sound device.
+    EXPECT_EQ(eng::EventDispatcher::getInstance().customListenerCount(), 1u);
+    EXPECT_EQ(eng::EventDispatcher::getInstance().customListenerCount(eng::Audio::kNoDeviceEvent),
+              1u);
     EXPECT_EQ(eng::EventDispatcher::getInstance().keyboardListenerCount(), 1u);  // the title's
     const auto& calls = engine_->audio().calls;
     EXPECT_NE(std::find(calls.begin(), calls.end(), "effect_unload audio/SE_throw.wav"),

@@ -164,14 +164,14 @@ void MainScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
     if (isOptionScreen) {
         inputEnabled = true;
-        game_.match().setPhase(OptionScreen);
+        game_.match().setPhase(match::OptionScreen);
         if (gameObject)
             gameObject->renderMessage(
                 state().isStageMode ? MessageKind::ChooseStage : MessageKind::SetUpGame, 0);
         return;
     }
     if (showTutorial()) return;
-    game_.match().setPhase(Deal);
+    game_.match().setPhase(match::Deal);
     if (dealer) dealer->initStockCardWithCut(boardCardCount(), layout, isSimpleCardType);
     game_.match().setLeadPlayer(0);
     dealInitialCard();
@@ -216,37 +216,40 @@ void MainScene::afterInPlay(double d, std::function<void()> fn) {
 }
 
 void MainScene::dumpState(eng::JsonWriter& w) {
+    // Everything written comes from the view that tests read too.
+    const View v = view();
+    MemoryCardsDealer* const table = v.dealer();
     w.value("gameType", GameManager::getInstance()->getGameType());
-    w.value("phase", static_cast<int>(state().phase));
-    w.value("currentPlayer", static_cast<int>(state().currentPlayer));
-    w.value("leadPlayer", static_cast<int>(state().leadPlayer));
-    w.value("stage", static_cast<int>(state().stageNumber));
-    w.value("lineCount", static_cast<int>(state().lineCount));
-    w.value("isTwentySix", state().isTwentySix);
-    w.value("remain", dealer ? dealer->getRemainCount() : 0);
-    w.value("missCount", static_cast<int>(state().missCount));
-    w.value("missLimit", static_cast<int>(state().missLimit));
-    w.value("timeLeft", static_cast<int>(state().timeLeft));
-    w.value("isTimeLimit", state().isTimeLimit);
-    w.value("roundIndex", static_cast<int>(state().roundIndex));
+    w.value("phase", static_cast<int>(v.state().phase));
+    w.value("currentPlayer", static_cast<int>(v.state().currentPlayer));
+    w.value("leadPlayer", static_cast<int>(v.state().leadPlayer));
+    w.value("stage", static_cast<int>(v.state().stageNumber));
+    w.value("lineCount", static_cast<int>(v.state().lineCount));
+    w.value("isTwentySix", v.state().isTwentySix);
+    w.value("remain", table ? table->getRemainCount() : 0);
+    w.value("missCount", static_cast<int>(v.state().missCount));
+    w.value("missLimit", static_cast<int>(v.state().missLimit));
+    w.value("timeLeft", static_cast<int>(v.state().timeLeft));
+    w.value("isTimeLimit", v.state().isTimeLimit);
+    w.value("roundIndex", static_cast<int>(v.state().roundIndex));
     w.beginArray("roundResults");
-    for (int8_t r : state().roundResults) w.element(r);
+    for (int8_t r : v.state().roundResults) w.element(r);
     w.endArray();
     w.beginArray("roundCards");
-    for (const auto& seat : state().roundCards) {
+    for (const auto& seat : v.state().roundCards) {
         w.beginArray();
         for (int8_t c : seat) w.element(c);
         w.endArray();
     }
     w.endArray();
     w.beginArray("marks");
-    for (int8_t m : state().marks) w.element(m);
+    for (int8_t m : v.state().marks) w.element(m);
     w.endArray();
-    w.value("faceToFace", state().faceToFace);
-    w.value("inputEnabled", inputEnabled);
+    w.value("faceToFace", v.state().faceToFace);
+    w.value("inputEnabled", v.inputEnabled());
     w.beginArray("cards");
-    if (dealer) {
-        for (const match::CardCell& cell : match::boardCells(*dealer)) {
+    if (table) {
+        for (const match::CardCell& cell : match::boardCells(*table)) {
             w.beginObject();
             w.value("glid", cell.gridIndex);
             w.value("line", cell.line);

@@ -14,6 +14,10 @@
 #include "manager/SoundEffect.h"
 #include "match/Game.h"
 
+namespace table {
+class Board;
+}
+
 namespace eng {
 class Image;
 class JsonWriter;
@@ -28,19 +32,6 @@ enum class FinishKind : int;
 
 class MainScene : public eng::Layer {
 public:
-    /// Turn-cycle states, as the rules name them.
-    using Phase = match::Phase;
-    static constexpr Phase Deal = match::Deal;
-    static constexpr Phase PreviewClose = match::PreviewClose;
-    static constexpr Phase PlayerTurn = match::PlayerTurn;
-    static constexpr Phase ComTurn = match::ComTurn;
-    static constexpr Phase Finish = match::Finish;
-    static constexpr Phase MatchResult = match::MatchResult;
-    static constexpr Phase OptionScreen = match::OptionScreen;
-    static constexpr Phase Pause = match::Pause;
-    static constexpr Phase Tutorial = match::Tutorial;
-    static constexpr Phase ReviewDialog = match::ReviewDialog;
-
     /// From the start of a deal to play (or the preview).
     static constexpr double kReadyDelay = 1.5;
     /// From the end of play to the hint that a touch goes on.
@@ -62,10 +53,6 @@ public:
     bool init() override;
     void onEnterTransitionDidFinish() override;
 
-    // --- set-up and the deal ---
-    void initGameData(char lead);
-    void dealInitialCard();
-    void dealNextLine(float dt);
     /// The pictures the first turn of a deal shows: the panels and the banner (also the prompt
     /// over an option screen).
     std::vector<std::string> picturesForPlay() const;
@@ -73,6 +60,48 @@ public:
     int boardCardCount() const { return game_.match().boardCardCount(); }
     /// The rules' state of the match being played.
     const match::MatchState& state() const { return game_.state(); }
+
+    /// The match state for the scripted runner and bug reports.
+    void dumpState(eng::JsonWriter& w);
+
+    /// What the scene is and shows, read only: the runner's dump, the focus ring and tests read
+    /// it; they change it only as a player does.
+    class View {
+    public:
+        explicit View(const MainScene& scene) : s_(scene) {}
+        const match::MatchState& state() const { return s_.state(); }
+        /// The board's rules as the core plays them.
+        const table::Board& board() const { return s_.game_.board(); }
+        MemoryCardsDealer* dealer() const { return s_.dealer; }
+        GameObject* gameObject() const { return s_.gameObject; }
+        ParameterLayer* parameterLayer() const { return s_.parameterLayer; }
+        OptionLayer* optionLayer() const { return s_.optionLayer; }
+        /// Touches reach the table and the screens.
+        bool inputEnabled() const { return s_.inputEnabled; }
+        /// The action bar (retry, back) is up.
+        bool buttonBarUp() const { return s_.buttonBarUp; }
+        /// The in-match buttons answer.
+        bool buttonsArmed() const { return s_.buttonsArmed; }
+        int dealtLines() const { return s_.dealtLines; }
+        bool isSimpleCardType() const { return s_.isSimpleCardType; }
+        bool isOptionScreen() const { return s_.isOptionScreen; }
+        Layout layout() const { return s_.layout; }
+        int tutorialFlags() const { return s_.tutorialFlags; }
+        bool isSoundOn() const { return s_.isSoundOn; }
+        bool isBgmStarted() const { return s_.isBgmStarted; }
+        bool isSeLoaded() const { return s_.isSeLoaded; }
+        int howToOpen() const { return s_.howToOpen; }
+
+    private:
+        const MainScene& s_;
+    };
+    View view() const { return View(*this); }
+
+private:
+    // --- set-up and the deal ---
+    void initGameData(char lead);
+    void dealInitialCard();
+    void dealNextLine(float dt);
 
     // --- the turn cycle ---
     void initCustomEvent();
@@ -122,8 +151,6 @@ public:
     void loadSE();
     void playSE(SoundEffect effect);
 
-    /// The match state for the scripted runner and bug reports.
-    void dumpState(eng::JsonWriter& w);
 
     // --- fields, in this order ---
     MemoryCardsDealer* dealer = nullptr;
@@ -152,7 +179,7 @@ public:
     /// How far the skip button rose, to go down by as much.
     float passButtonTravel = 42.0f;
 
-private:
+
     // --- the parts of init ---
     /// The game type's match with the stored settings (COM strength, flip speed, card style).
     void readSettings(match::GameType type);

@@ -88,7 +88,7 @@ void MainScene::popUpPassButton(bool up) {
 void MainScene::pushPassButton() {
     // Only the preview itself can be skipped: a press while the button is still going down after
     // the preview closed on its own would turn the cards over a second time.
-    if (!buttonsArmed || state().phase != Deal) return;
+    if (!buttonsArmed || state().phase != match::Deal) return;
     buttonsArmed = false;
     carryOut(game_.skipPreview());
     popUpPassButton(false);
@@ -148,7 +148,7 @@ void MainScene::setHelpButton() {
 
 void MainScene::setHelpButtonVisible(bool visible) {
     if (auto* menu = getChildByTag(kTagHelpButton)) menu->setVisible(visible);
-    if (visible) setHelpButtonActive(state().phase == PlayerTurn);
+    if (visible) setHelpButtonActive(state().phase == match::PlayerTurn);
 }
 
 void MainScene::setHelpButtonActive(bool active) {
@@ -162,11 +162,11 @@ void MainScene::setHelpButtonActive(bool active) {
 }
 
 void MainScene::pushHelpButton() {
-    if (state().phase == PlayerTurn) openPauseMenu();
+    if (state().phase == match::PlayerTurn) openPauseMenu();
 }
 
 void MainScene::openPauseMenu() {
-    if (state().phase == Pause) return;
+    if (state().phase == match::Pause) return;
     howToOpen = 0;
     game_.menuOpened();
     buttonsArmed = false;
@@ -223,22 +223,22 @@ void MainScene::onKeyReleased(eng::KeyCode key) {
     eng::log("key_release_check");
     if (key != eng::KeyCode::Back) return;
     switch (state().phase) {
-        case PlayerTurn: openPauseMenu(); return;
-        case Pause: backFromPause(); return;
+        case match::PlayerTurn: openPauseMenu(); return;
+        case match::Pause: backFromPause(); return;
         default: break;
     }
     // Elsewhere the back key does what a touch or the screen's own way back would, and only
     // when that would answer.
     if (!inputEnabled) return;
     switch (state().phase) {
-        case OptionScreen:
+        case match::OptionScreen:
             // The stage select and the start options have no button of their own to leave by:
             // the back key returns to the title, as the pause menu's title button does. Not once
             // the start has been chosen.
             inputEnabled = false;
             GameManager::getInstance()->backToTitleScene();
             break;
-        case Finish:
+        case match::Finish:
             // A stage lost waits on its retry and back buttons: the back button's way. Any
             // other outcome is taken away as by a touch.
             if (state().isStageMode && state().isStageCleared != 1) {
@@ -247,7 +247,7 @@ void MainScene::onKeyReleased(eng::KeyCode key) {
                 leavePlayEnd();
             }
             break;
-        case MatchResult:
+        case match::MatchResult:
             if (getChildByTag(kTagActionButton)) {
                 pushBackButton();
             } else {
@@ -255,8 +255,8 @@ void MainScene::onKeyReleased(eng::KeyCode key) {
                 leaveMatchResult();
             }
             break;
-        case Tutorial: putAwayTutorial(); break;
-        case ReviewDialog:
+        case match::Tutorial: putAwayTutorial(); break;
+        case match::ReviewDialog:
             // Later, and back to the title as after a touch on that button.
             if (gameObject && gameObject->declineReviewDialog()) {
                 inputEnabled = false;
@@ -313,7 +313,7 @@ void MainScene::runStartOption(eng::Touch& touch) {
     if (gameObject) gameObject->putAwayMessage();
     inputEnabled = false;
     after(0.25, [this] {
-        game_.match().setPhase(Deal);
+        game_.match().setPhase(match::Deal);
         inputEnabled = true;
         buttonsArmed = true;
         startDealAfterScreen();
@@ -324,7 +324,7 @@ bool MainScene::showTutorial() {
     if (!state().isStageMode && !state().isVersusCom) return false;
     const int k = state().isStageMode ? 0 : 1;
     if (tutorialFlags & (1 << k)) return false;
-    game_.match().setPhase(Tutorial);
+    game_.match().setPhase(match::Tutorial);
     tutorialFlags |= 1 << k;
     inputEnabled = false;
     GameManager::getInstance()->saveTutorialFlag(k);
@@ -338,7 +338,7 @@ void MainScene::putAwayTutorial() {
     buttonsArmed = false;
     if (optionLayer) optionLayer->putAwayFrame(OptionLayer::FrameTag::HowTo);
     after(0.5, [this] {
-        game_.match().setPhase(Deal);
+        game_.match().setPhase(match::Deal);
         game_.match().setLeadPlayer(0);
         startDealAfterScreen();
     });

@@ -25,10 +25,10 @@ eng::RandomStream& adRoll() {
 
 void MainScene::showPlayEnd() {
     // Play has ended once; whatever a turn still had pending is over with it.
-    if (state().phase == Finish || state().phase == MatchResult || state().phase == ReviewDialog)
+    if (state().phase == match::Finish || state().phase == match::MatchResult || state().phase == match::ReviewDialog)
         return;
     inputEnabled = false;
-    game_.match().setPhase(Finish);
+    game_.match().setPhase(match::Finish);
     ++playSerial;
     game_.playEnded();
     setHelpButtonVisible(false);
@@ -42,7 +42,7 @@ void MainScene::showPlayEnd() {
     // says so.
     if (state().isStageMode && state().isStageCleared != 1) return;
     afterInPlay(kTouchHintDelay, [this] {
-        if (state().phase == Finish && !finishTouched && gameObject) gameObject->showTouchHint();
+        if (state().phase == match::Finish && !finishTouched && gameObject) gameObject->showTouchHint();
     });
 }
 
@@ -134,7 +134,7 @@ void MainScene::leaveLastStage() {
         return;
     }
     inputEnabled = true;
-    game_.match().setPhase(ReviewDialog);
+    game_.match().setPhase(match::ReviewDialog);
     if (gameObject) {
         // Above the panels, so that its veil dims the whole table.
         reorderChild(gameObject, 2);
@@ -148,7 +148,7 @@ void MainScene::dealNextRound() { resetGame(true, false); }
 
 void MainScene::endMatch() {
     inputEnabled = false;
-    game_.match().setPhase(MatchResult);
+    game_.match().setPhase(match::MatchResult);
     GameManager::getInstance()->displayBottomAd(false);
 
     const match::MatchOutcome outcome = game_.match().matchOutcome();

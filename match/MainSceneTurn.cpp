@@ -154,24 +154,24 @@ void MainScene::showTaken(const match::Order& o) {
 bool MainScene::onTouchBegan(eng::Touch& touch) {
     if (!inputEnabled) return false;
     switch (state().phase) {
-        case PlayerTurn: runPlayerTurnTableSelect(touch); break;
-        case Finish:
+        case match::PlayerTurn: runPlayerTurnTableSelect(touch); break;
+        case match::Finish:
             if (!finishTouched) {
                 finishTouched = true;
                 leavePlayEnd();
             }
             break;
-        case MatchResult: leaveMatchResult(); break;
-        case OptionScreen: runStartOption(touch); break;
-        case Pause:
+        case match::MatchResult: leaveMatchResult(); break;
+        case match::OptionScreen: runStartOption(touch); break;
+        case match::Pause:
             if (howToOpen > 0) {
                 runHowTo(touch);
             } else {
                 runPauseMenu(touch);
             }
             break;
-        case Tutorial: putAwayTutorial(); break;
-        case ReviewDialog:
+        case match::Tutorial: putAwayTutorial(); break;
+        case match::ReviewDialog:
             if (gameObject && gameObject->isReviewDialogArriving()) break;
             if (!gameObject || gameObject->runReviewDialog(touch) != ReviewAnswer::Review)
                 GameManager::getInstance()->backToTitleScene();

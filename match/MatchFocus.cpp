@@ -23,8 +23,8 @@ void addMenu(std::vector<eng::FocusTarget>& out, MainScene& m, int tag) {
 // The cards still on the board: the face-down ones, and the one just turned up, so that the ring
 // stays where the player pressed and the next arrow counts from there.
 void addBoardCards(std::vector<eng::FocusTarget>& out, MainScene& m) {
-    if (!m.dealer) return;
-    for (const match::CardCell& cell : match::boardCells(*m.dealer))
+    if (!m.view().dealer()) return;
+    for (const match::CardCell& cell : match::boardCells(*m.view().dealer()))
         if (cell.card && cell.state >= 0) {
             out.push_back(eng::FocusTarget::of(cell.card, cell.gridIndex));
             out.back().group = kCardGroup;
@@ -33,7 +33,7 @@ void addBoardCards(std::vector<eng::FocusTarget>& out, MainScene& m) {
 
 // The outcome on display that the next press (like the next touch) takes away.
 void addOutcome(std::vector<eng::FocusTarget>& out, MainScene& m) {
-    GameObject* g = m.gameObject;
+    GameObject* g = m.view().gameObject();
     if (!g) return;
     if (eng::Node* left = g->getChildByTag(GameObject::kTagFinishLeft)) {
         out.push_back(eng::FocusTarget::around(
@@ -50,35 +50,35 @@ void addOutcome(std::vector<eng::FocusTarget>& out, MainScene& m) {
 std::vector<eng::FocusTarget> matchTargets(MainScene& m) {
     std::vector<eng::FocusTarget> out;
     switch (m.state().phase) {
-        case MainScene::Deal: addMenu(out, m, MainScene::kTagPassButton); break;
-        case MainScene::PlayerTurn:
+        case match::Deal: addMenu(out, m, MainScene::kTagPassButton); break;
+        case match::PlayerTurn:
             addBoardCards(out, m);
             addMenu(out, m, MainScene::kTagHelpButton);
             break;
-        case MainScene::Finish:
+        case match::Finish:
             // A stage lost waits for its retry and back buttons; anything else goes on at a touch.
             if (!(m.state().isStageMode && m.state().isStageCleared != 1)) addOutcome(out, m);
             addMenu(out, m, MainScene::kTagActionButton);
             break;
-        case MainScene::MatchResult: addMenu(out, m, MainScene::kTagActionButton); break;
-        case MainScene::OptionScreen:
-            if (m.optionLayer)
-                addOptionScreenTargets(out, *m.optionLayer, m.state().isStageMode,
+        case match::MatchResult: addMenu(out, m, MainScene::kTagActionButton); break;
+        case match::OptionScreen:
+            if (m.view().optionLayer())
+                addOptionScreenTargets(out, *m.view().optionLayer(), m.state().isStageMode,
                                        StoreKey::readInt(StoreKey::ClearStage));
             break;
-        case MainScene::Pause:
-            if (!m.optionLayer) break;
-            if (m.howToOpen > 0)
-                addHowtoTargets(out, *m.optionLayer);
+        case match::Pause:
+            if (!m.view().optionLayer()) break;
+            if (m.view().howToOpen() > 0)
+                addHowtoTargets(out, *m.view().optionLayer());
             else
-                addPauseTargets(out, *m.optionLayer);
+                addPauseTargets(out, *m.view().optionLayer());
             break;
-        case MainScene::Tutorial:
-            if (m.optionLayer) addHowtoTargets(out, *m.optionLayer);
+        case match::Tutorial:
+            if (m.view().optionLayer()) addHowtoTargets(out, *m.view().optionLayer());
             break;
-        case MainScene::ReviewDialog:
-            if (m.gameObject)
-                addReviewTargets(out, m.gameObject->getChildByTag(GameObject::kTagReviewDialog));
+        case match::ReviewDialog:
+            if (m.view().gameObject())
+                addReviewTargets(out, m.view().gameObject()->getChildByTag(GameObject::kTagReviewDialog));
             break;
         default: break;
     }

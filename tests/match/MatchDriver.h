@@ -177,8 +177,8 @@ public:
     bool waitForPlayerInput(double maxSeconds = 10.0) {
         return waitFor(
             [&] {
-                return main() && main()->state().phase == MainScene::PlayerTurn &&
-                       main()->inputEnabled;
+                return main() && main()->state().phase == match::PlayerTurn &&
+                       main()->view().inputEnabled();
             },
             maxSeconds, "a person's turn with input enabled");
     }
@@ -206,12 +206,12 @@ public:
     std::string where() const {
         if (!main()) return "the game scene is not running";
         return "phase " + std::to_string(main()->state().phase) + ", input " +
-               (main()->inputEnabled ? "enabled" : "disabled") + ", player " +
+               (main()->view().inputEnabled() ? "enabled" : "disabled") + ", player " +
                std::to_string(main()->state().currentPlayer);
     }
 
     // --- the board ---
-    std::vector<match::CardCell> cells() const { return match::boardCells(*m().dealer); }
+    std::vector<match::CardCell> cells() const { return match::boardCells(*m().view().dealer()); }
     const match::CardCell* cell(int gridIndex) const {
         cells_ = cells();
         for (const auto& c : cells_)
@@ -270,12 +270,12 @@ public:
     /// Against the COM: the person takes every pair on their turns and moves on from every
     /// finish, until the match result is on display.
     void playUntilMatchResult() {
-        repeatWhile([&] { return main() && m().state().phase != MainScene::MatchResult; },
+        repeatWhile([&] { return main() && m().state().phase != match::MatchResult; },
                     [&] {
-                        if (m().state().phase == MainScene::PlayerTurn && m().inputEnabled &&
+                        if (m().state().phase == match::PlayerTurn && m().view().inputEnabled() &&
                             m().state().chosenCount == 0) {
                             takePair();
-                        } else if (m().state().phase == MainScene::Finish && m().inputEnabled) {
+                        } else if (m().state().phase == match::Finish && m().view().inputEnabled()) {
                             tap({160, 300});
                         } else {
                             frames(1);
@@ -303,9 +303,9 @@ public:
 
     /// Stage mode with the stage select up: taps stage n's icon and waits for its deal to begin.
     bool chooseStage(int n) {
-        if (!waitForPhase(MainScene::OptionScreen, 1.0)) return false;
+        if (!waitForPhase(match::OptionScreen, 1.0)) return false;
         if (!tapFrameChild(OptionLayer::FrameTag::Options, 10 + n - 1)) return false;
-        return waitForPhase(MainScene::Deal, 1.0);
+        return waitForPhase(match::Deal, 1.0);
     }
     /// A Setup for stage n of stage mode, through the stage select (stage 1 starts directly).
     static Setup stage(int n) {
@@ -325,14 +325,14 @@ public:
         tapCard(a);
         tapCard(b);
         advance(0.35);
-        if (main() && m().state().phase == MainScene::Finish) return true;
+        if (main() && m().state().phase == match::Finish) return true;
         ADD_FAILURE() << "stage 25 is not lost after two misses; " << where();
         return false;
     }
     /// Opens stage n and waits until its play (or its preview) has begun.
     bool openStage(int n) {
         if (n > 1 && !chooseStage(n)) return false;
-        return waitFor([&] { return m().state().phase != MainScene::Deal || m().buttonBarUp; }, 3.0,
+        return waitFor([&] { return m().state().phase != match::Deal || m().view().buttonBarUp(); }, 3.0,
                        "stage " + std::to_string(n) + " to begin");
     }
 
@@ -356,7 +356,7 @@ public:
         return tapFrameChild(OptionLayer::tagOf(frameTag), childTag);
     }
     bool tapFrameChild(int frameTag, int childTag) {
-        eng::Node* frame = m().optionLayer->getChildByTag(frameTag);
+        eng::Node* frame = m().view().optionLayer()->getChildByTag(frameTag);
         if (!frame) return false;
         eng::Node* child = frame->getChildByTag(childTag);
         if (!child) return false;

@@ -10,9 +10,9 @@ using matchtest::seen;
 // Opens the pause menu with the help button and waits for it to slide in.
 void openPause(MatchDriver& d) {
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagHelpButton));
-    ASSERT_EQ(d.m().state().phase, MainScene::Pause);
+    ASSERT_EQ(d.m().state().phase, match::Pause);
     d.advance(0.55);
-    ASSERT_NE(d.m().optionLayer->getChildByTag(2), nullptr);
+    ASSERT_NE(d.m().view().optionLayer()->getChildByTag(2), nullptr);
 }
 
 class PauseMenu : public ::testing::TestWithParam<int> {};  // the game type
@@ -22,21 +22,21 @@ TEST_P(PauseMenu, ResumeClosesTheMenuAndPlayGoesOnAQuarterSecondLater) {
     if (GetParam() == 2) { ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15)); }
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
     openPause(d);
-    EXPECT_FALSE(d.m().buttonsArmed);
+    EXPECT_FALSE(d.m().view().buttonsArmed());
     // A touch on a card under the menu turns nothing.
     const int gridIndex = d.edgeCard();
     d.tapCard(gridIndex);
     EXPECT_EQ(d.m().state().chosenCount, 0);
     ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 13));
-    EXPECT_FALSE(d.m().inputEnabled);
+    EXPECT_FALSE(d.m().view().inputEnabled());
     d.advance(0.2);
-    EXPECT_EQ(d.m().state().phase, MainScene::Pause);
+    EXPECT_EQ(d.m().state().phase, match::Pause);
     d.advance(0.07);
-    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
-    EXPECT_TRUE(d.m().inputEnabled);
-    EXPECT_TRUE(d.m().buttonsArmed);
+    EXPECT_EQ(d.m().state().phase, match::PlayerTurn);
+    EXPECT_TRUE(d.m().view().inputEnabled());
+    EXPECT_TRUE(d.m().view().buttonsArmed());
     d.advance(0.3);
-    EXPECT_EQ(d.m().optionLayer->getChildByTag(2), nullptr);
+    EXPECT_EQ(d.m().view().optionLayer()->getChildByTag(2), nullptr);
 }
 
 TEST_P(PauseMenu, HowToPagesTurnAndCloseTogetherWithTheMenu) {
@@ -45,21 +45,21 @@ TEST_P(PauseMenu, HowToPagesTurnAndCloseTogetherWithTheMenu) {
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
     openPause(d);
     ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 10));
-    EXPECT_EQ(d.m().howToOpen, 1);
+    EXPECT_EQ(d.m().view().howToOpen(), 1);
     d.advance(0.55);
-    eng::Node* howto = d.m().optionLayer->getChildByTag(1);
+    eng::Node* howto = d.m().view().optionLayer()->getChildByTag(1);
     ASSERT_NE(howto, nullptr);
     EXPECT_NE(howto->getChildByTag(2), nullptr);  // the close button
     d.tap({160, 200});                            // turns to the second page
-    EXPECT_EQ(d.m().state().phase, MainScene::Pause);
+    EXPECT_EQ(d.m().state().phase, match::Pause);
     d.advance(0.6);
     d.tap({160, 200});  // no further page: both frames go
-    EXPECT_FALSE(d.m().inputEnabled);
+    EXPECT_FALSE(d.m().view().inputEnabled());
     d.advance(0.3);
-    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().state().phase, match::PlayerTurn);
     d.advance(0.3);
-    EXPECT_EQ(d.m().optionLayer->getChildByTag(1), nullptr);
-    EXPECT_EQ(d.m().optionLayer->getChildByTag(2), nullptr);
+    EXPECT_EQ(d.m().view().optionLayer()->getChildByTag(1), nullptr);
+    EXPECT_EQ(d.m().view().optionLayer()->getChildByTag(2), nullptr);
 }
 
 TEST_P(PauseMenu, TitleButtonReturnsToTheTitle) {
@@ -82,23 +82,23 @@ TEST_P(PauseMenu, ThirdButtonRetriesTheStageOrSwitchesTheSound) {
         const int lead = d.m().state().leadPlayer;
         openPause(d);
         ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 12));
-        EXPECT_EQ(d.m().state().phase, MainScene::Deal);
+        EXPECT_EQ(d.m().state().phase, match::Deal);
         EXPECT_EQ(d.m().state().timeLeft, 180);
         EXPECT_EQ(d.m().state().leadPlayer, 1 - lead);
-        EXPECT_EQ(d.m().parameterLayer->getChildren().size(), 0u);
+        EXPECT_EQ(d.m().view().parameterLayer()->getChildren().size(), 0u);
         ASSERT_TRUE(d.waitForPlayerInput(2.0));
         EXPECT_EQ(d.m().state().stageNumber, 1);
-        EXPECT_EQ(d.m().parameterLayer->getChildByTag(1)->getChildByTag<eng::Label>(1)->getString(),
+        EXPECT_EQ(d.m().view().parameterLayer()->getChildByTag(1)->getChildByTag<eng::Label>(1)->getString(),
                   "3:00");
     } else {
         openPause(d);
         ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 12));
         EXPECT_FALSE(GameManager::getInstance()->getSoundOn());
-        EXPECT_FALSE(d.m().isSoundOn);
-        EXPECT_EQ(d.m().state().phase, MainScene::Pause);
+        EXPECT_FALSE(d.m().view().isSoundOn());
+        EXPECT_EQ(d.m().state().phase, match::Pause);
         ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 12));
-        EXPECT_TRUE(d.m().isSoundOn);
-        EXPECT_TRUE(d.m().isBgmStarted);
+        EXPECT_TRUE(d.m().view().isSoundOn());
+        EXPECT_TRUE(d.m().view().isBgmStarted());
         EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::SettingFlag, 0) & 2, 0);
     }
 }
@@ -117,7 +117,7 @@ TEST(PauseMenu, HelpButtonSitsInTheCornerAndActsOnlyOnAPersonsTurn) {
     EXPECT_TRUE(help->isVisible());
     openPause(d);
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagHelpButton));  // again while open: nothing
-    EXPECT_EQ(d.m().state().phase, MainScene::Pause);
+    EXPECT_EQ(d.m().state().phase, match::Pause);
 }
 
 TEST(PauseMenu, TheClockStandsStillWhileTheMenuIsOpen) {
@@ -163,7 +163,7 @@ TEST_P(BackKey, DoesWhatATouchOrTheScreensWayBackWould) {
     MatchDriver d(s);
     c.reach(d);
     ASSERT_EQ(d.m().state().phase, c.phase);
-    const bool menuBefore = d.m().optionLayer->getChildByTag(2) != nullptr;
+    const bool menuBefore = d.m().view().optionLayer()->getChildByTag(2) != nullptr;
     eng::LogCapture log;
     d.keyBack();
     EXPECT_EQ(log.count("key_release_check"), 1);
@@ -173,18 +173,18 @@ TEST_P(BackKey, DoesWhatATouchOrTheScreensWayBackWould) {
         d.advance(0.6);
         EXPECT_EQ(d.sceneName(), "title");
     } else if (c.opensPause) {
-        EXPECT_EQ(d.m().state().phase, MainScene::Pause);
-        EXPECT_NE(d.m().optionLayer->getChildByTag(2), nullptr);
+        EXPECT_EQ(d.m().state().phase, match::Pause);
+        EXPECT_NE(d.m().view().optionLayer()->getChildByTag(2), nullptr);
     } else if (c.closesPause) {
-        EXPECT_FALSE(d.m().inputEnabled);
+        EXPECT_FALSE(d.m().view().inputEnabled());
         d.advance(0.27);
-        EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
+        EXPECT_EQ(d.m().state().phase, match::PlayerTurn);
         d.advance(0.5);
-        EXPECT_EQ(d.m().optionLayer->getChildByTag(1), nullptr);
-        EXPECT_EQ(d.m().optionLayer->getChildByTag(2), nullptr);
+        EXPECT_EQ(d.m().view().optionLayer()->getChildByTag(1), nullptr);
+        EXPECT_EQ(d.m().view().optionLayer()->getChildByTag(2), nullptr);
     } else {
         EXPECT_EQ(d.m().state().phase, c.phase);
-        EXPECT_EQ(d.m().optionLayer->getChildByTag(2) != nullptr, menuBefore);
+        EXPECT_EQ(d.m().view().optionLayer()->getChildByTag(2) != nullptr, menuBefore);
     }
 }
 
@@ -195,7 +195,7 @@ void toStageThirtyReview(MatchDriver& d) {
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
     toPlay(d);
     d.repeatWhile(
-        [&] { return !d.pairPositions().empty() && d.m().state().phase == MainScene::PlayerTurn; },
+        [&] { return !d.pairPositions().empty() && d.m().state().phase == match::PlayerTurn; },
         [&] { d.takePair(); }, "done with the board");
     d.advance(0.5);
     d.tap({160, 300});
@@ -210,30 +210,30 @@ void playMatchThrough(MatchDriver& d) {
 INSTANTIATE_TEST_SUITE_P(
     Phases, BackKey,
     ::testing::Values(
-        BackKeyCase{"Deal", 0, [](MatchDriver& d) { d.advance(0.5); }, MainScene::Deal, false,
+        BackKeyCase{"Deal", 0, [](MatchDriver& d) { d.advance(0.5); }, match::Deal, false,
                     false},
         BackKeyCase{"DealPreview", 0,
                     [](MatchDriver& d) {
                         ASSERT_TRUE(d.openStage(9));
                         d.advance(1.0);
                     },
-                    MainScene::Deal, false, false},
+                    match::Deal, false, false},
         BackKeyCase{"PreviewClose", 0,
                     [](MatchDriver& d) {
                         ASSERT_TRUE(d.openStage(9));
                         ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
                     },
-                    MainScene::PreviewClose, false, false},
-        BackKeyCase{"PlayerTurn", 0, toPlay, MainScene::PlayerTurn, true, false},
+                    match::PreviewClose, false, false},
+        BackKeyCase{"PlayerTurn", 0, toPlay, match::PlayerTurn, true, false},
         BackKeyCase{"ComTurn", 1,
                     [](MatchDriver& d) {
                         toPlay(d);
                         auto [a, b] = d.missPositions();
                         d.tapCard(a);
                         d.tapCard(b);
-                        ASSERT_TRUE(d.waitForPhase(MainScene::ComTurn, 2.0));
+                        ASSERT_TRUE(d.waitForPhase(match::ComTurn, 2.0));
                     },
-                    MainScene::ComTurn, false, false},
+                    match::ComTurn, false, false},
         BackKeyCase{"Finish", 0,
                     [](MatchDriver& d) {
                         toPlay(d);
@@ -241,13 +241,13 @@ INSTANTIATE_TEST_SUITE_P(
                                       [&] { d.takePair(); }, "done with the board");
                         d.advance(0.5);
                     },
-                    MainScene::Finish, false, false, false,
+                    match::Finish, false, false, false,
                     [](MatchDriver& d) {
                         // As a touch: the cleared stage's outcome goes, the next stage is dealt.
                         EXPECT_EQ(d.m().state().stageNumber, 2);
                         d.advance(1.2);
-                        EXPECT_EQ(d.m().state().phase, MainScene::Deal);
-                        EXPECT_EQ(d.m().gameObject->getChildByTag(GameObject::kTagFinishLeft),
+                        EXPECT_EQ(d.m().state().phase, match::Deal);
+                        EXPECT_EQ(d.m().view().gameObject()->getChildByTag(GameObject::kTagFinishLeft),
                                   nullptr);
                     }},
         BackKeyCase{"StageLost", 0,
@@ -257,12 +257,12 @@ INSTANTIATE_TEST_SUITE_P(
                         d.advance(61.0);
                         ASSERT_NE(d.m().getChildByTag(MainScene::kTagActionButton), nullptr);
                     },
-                    MainScene::Finish, false, false, true},
-        BackKeyCase{"MatchResult", 1, playMatchThrough, MainScene::MatchResult, false, false,
+                    match::Finish, false, false, true},
+        BackKeyCase{"MatchResult", 1, playMatchThrough, match::MatchResult, false, false,
                     true},
-        BackKeyCase{"StartOptions", 2, [](MatchDriver&) {}, MainScene::OptionScreen, false, false,
+        BackKeyCase{"StartOptions", 2, [](MatchDriver&) {}, match::OptionScreen, false, false,
                     true},
-        BackKeyCase{"StageSelect", 0, [](MatchDriver&) {}, MainScene::OptionScreen, false, false,
+        BackKeyCase{"StageSelect", 0, [](MatchDriver&) {}, match::OptionScreen, false, false,
                     true},
         BackKeyCase{"Pause", 0,
                     [](MatchDriver& d) {
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                         d.keyBack();
                         d.advance(0.6);
                     },
-                    MainScene::Pause, false, true},
+                    match::Pause, false, true},
         BackKeyCase{"PauseHowTo", 0,
                     [](MatchDriver& d) {
                         toPlay(d);
@@ -279,22 +279,22 @@ INSTANTIATE_TEST_SUITE_P(
                         ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 10));
                         d.advance(0.6);
                     },
-                    MainScene::Pause, false, true},
-        BackKeyCase{"Tutorial", 0, [](MatchDriver& d) { d.advance(1.1); }, MainScene::Tutorial,
+                    match::Pause, false, true},
+        BackKeyCase{"Tutorial", 0, [](MatchDriver& d) { d.advance(1.1); }, match::Tutorial,
                     false, false, false,
                     [](MatchDriver& d) {
                         // As a touch: the pages go and the deal starts.
-                        EXPECT_EQ(d.m().optionLayer->frameOnShow(OptionLayer::FrameTag::HowTo),
+                        EXPECT_EQ(d.m().view().optionLayer()->frameOnShow(OptionLayer::FrameTag::HowTo),
                                   nullptr);
                         d.advance(0.6);
-                        EXPECT_EQ(d.m().state().phase, MainScene::Deal);
+                        EXPECT_EQ(d.m().state().phase, match::Deal);
                     }},
         BackKeyCase{"ReviewDialog", 0,
                     [](MatchDriver& d) {
                         toStageThirtyReview(d);
                         d.advance(0.3);  // grown
                     },
-                    MainScene::ReviewDialog, false, false, true}),
+                    match::ReviewDialog, false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BackKey, OnAnOptionScreenOnceTheStartIsChosenItChangesNothing) {
@@ -303,13 +303,13 @@ TEST(BackKey, OnAnOptionScreenOnceTheStartIsChosenItChangesNothing) {
         auto s = seen(gameType);
         if (gameType == 0) s.ints[StoreKey::ClearStage] = 3;
         MatchDriver d(s);
-        ASSERT_EQ(d.m().state().phase, MainScene::OptionScreen);
+        ASSERT_EQ(d.m().state().phase, match::OptionScreen);
         // Stage 2, or the start button: the screen goes and the deal follows.
         ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, gameType == 0 ? 11 : 15));
         d.keyBack();
         d.advance(0.3);
         EXPECT_EQ(d.sceneName(), "main");
-        EXPECT_EQ(d.m().state().phase, MainScene::Deal);
+        EXPECT_EQ(d.m().state().phase, match::Deal);
         if (gameType == 0) { EXPECT_EQ(d.m().state().stageNumber, 2); }
     }
 }
@@ -320,17 +320,17 @@ TEST(BackKey, ATutorialInItsFirstSecondAndAReviewDialogStillGrowingStay) {
         s.ints[StoreKey::TutorialFlag] = 0;
         MatchDriver d(s);
         d.advance(0.5);
-        ASSERT_EQ(d.m().state().phase, MainScene::Tutorial);
+        ASSERT_EQ(d.m().state().phase, match::Tutorial);
         d.keyBack();
-        EXPECT_NE(d.m().optionLayer->frameOnShow(OptionLayer::FrameTag::HowTo), nullptr);
+        EXPECT_NE(d.m().view().optionLayer()->frameOnShow(OptionLayer::FrameTag::HowTo), nullptr);
         d.advance(1.0);
-        EXPECT_EQ(d.m().state().phase, MainScene::Tutorial);
+        EXPECT_EQ(d.m().state().phase, match::Tutorial);
     }
     auto r = seen(0);
     r.ints[StoreKey::ClearStage] = 29;
     MatchDriver review(r);
     toStageThirtyReview(review);
-    ASSERT_EQ(review.m().state().phase, MainScene::ReviewDialog);
+    ASSERT_EQ(review.m().state().phase, match::ReviewDialog);
     eng::LogCapture log;
     review.keyBack();  // the dialog grows for 0.25 s
     EXPECT_FALSE(log.has("dialog_button_after"));
@@ -349,7 +349,7 @@ TEST(BackKey, OtherKeysAreLoggedAndIgnored) {
     eng::EventDispatcher::getInstance().keyPressed(eng::KeyCode::Other);
     eng::EventDispatcher::getInstance().keyReleased(eng::KeyCode::Other);
     EXPECT_EQ(log.count("key_release_check"), 1);
-    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().state().phase, match::PlayerTurn);
 }
 
 TEST(BackKey, ClosingTheHowToPagesAlsoClosesThePauseMenu) {
@@ -360,11 +360,11 @@ TEST(BackKey, ClosingTheHowToPagesAlsoClosesThePauseMenu) {
     d.advance(0.6);
     ASSERT_TRUE(d.tapFrameChild(Frame::Pause, 10));
     d.advance(0.6);
-    ASSERT_NE(d.m().optionLayer->frameOnShow(Frame::HowTo), nullptr);
-    ASSERT_NE(d.m().optionLayer->frameOnShow(Frame::Pause), nullptr);
+    ASSERT_NE(d.m().view().optionLayer()->frameOnShow(Frame::HowTo), nullptr);
+    ASSERT_NE(d.m().view().optionLayer()->frameOnShow(Frame::Pause), nullptr);
     d.keyBack();
-    EXPECT_EQ(d.m().optionLayer->frameOnShow(Frame::HowTo), nullptr);
-    EXPECT_EQ(d.m().optionLayer->frameOnShow(Frame::Pause), nullptr);
+    EXPECT_EQ(d.m().view().optionLayer()->frameOnShow(Frame::HowTo), nullptr);
+    EXPECT_EQ(d.m().view().optionLayer()->frameOnShow(Frame::Pause), nullptr);
 }
 
 TEST(Tutorial, ShownOncePerGameTypeAndNeverForTwoPeople) {
@@ -378,38 +378,38 @@ TEST(Tutorial, ShownOncePerGameTypeAndNeverForTwoPeople) {
         matchtest::Setup s;
         s.gameType = c.gameType;
         MatchDriver d(s);
-        ASSERT_EQ(d.m().state().phase, MainScene::Tutorial);
+        ASSERT_EQ(d.m().state().phase, match::Tutorial);
         EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::TutorialFlag, 0), c.bit);
         d.advance(0.6);
-        eng::Node* frame = d.m().optionLayer->getChildByTag(1);
+        eng::Node* frame = d.m().view().optionLayer()->getChildByTag(1);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->getChildByTag(2), nullptr);            // no close button
         EXPECT_NE(frame->getChildByTag(10 + c.page), nullptr);  // the page of this game type
         d.tap({160, 300});                                      // too early: input comes after 1 s
-        EXPECT_EQ(d.m().state().phase, MainScene::Tutorial);
+        EXPECT_EQ(d.m().state().phase, match::Tutorial);
         d.advance(0.45);
         d.tap({160, 300});
-        EXPECT_FALSE(d.m().inputEnabled);
+        EXPECT_FALSE(d.m().view().inputEnabled());
         d.advance(0.52);
-        EXPECT_EQ(d.m().state().phase, MainScene::Deal);
+        EXPECT_EQ(d.m().state().phase, match::Deal);
         EXPECT_EQ(d.m().state().leadPlayer, 0);
         ASSERT_TRUE(d.waitForPlayerInput(2.0));
-        EXPECT_EQ(d.m().optionLayer->getChildByTag(1), nullptr);
+        EXPECT_EQ(d.m().view().optionLayer()->getChildByTag(1), nullptr);
 
         // The next match of the same type starts without it.
         GameManager::getInstance()->moveToMainScene(c.gameType);
         d.advance(0.6);
         ASSERT_TRUE(d.main());
-        EXPECT_EQ(d.m().state().phase, MainScene::Deal);
-        EXPECT_EQ(d.m().optionLayer->getChildByTag(1), nullptr);
+        EXPECT_EQ(d.m().state().phase, match::Deal);
+        EXPECT_EQ(d.m().view().optionLayer()->getChildByTag(1), nullptr);
     }
     matchtest::Setup s;
     s.gameType = 2;
     MatchDriver d(s);
-    EXPECT_EQ(d.m().state().phase, MainScene::OptionScreen);
+    EXPECT_EQ(d.m().state().phase, match::OptionScreen);
     ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15));
     d.advance(0.3);
-    EXPECT_EQ(d.m().state().phase, MainScene::Deal);
+    EXPECT_EQ(d.m().state().phase, match::Deal);
     EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::TutorialFlag, 0), 0);
 }
 
@@ -418,12 +418,12 @@ TEST(Tutorial, NotShownWhenTheStageSelectComesFirst) {
     s.gameType = 0;
     s.ints[StoreKey::ClearStage] = 7;
     MatchDriver d(s);
-    EXPECT_EQ(d.m().state().phase, MainScene::OptionScreen);
-    EXPECT_NE(d.m().optionLayer->getChildByTag(5), nullptr);
-    EXPECT_NE(d.m().gameObject->getChildByTag(GameObject::kTagMessage),
+    EXPECT_EQ(d.m().state().phase, match::OptionScreen);
+    EXPECT_NE(d.m().view().optionLayer()->getChildByTag(5), nullptr);
+    EXPECT_NE(d.m().view().gameObject()->getChildByTag(GameObject::kTagMessage),
               nullptr);  // "please choose a stage"
     ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 10 + 8));  // stage 9 is locked
-    EXPECT_EQ(d.m().state().phase, MainScene::OptionScreen);
+    EXPECT_EQ(d.m().state().phase, match::OptionScreen);
     ASSERT_TRUE(d.chooseStage(8));
     EXPECT_EQ(d.m().state().stageNumber, 8);
     EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::TutorialFlag, 0), 0);
@@ -473,7 +473,7 @@ TEST(Sound, WithTheSoundOffNothingIsPlayedOrPreloaded) {
     ASSERT_NE(audio, nullptr);
     EXPECT_TRUE(audio->preloaded.empty());
     EXPECT_TRUE(MatchDriver::effects().empty());
-    EXPECT_FALSE(d.m().isSeLoaded);
+    EXPECT_FALSE(d.m().view().isSeLoaded());
 }
 
 TEST(Sound, OnIosTheLongerEffectsComeFromTheCafFiles) {
@@ -492,12 +492,12 @@ TEST(Sound, SwitchedOnInThePauseMenuTheEffectsArePreloadedThenPlay) {
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     auto* audio = eng::Audio::getInstance().nullBackend();
     ASSERT_NE(audio, nullptr);
-    EXPECT_FALSE(d.m().isSeLoaded);
+    EXPECT_FALSE(d.m().view().isSeLoaded());
     EXPECT_FALSE(audio->isMusicPlaying());
     openPause(d);
     ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 12));
-    EXPECT_TRUE(d.m().isSoundOn);
-    EXPECT_TRUE(d.m().isSeLoaded);
+    EXPECT_TRUE(d.m().view().isSoundOn());
+    EXPECT_TRUE(d.m().view().isSeLoaded());
     EXPECT_EQ(audio->preloaded,
               (std::vector<std::string>{"audio/SE_throw.wav", "audio/SE_flip.wav"}));
     EXPECT_EQ(audio->currentMusic, "ogg/main.ogg");

@@ -18,7 +18,7 @@ int faceUpCount(const MatchDriver& d) {
 
 // Presses the skip button the moment it can be reached after the preview opened.
 void skipAtOnce(MatchDriver& d) {
-    ASSERT_TRUE(d.waitFor([&] { return d.m().buttonBarUp; }, 3.0));
+    ASSERT_TRUE(d.waitFor([&] { return d.m().view().buttonBarUp(); }, 3.0));
     ASSERT_TRUE(d.waitFor(
         [&] {
             auto* menu = d.m().getChildByTag(MainScene::kTagPassButton);
@@ -37,14 +37,14 @@ TEST(LatePreviewNotices, NeverCountTowardsTheFirstTurn) {
     EXPECT_EQ(faceUpCount(d), 0);
 
     // The first turn is judged after its own two notices: a pair is taken...
-    const int remain = d.m().dealer->getRemainCount();
+    const int remain = d.m().view().dealer()->getRemainCount();
     auto pair = d.pairPositions().front();
     d.tapCard(pair.first);
     d.advance(0.35);
     EXPECT_EQ(d.m().state().flipDoneCount, 1);
     d.tapCard(pair.second);
     d.advance(0.35);
-    EXPECT_EQ(d.m().dealer->getRemainCount(), remain - 2);
+    EXPECT_EQ(d.m().view().dealer()->getRemainCount(), remain - 2);
     EXPECT_EQ(d.cell(pair.first)->state, -1);
     EXPECT_EQ(d.m().state().chosenCount, 0);
     // ...and a miss after it is turned back.
@@ -82,9 +82,9 @@ TEST_P(HeldTurn, ThePendingChangeOfTurnWaitsForTheMenuToClose) {
     d.advance(0.35);  // judged: a miss, waiting to be turned back
     ASSERT_EQ(d.m().state().chosenCount, 2);
     d.keyBack();
-    ASSERT_EQ(d.m().state().phase, MainScene::Pause);
+    ASSERT_EQ(d.m().state().phase, match::Pause);
     d.advance(3.0);
-    EXPECT_EQ(d.m().state().phase, MainScene::Pause);
+    EXPECT_EQ(d.m().state().phase, match::Pause);
     EXPECT_EQ(d.m().state().currentPlayer, mover);
     EXPECT_EQ(faceUpCount(d), 0);  // the cards did go back under the menu
     // Touches on the board go to the menu, not to the cards.
@@ -95,17 +95,17 @@ TEST_P(HeldTurn, ThePendingChangeOfTurnWaitsForTheMenuToClose) {
 
     d.keyBack();  // closes the menu
     d.advance(0.2);
-    EXPECT_EQ(d.m().state().phase, MainScene::Pause);
+    EXPECT_EQ(d.m().state().phase, match::Pause);
     d.advance(0.07);
     if (gameType == 0) {
-        EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
+        EXPECT_EQ(d.m().state().phase, match::PlayerTurn);
         EXPECT_EQ(d.m().state().currentPlayer, 0);
     } else if (gameType == 1) {
-        EXPECT_EQ(d.m().state().phase, MainScene::ComTurn);
+        EXPECT_EQ(d.m().state().phase, match::ComTurn);
         EXPECT_EQ(d.m().state().currentPlayer, 1);
-        EXPECT_FALSE(d.m().inputEnabled);
+        EXPECT_FALSE(d.m().view().inputEnabled());
     } else {
-        EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
+        EXPECT_EQ(d.m().state().phase, match::PlayerTurn);
         EXPECT_EQ(d.m().state().currentPlayer, 1 - mover);
     }
     EXPECT_EQ(d.m().state().turnCount, gameType == 0 ? 0 : 1);
@@ -121,15 +121,15 @@ TEST(HeldTurn, AJudgingDueWhileTheMenuIsOpenRunsWhenItCloses) {
     d.tapCard(pair.second);
     d.keyBack();  // before the two notices
     d.advance(2.0);
-    EXPECT_EQ(d.m().state().phase, MainScene::Pause);
+    EXPECT_EQ(d.m().state().phase, match::Pause);
     EXPECT_EQ(d.cell(pair.first)->state, 1);
     EXPECT_EQ(d.m().state().roundCards[0][0], 0);
     d.keyBack();
     d.advance(0.27);
     EXPECT_EQ(d.cell(pair.first)->state, -1);
     EXPECT_EQ(d.m().state().roundCards[0][0], 2);
-    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);  // the same person goes again
-    EXPECT_TRUE(d.m().inputEnabled);
+    EXPECT_EQ(d.m().state().phase, match::PlayerTurn);  // the same person goes again
+    EXPECT_TRUE(d.m().view().inputEnabled());
 }
 
 // The stage's time runs out at different points of a turn: the end stays as it is.
@@ -155,19 +155,19 @@ TEST_P(TimeOutMidTurn, NothingOfTheTurnRunsAfterTheStageHasEnded) {
     d.advance(0.1);
     d.tapCard(b);
     eng::LogCapture log;
-    ASSERT_TRUE(d.waitForPhase(MainScene::Finish, 1.0));
+    ASSERT_TRUE(d.waitForPhase(match::Finish, 1.0));
     EXPECT_EQ(d.m().state().timeLeft, 0);
     EXPECT_EQ(d.m().state().chosenCount, 2);
     d.advance(3.0);
-    EXPECT_EQ(d.m().state().phase, MainScene::Finish);
+    EXPECT_EQ(d.m().state().phase, match::Finish);
     EXPECT_EQ(match::isFaceUp(*d.cell(a)->card), c.cardsStayUp);
     EXPECT_EQ(match::isFaceUp(*d.cell(b)->card), c.cardsStayUp);
     EXPECT_EQ(d.cell(a)->state, c.cardsStayUp ? 1 : 0);
     EXPECT_EQ(d.cell(b)->state, c.cardsStayUp ? 1 : 0);
     EXPECT_EQ(log.count("place_back_pos_error"), 0);
     EXPECT_EQ(MatchDriver::effectCount("ogg/worst_se.ogg"), 1);
-    EXPECT_NE(d.m().gameObject->getChildByTag(20), nullptr);
-    EXPECT_EQ(d.m().gameObject->getFinishType(), FinishKind::StageFailed);
+    EXPECT_NE(d.m().view().gameObject()->getChildByTag(20), nullptr);
+    EXPECT_EQ(d.m().view().gameObject()->getFinishType(), FinishKind::StageFailed);
     // One set of action buttons, and they work.
     int bars = 0;
     for (const auto& ch : d.m().getChildren())

@@ -34,7 +34,7 @@ TEST(Overlays, APauseMenuStillSlidingInTakesNoTouch) {
         ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 11));
         d.advance(0.6);
         EXPECT_EQ(d.sceneName(), "main");
-        EXPECT_EQ(d.m().state().phase, MainScene::Pause);
+        EXPECT_EQ(d.m().state().phase, match::Pause);
         // At rest it answers.
         ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 11));
         d.advance(0.6);
@@ -51,37 +51,37 @@ TEST(Overlays, HowToPagesFromThePauseMenuKeepTheirFirstPageUntilItHasArrived) {
     d.advance(0.1);
     d.tap({160, 200});  // a double click on "how to play"
     d.advance(0.5);
-    EXPECT_EQ(d.m().optionLayer->howTo().page(), 0);
+    EXPECT_EQ(d.m().view().optionLayer()->howTo().page(), 0);
     d.tap({160, 200});
-    EXPECT_EQ(d.m().optionLayer->howTo().page(), 1);
-    EXPECT_EQ(d.m().state().phase, MainScene::Pause);
+    EXPECT_EQ(d.m().view().optionLayer()->howTo().page(), 1);
+    EXPECT_EQ(d.m().state().phase, match::Pause);
 }
 
 void toStageThirtyReview(MatchDriver& d) {
     ASSERT_TRUE(d.openStage(30));
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
-    while (!d.pairPositions().empty() && d.m().state().phase == MainScene::PlayerTurn) d.takePair();
+    while (!d.pairPositions().empty() && d.m().state().phase == match::PlayerTurn) d.takePair();
     d.advance(0.5);
     d.tap({160, 300});
-    ASSERT_EQ(d.m().state().phase, MainScene::ReviewDialog);
+    ASSERT_EQ(d.m().state().phase, match::ReviewDialog);
 }
 
 TEST(Overlays, TheReviewRequestAnswersOnceGrownAndDimsTheWholeTable) {
     MatchDriver d(MatchDriver::stage(30));
     toStageThirtyReview(d);
-    auto* veilNode = d.m().gameObject->getChildByTag(GameObject::kTagReviewVeil);
+    auto* veilNode = d.m().view().gameObject()->getChildByTag(GameObject::kTagReviewVeil);
     ASSERT_NE(veilNode, nullptr);
     // Drawn above the panels, so its veil covers them too.
-    EXPECT_GT(d.m().gameObject->getLocalZOrder(), d.m().parameterLayer->getLocalZOrder());
+    EXPECT_GT(d.m().view().gameObject()->getLocalZOrder(), d.m().view().parameterLayer()->getLocalZOrder());
     // "Later" (the lower right) tapped while the dialog still grows: nothing happens.
     const float h = eng::Director::getInstance().getVisibleSize().height;
     d.advance(0.1);
-    EXPECT_TRUE(d.m().gameObject->isReviewDialogArriving());
+    EXPECT_TRUE(d.m().view().gameObject()->isReviewDialogArriving());
     d.tap({200, h / 2 - 20});
     d.advance(0.6);
     EXPECT_EQ(d.sceneName(), "main");
-    EXPECT_EQ(d.m().state().phase, MainScene::ReviewDialog);
+    EXPECT_EQ(d.m().state().phase, match::ReviewDialog);
     EXPECT_EQ(veilNode->getOpacity(), veil::kOpacity);
     EXPECT_EQ(d.hostCount("jumpToReview"), 0);
     d.tap({200, h / 2 - 20});
@@ -98,30 +98,30 @@ TEST(Overlays, TheHelpButtonIsGreyedWhileItCannotAct) {
     d.advance(0.55);
     // The pause menu's retry: the stage is dealt again, the help button stays in its corner.
     ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Pause, 12));
-    ASSERT_EQ(d.m().state().phase, MainScene::Deal);
+    ASSERT_EQ(d.m().state().phase, match::Deal);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(helpGreyed(d)) << i;
         ASSERT_TRUE(d.tapMenuItem(MainScene::kTagHelpButton));  // does nothing
-        EXPECT_NE(d.m().state().phase, MainScene::Pause);
+        EXPECT_NE(d.m().state().phase, match::Pause);
         d.advance(0.4);
     }
-    EXPECT_EQ(d.m().optionLayer->getChildByTag(OptionLayer::tagOf(OptionLayer::FrameTag::Pause)),
+    EXPECT_EQ(d.m().view().optionLayer()->getChildByTag(OptionLayer::tagOf(OptionLayer::FrameTag::Pause)),
               nullptr);
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
     EXPECT_TRUE(helpActive(d));
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagHelpButton));
-    EXPECT_EQ(d.m().state().phase, MainScene::Pause);
+    EXPECT_EQ(d.m().state().phase, match::Pause);
     // Closed again, it answers again.
     d.keyBack();
     d.advance(0.3);
-    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().state().phase, match::PlayerTurn);
     EXPECT_TRUE(helpActive(d));
 }
 
 TEST(Overlays, ThePauseMenuDimsTheTableAndTheVeilGoesWithIt) {
     MatchDriver d(seen(1));
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
-    OptionLayer* options = d.m().optionLayer;
+    OptionLayer* options = d.m().view().optionLayer();
     EXPECT_EQ(options->getChildByTag(OptionLayer::kTagVeil), nullptr);
     d.keyBack();
     d.advance(0.55);
@@ -129,8 +129,8 @@ TEST(Overlays, ThePauseMenuDimsTheTableAndTheVeilGoesWithIt) {
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->getOpacity(), veil::kOpacity);
     // Over the table, the panels and the messages; under the bottom buttons, which grey instead.
-    EXPECT_GT(options->getLocalZOrder(), d.m().parameterLayer->getLocalZOrder());
-    EXPECT_GT(options->getLocalZOrder(), d.m().gameObject->getLocalZOrder());
+    EXPECT_GT(options->getLocalZOrder(), d.m().view().parameterLayer()->getLocalZOrder());
+    EXPECT_GT(options->getLocalZOrder(), d.m().view().gameObject()->getLocalZOrder());
     d.keyBack();
     d.advance(0.6);
     EXPECT_EQ(v->getOpacity(), 0);

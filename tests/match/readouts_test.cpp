@@ -53,7 +53,7 @@ struct Readouts {
 
     explicit Readouts(MatchDriver& d) {
         MainScene& m = d.m();
-        for (const auto& frame : m.parameterLayer->getChildren()) {
+        for (const auto& frame : m.view().parameterLayer()->getChildren()) {
             auto* sprite = dynamic_cast<eng::Sprite*>(frame.get());
             if (sprite && sprite->getSourceName() == "card/clear_star.png")
                 stars.push_back({"star", sceneBox(*sprite)});
@@ -103,7 +103,7 @@ Setup onScreen(Setup s, float frameHeight) {
 
 /// A two-player match with the start options chosen: lines 4, 5 or 6 (tags 10-12), face to face.
 void startDuel(MatchDriver& d, int linesTag, bool faceToFace) {
-    ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
+    ASSERT_TRUE(d.waitForPhase(match::OptionScreen, 0.1));
     ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, linesTag));
     ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, faceToFace ? 14 : 13));
     ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15));
@@ -143,8 +143,8 @@ TEST_P(Readout, EveryBoardInPlay) {
             SCOPED_TRACE(std::to_string(lines - 6) + " lines" + (f2f ? " f2f" : ""));
             MatchDriver d(onScreen(seen(2), GetParam()));
             startDuel(d, lines, f2f);
-            d.m().parameterLayer->updateWinData(0, 0, f2f);
-            d.m().parameterLayer->updateWinData(1, 0, f2f);
+            d.m().view().parameterLayer()->updateWinData(0, 0, f2f);
+            d.m().view().parameterLayer()->updateWinData(1, 0, f2f);
             d.advance(0.5);
             Readouts r(d);
             EXPECT_EQ(r.texts.size(), 2u);
@@ -202,20 +202,20 @@ TEST_P(Readout, TheTurnOrderBannerHidesNoCardThatTakesATouch) {
         s.ints[StoreKey::FieldType] = 2;
         MatchDriver d(s);
         if (c.gameType == 2) {
-            ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
+            ASSERT_TRUE(d.waitForPhase(match::OptionScreen, 0.1));
             ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 12));
             ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, c.f2f ? 14 : 13));
             ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15));
-            ASSERT_TRUE(d.waitForPhase(MainScene::Deal, 1.0));
+            ASSERT_TRUE(d.waitForPhase(match::Deal, 1.0));
             d.advance(0.3);  // the prompt has gone
         }
         bool shownOnce = false;
         int playFrames = 0;
         for (int frame = 0; frame < 4 * 60; ++frame) {
             d.frames(1);
-            eng::Node* banner = d.m().gameObject->getChildByTag(GameObject::kTagMessage);
+            eng::Node* banner = d.m().view().gameObject()->getChildByTag(GameObject::kTagMessage);
             shownOnce = shownOnce || banner;
-            const bool play = d.m().state().phase == MainScene::PlayerTurn && d.m().inputEnabled;
+            const bool play = d.m().state().phase == match::PlayerTurn && d.m().view().inputEnabled();
             if (!play) continue;
             ++playFrames;
             if (!banner) continue;

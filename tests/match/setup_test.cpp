@@ -16,14 +16,14 @@ TEST(Setup, TheSceneIsNamedMainAndHoldsTheControllerWithItsLayersInOrder) {
     EXPECT_EQ(scene->getSceneName(), "main");
     ASSERT_EQ(scene->getChildren().size(), 1u);
     MainScene& m = d.m();
-    ASSERT_NE(m.dealer, nullptr);
-    ASSERT_NE(m.gameObject, nullptr);
-    ASSERT_NE(m.parameterLayer, nullptr);
-    ASSERT_NE(m.optionLayer, nullptr);
-    EXPECT_EQ(m.dealer->getLocalZOrder(), 0);
-    EXPECT_EQ(m.gameObject->getLocalZOrder(), 1);
-    EXPECT_EQ(m.parameterLayer->getLocalZOrder(), 1);
-    EXPECT_EQ(m.optionLayer->getLocalZOrder(), 3);
+    ASSERT_NE(m.view().dealer(), nullptr);
+    ASSERT_NE(m.view().gameObject(), nullptr);
+    ASSERT_NE(m.view().parameterLayer(), nullptr);
+    ASSERT_NE(m.view().optionLayer(), nullptr);
+    EXPECT_EQ(m.view().dealer()->getLocalZOrder(), 0);
+    EXPECT_EQ(m.view().gameObject()->getLocalZOrder(), 1);
+    EXPECT_EQ(m.view().parameterLayer()->getLocalZOrder(), 1);
+    EXPECT_EQ(m.view().optionLayer()->getLocalZOrder(), 3);
     // The background is drawn first, under everything.
     auto* bg = dynamic_cast<eng::Sprite*>(m.getChildren().front().get());
     ASSERT_NE(bg, nullptr);
@@ -40,14 +40,14 @@ TEST(Setup, TheShortScreenUsesTheSecondBackgroundAndTheShortPanel) {
     auto s = seen(0);
     s.frameHeight = 960;
     MatchDriver d(s);
-    EXPECT_EQ(d.m().layout, Layout::Short);
+    EXPECT_EQ(d.m().view().layout(), Layout::Short);
     auto* bg = dynamic_cast<eng::Sprite*>(d.m().getChildren().front().get());
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->getSourceName(), "bg/back_ground2.jpg");
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
-    EXPECT_EQ(d.m().parameterLayer->getChildByTag(1)->getPositionY(), 480 - 12);
+    EXPECT_EQ(d.m().view().parameterLayer()->getChildByTag(1)->getPositionY(), 480 - 12);
     d.takePair();
-    EXPECT_EQ(d.m().dealer->getRemainCount(), 14);
+    EXPECT_EQ(d.m().view().dealer()->getRemainCount(), 14);
 }
 
 TEST(Setup, StoredSettingsAreReadWithTheirDefaults) {
@@ -65,8 +65,8 @@ TEST(Setup, StoredSettingsAreReadWithTheirDefaults) {
         MatchDriver d(s);
         EXPECT_EQ(d.m().state().comStrength, c.strength);
         EXPECT_EQ(d.m().state().flipSpeed, c.speed);
-        EXPECT_EQ(d.m().isSimpleCardType, c.simple);
-        EXPECT_EQ(d.m().tutorialFlags, 3);
+        EXPECT_EQ(d.m().view().isSimpleCardType(), c.simple);
+        EXPECT_EQ(d.m().view().tutorialFlags(), 3);
     }
 }
 
@@ -81,11 +81,11 @@ TEST(Setup, StoredSettingsOutsideTheirRangeReadAsTheDefault) {
         MatchDriver d(s);
         EXPECT_EQ(d.m().state().comStrength, StoreKey::ComStrengthDefault);
         EXPECT_EQ(d.m().state().flipSpeed, StoreKey::FlipSpeedDefault);
-        EXPECT_EQ(d.m().isSimpleCardType, StoreKey::SimpleCardTypeDefault);
+        EXPECT_EQ(d.m().view().isSimpleCardType(), StoreKey::SimpleCardTypeDefault);
         // The board of the default field type, every card on the screen.
         EXPECT_EQ(d.m().state().lineCount, StoreKey::FieldTypeDefault + 4);
         d.advance(2.0);
-        EXPECT_EQ(d.m().dealer->getRemainCount(), 20);
+        EXPECT_EQ(d.m().view().dealer()->getRemainCount(), 20);
         for (const auto& cell : d.cells()) {
             const eng::Vec2 p = match::centreInScene(*cell.card);
             EXPECT_TRUE(p.x > 0 && p.x < 320 && p.y > 0 && p.y < 568) << p.x << "," << p.y;
@@ -113,25 +113,25 @@ TEST_P(FirstScreens, EachGameTypeOpensWithItsScreen) {
     s.ints[StoreKey::ClearStage] = c.clearStage;
     MatchDriver d(s);
     EXPECT_EQ(d.m().state().phase, c.phase);
-    EXPECT_EQ(d.m().isOptionScreen, c.optionScreen);
-    EXPECT_EQ(d.m().inputEnabled, c.optionScreen);
+    EXPECT_EQ(d.m().view().isOptionScreen(), c.optionScreen);
+    EXPECT_EQ(d.m().view().inputEnabled(), c.optionScreen);
     EXPECT_EQ(d.m().state().stageNumber, c.stage);
     EXPECT_EQ(d.m().state().lineCount, c.lines);
     EXPECT_EQ(d.m().state().isStageMode, c.gameType == 0);
     EXPECT_EQ(d.m().state().isVersusCom, c.gameType == 1);
-    EXPECT_EQ(d.m().optionLayer->getChildByTag(5) != nullptr, c.optionScreen);
+    EXPECT_EQ(d.m().view().optionLayer()->getChildByTag(5) != nullptr, c.optionScreen);
     // The prompt over an option screen, or the turn order over a match's deal.
-    EXPECT_EQ(d.m().gameObject->getChildByTag(GameObject::kTagMessage) != nullptr,
+    EXPECT_EQ(d.m().view().gameObject()->getChildByTag(GameObject::kTagMessage) != nullptr,
               c.optionScreen || c.gameType == 1);
     if (c.gameType != 2) { EXPECT_EQ(d.m().state().leadPlayer, 0); }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     GameTypes, FirstScreens,
-    ::testing::Values(FirstScreen{"StageOneDirectly", 0, 0, MainScene::Deal, false, 1, 4},
-                      FirstScreen{"StageSelect", 0, 7, MainScene::OptionScreen, true, 0, 5},
-                      FirstScreen{"VersusCom", 1, 0, MainScene::Deal, false, 0, 5},
-                      FirstScreen{"StartOptions", 2, 0, MainScene::OptionScreen, true, 0, 5}),
+    ::testing::Values(FirstScreen{"StageOneDirectly", 0, 0, match::Deal, false, 1, 4},
+                      FirstScreen{"StageSelect", 0, 7, match::OptionScreen, true, 0, 5},
+                      FirstScreen{"VersusCom", 1, 0, match::Deal, false, 0, 5},
+                      FirstScreen{"StartOptions", 2, 0, match::OptionScreen, true, 0, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every stage's board, limit and preview, as the stage select deals it.
@@ -163,9 +163,9 @@ TEST_P(Stages, TheStageSelectDealsTheStagesBoardWithItsLimitAndPreview) {
     EXPECT_EQ(d.m().state().missCount, 0);
     d.advance(1.6);
     EXPECT_EQ(d.cells().size(), static_cast<size_t>(c.cards));
-    EXPECT_EQ(d.m().dealer->getRemainCount(), c.cards);
+    EXPECT_EQ(d.m().view().dealer()->getRemainCount(), c.cards);
     // The limit frame shows the stage's allowance.
-    auto* limit = d.m().parameterLayer->getChildByTag(1);
+    auto* limit = d.m().view().parameterLayer()->getChildByTag(1);
     ASSERT_NE(limit, nullptr);
     char text[16];
     if (c.time) {
@@ -174,8 +174,8 @@ TEST_P(Stages, TheStageSelectDealsTheStagesBoardWithItsLimitAndPreview) {
         std::snprintf(text, sizeof text, "0/%d", c.limit);
     }
     EXPECT_EQ(limit->getChildByTag<eng::Label>(1)->getString(), text);
-    EXPECT_EQ(d.m().buttonBarUp, c.preview > 0);
-    EXPECT_EQ(d.m().state().phase, c.preview > 0 ? MainScene::Deal : MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().view().buttonBarUp(), c.preview > 0);
+    EXPECT_EQ(d.m().state().phase, c.preview > 0 ? match::Deal : match::PlayerTurn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,18 +208,18 @@ TEST(Deal, OneLinePerTickFromTheTopThenReadyDoneAfterOneAndAHalfSeconds) {
         auto s = seen(c.gameType);
         s.ints[StoreKey::FieldType] = c.fieldType;
         MatchDriver d(s);
-        EXPECT_EQ(d.m().state().phase, MainScene::Deal);
+        EXPECT_EQ(d.m().state().phase, match::Deal);
         d.advance(0.1);
-        EXPECT_EQ(d.m().dealtLines, 0);
+        EXPECT_EQ(d.m().view().dealtLines(), 0);
         for (int k = 1; k <= c.lines; ++k) {
             d.advance(0.15);
-            EXPECT_EQ(d.m().dealtLines, k);
+            EXPECT_EQ(d.m().view().dealtLines(), k);
             EXPECT_EQ(MatchDriver::effectCount("audio/SE_throw.wav"), k);
             // Lines come in from the top: line lines-k has started to move, the line below not yet.
             for (const auto& cell : d.cells()) {
                 const float x = match::centreInScene(*cell.card).x;
                 if (cell.line == c.lines - k &&
-                    cell.pos == d.m().dealer->getLineCardCount(cell.line) - 1) {
+                    cell.pos == d.m().view().dealer()->getLineCardCount(cell.line) - 1) {
                     EXPECT_GT(x, -100.0f);
                 }
                 if (cell.line < c.lines - k) { EXPECT_FLOAT_EQ(x, -100.0f); }
@@ -228,18 +228,18 @@ TEST(Deal, OneLinePerTickFromTheTopThenReadyDoneAfterOneAndAHalfSeconds) {
         EXPECT_FALSE(d.m().isScheduled("dealCardOnSceduled"));
         // "READY_DONE" comes 1.5 s after the deal began.
         d.advance(1.45 - (0.1 + 0.15 * c.lines));
-        EXPECT_EQ(d.m().state().phase, MainScene::Deal);
-        EXPECT_FALSE(d.m().isBgmStarted);
+        EXPECT_EQ(d.m().state().phase, match::Deal);
+        EXPECT_FALSE(d.m().view().isBgmStarted());
         d.advance(0.05);
-        EXPECT_NE(d.m().state().phase, MainScene::Deal);
+        EXPECT_NE(d.m().state().phase, match::Deal);
         // The highest line came in first; once every card has slid in, each sits in its column.
         d.advance(0.5);
-        EXPECT_EQ(d.m().dealtLines, c.lines);
+        EXPECT_EQ(d.m().view().dealtLines(), c.lines);
         const float s2 = c.lines == 6 ? 320.0f / 10 : 320.0f / 8;
         for (const auto& cell : d.cells()) {
             EXPECT_FLOAT_EQ(match::centreInScene(*cell.card).x, (2 * cell.pos + 1) * s2);
         }
-        EXPECT_TRUE(d.m().isBgmStarted);
+        EXPECT_TRUE(d.m().view().isBgmStarted());
     }
 }
 
@@ -300,10 +300,10 @@ TEST_P(PicturesAhead, TheOptionPromptAndTheFirstTurnShowOnlyPicturesTheSceneAsks
         s.ints[StoreKey::ClearStage] = 3;  // stage mode opens with the stage select
         MatchDriver d(s);
         MainScene& m = d.m();
-        if (m.isOptionScreen) {
+        if (m.view().isOptionScreen()) {
             d.advance(0.6);  // the prompt comes as the scene is in
             std::set<std::string> prompt;
-            collectPictures(*m.gameObject, prompt);
+            collectPictures(*m.view().gameObject(), prompt);
             EXPECT_FALSE(prompt.empty());
             EXPECT_EQ(notAskedFor(prompt, m.picturesForPlay()), std::vector<std::string>{});
         }
@@ -311,8 +311,8 @@ TEST_P(PicturesAhead, TheOptionPromptAndTheFirstTurnShowOnlyPicturesTheSceneAsks
         if (GetParam() == 2) { ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15)); }
         ASSERT_TRUE(d.waitForPlayerInput(3.0));
         std::set<std::string> play;
-        collectPictures(*m.parameterLayer, play);
-        collectPictures(*m.gameObject, play);
+        collectPictures(*m.view().parameterLayer(), play);
+        collectPictures(*m.view().gameObject(), play);
         EXPECT_FALSE(play.empty());
         EXPECT_EQ(notAskedFor(play, m.picturesForPlay()), std::vector<std::string>{});
     }

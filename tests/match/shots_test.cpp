@@ -47,7 +47,7 @@ TEST(Shots, AComMatchInPlay) {
 TEST(Shots, AFaceToFaceMatch) {
     if (shotDir().empty()) GTEST_SKIP() << "TAVRO_MATCH_SHOTS not set";
     MatchDriver d(seen(2));
-    ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
+    ASSERT_TRUE(d.waitForPhase(match::OptionScreen, 0.1));
     ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 11));
     ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 14));
     ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15));
@@ -121,7 +121,7 @@ TEST(Shots, VeilsPressedAndGreyedButtonsOnBothScreens) {
             ASSERT_TRUE(d.openStage(30));
             ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
             ASSERT_TRUE(d.waitForPlayerInput(3.0));
-            while (!d.pairPositions().empty() && d.m().state().phase == MainScene::PlayerTurn)
+            while (!d.pairPositions().empty() && d.m().state().phase == match::PlayerTurn)
                 d.takePair();
             d.advance(0.5);
             d.tap({160, 300});
@@ -174,7 +174,7 @@ TEST(Shots, FaceToFaceMatchesOnBothScreens) {
         auto s = seen(2);
         s.frameHeight = height;
         MatchDriver d(s);
-        ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
+        ASSERT_TRUE(d.waitForPhase(match::OptionScreen, 0.1));
         ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 12));
         ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 14));
         ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15));

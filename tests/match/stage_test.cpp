@@ -27,7 +27,7 @@ int faceVisibleCount(const MatchDriver& d) {
 void playPerfect(MatchDriver& d) {
     d.repeatWhile(
         [&] {
-            return d.main() && d.m().state().phase == MainScene::PlayerTurn &&
+            return d.main() && d.m().state().phase == match::PlayerTurn &&
                    !d.pairPositions().empty();
         },
         [&] { d.takePair(); }, "done with the board");
@@ -44,7 +44,7 @@ TEST(StageMode, StageOneClearedWithPerfectPlayStoresTheRecordAndLeadsToStageTwo)
     EXPECT_EQ(d.cells().size(), 16u);
 
     playPerfect(d);
-    EXPECT_EQ(d.m().state().phase, MainScene::Finish);
+    EXPECT_EQ(d.m().state().phase, match::Finish);
     EXPECT_EQ(d.m().state().isStageCleared, 1);
     EXPECT_EQ(d.m().state().missCount, 0);
     EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage, 0), 1);
@@ -52,9 +52,9 @@ TEST(StageMode, StageOneClearedWithPerfectPlayStoresTheRecordAndLeadsToStageTwo)
     EXPECT_EQ(d.hostCount("showBannerAd"), 1);
     EXPECT_EQ(d.hostCount("displayInterstitial"), 0);
     EXPECT_FALSE(d.m().isScheduled("scheduledTimer"));
-    EXPECT_FALSE(d.m().inputEnabled);
+    EXPECT_FALSE(d.m().view().inputEnabled());
     d.advance(0.5);
-    EXPECT_TRUE(d.m().inputEnabled);
+    EXPECT_TRUE(d.m().view().inputEnabled());
 
     d.tap({160, 300});
     EXPECT_EQ(d.m().state().stageNumber, 2);
@@ -62,7 +62,7 @@ TEST(StageMode, StageOneClearedWithPerfectPlayStoresTheRecordAndLeadsToStageTwo)
     EXPECT_EQ(d.m().state().missLimit, 30);
     d.tap({160, 300});  // a second touch does not move on twice
     d.advance(1.05);
-    EXPECT_EQ(d.m().state().phase, MainScene::Deal);
+    EXPECT_EQ(d.m().state().phase, match::Deal);
     EXPECT_EQ(d.hostCount("hideBannerAd"), 1);
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     EXPECT_EQ(d.m().state().stageNumber, 2);
@@ -74,11 +74,11 @@ TEST(StageMode, ClearingALowerStageKeepsTheHigherRecord) {
     s.ints[StoreKey::ClearStage] = 20;
     MatchDriver d(s);
     ASSERT_TRUE(d.chooseStage(12));
-    ASSERT_TRUE(d.waitFor([&] { return d.m().buttonBarUp; }, 3.0));
+    ASSERT_TRUE(d.waitFor([&] { return d.m().view().buttonBarUp(); }, 3.0));
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
     ASSERT_TRUE(d.waitForPlayerInput(1.0));
     playPerfect(d);
-    ASSERT_EQ(d.m().state().phase, MainScene::Finish);
+    ASSERT_EQ(d.m().state().phase, match::Finish);
     EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage, 0), 20);
     d.advance(0.5);
     d.tap({160, 300});
@@ -96,7 +96,7 @@ TEST(StageMode, StageTwentyFiveAllowsOneMissAndEndsAtTheSecondWithTheCardsUp) {
 
     d.missTurn();
     EXPECT_EQ(d.m().state().missCount, 1);
-    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().state().phase, match::PlayerTurn);
     d.advance(0.4);
     EXPECT_EQ(faceUpCount(d), 0);
 
@@ -105,7 +105,7 @@ TEST(StageMode, StageTwentyFiveAllowsOneMissAndEndsAtTheSecondWithTheCardsUp) {
     d.tapCard(b);
     d.advance(0.35);
     EXPECT_EQ(d.m().state().missCount, 2);
-    EXPECT_EQ(d.m().state().phase, MainScene::Finish);
+    EXPECT_EQ(d.m().state().phase, match::Finish);
     EXPECT_EQ(d.m().state().isStageCleared, 0);
     EXPECT_EQ(MatchDriver::effectCount("ogg/worst_se.ogg"), 1);
     d.advance(2.0);
@@ -116,15 +116,15 @@ TEST(StageMode, StageTwentyFiveAllowsOneMissAndEndsAtTheSecondWithTheCardsUp) {
     // The retry and back buttons came up after 1 s; a touch on the board does nothing more.
     ASSERT_NE(d.m().getChildByTag(MainScene::kTagActionButton), nullptr);
     d.tap({160, 300});
-    EXPECT_EQ(d.m().state().phase, MainScene::Finish);
+    EXPECT_EQ(d.m().state().phase, match::Finish);
 
     const int lead = d.m().state().leadPlayer;
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagActionButton, 0));  // retry
-    EXPECT_EQ(d.m().state().phase, MainScene::Deal);
+    EXPECT_EQ(d.m().state().phase, match::Deal);
     EXPECT_EQ(d.m().state().missCount, 0);
     EXPECT_EQ(d.m().state().stageNumber, 25);
     EXPECT_EQ(d.m().state().leadPlayer, 1 - lead);
-    ASSERT_TRUE(d.waitFor([&] { return d.m().buttonBarUp; }, 3.0));  // the preview again
+    ASSERT_TRUE(d.waitFor([&] { return d.m().view().buttonBarUp(); }, 3.0));  // the preview again
     EXPECT_EQ(faceUpCount(d), 0);
     d.advance(0.4);
     EXPECT_EQ(faceUpCount(d), 16);
@@ -153,7 +153,7 @@ TEST(StageMode, TheClockCountsDownOncePerSecondAndLosesTheStageAtZero) {
     EXPECT_EQ(d.m().state().timeLeft, 60);
     d.advance(10.02);
     EXPECT_EQ(d.m().state().timeLeft, 50);
-    auto* limit = d.m().parameterLayer->getChildByTag(1);
+    auto* limit = d.m().view().parameterLayer()->getChildByTag(1);
     ASSERT_NE(limit, nullptr);
     auto* text = limit->getChildByTag<eng::Label>(1);
     ASSERT_NE(text, nullptr);
@@ -161,10 +161,10 @@ TEST(StageMode, TheClockCountsDownOncePerSecondAndLosesTheStageAtZero) {
 
     d.advance(49.0);
     EXPECT_EQ(d.m().state().timeLeft, 1);
-    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().state().phase, match::PlayerTurn);
     d.advance(1.0);
     EXPECT_EQ(d.m().state().timeLeft, 0);
-    EXPECT_EQ(d.m().state().phase, MainScene::Finish);
+    EXPECT_EQ(d.m().state().phase, match::Finish);
     EXPECT_EQ(d.m().state().isStageCleared, 0);
     EXPECT_FALSE(d.m().isScheduled("scheduledTimer"));
     EXPECT_EQ(MatchDriver::effectCount("ogg/worst_se.ogg"), 1);
@@ -177,18 +177,18 @@ TEST(StageMode, ThePreviewShowsEveryCardForItsTimeThenPlayStarts) {
     ASSERT_TRUE(d.chooseStage(9));
     d.advance(1.45);
     EXPECT_EQ(faceUpCount(d), 0);
-    ASSERT_TRUE(d.waitFor([&] { return d.m().buttonBarUp; }, 0.2));
-    EXPECT_EQ(d.m().state().phase, MainScene::Deal);
-    EXPECT_FALSE(d.m().inputEnabled);
+    ASSERT_TRUE(d.waitFor([&] { return d.m().view().buttonBarUp(); }, 0.2));
+    EXPECT_EQ(d.m().state().phase, match::Deal);
+    EXPECT_FALSE(d.m().view().inputEnabled());
     d.advance(0.35);
     EXPECT_EQ(faceUpCount(d), 16);
     EXPECT_EQ(MatchDriver::effectCount("audio/SE_flip.wav"), 1);
     d.advance(4.7);  // just past 5 s after the preview opened
-    EXPECT_EQ(d.m().state().phase, MainScene::PreviewClose);
+    EXPECT_EQ(d.m().state().phase, match::PreviewClose);
     EXPECT_EQ(MatchDriver::effectCount("audio/SE_flip.wav"), 2);
-    EXPECT_FALSE(d.m().buttonBarUp);
+    EXPECT_FALSE(d.m().view().buttonBarUp());
     d.advance(0.31);
-    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().state().phase, match::PlayerTurn);
     EXPECT_EQ(faceUpCount(d), 0);
     EXPECT_EQ(d.m().state().flipDoneCount, 0);
 }
@@ -199,7 +199,7 @@ class PreviewSkip : public ::testing::TestWithParam<double> {};
 TEST_P(PreviewSkip, TurnsTheCardsBackAndStartsPlayAfterThreeTenthsOfASecond) {
     MatchDriver d(MatchDriver::stage(9));
     ASSERT_TRUE(d.chooseStage(9));
-    ASSERT_TRUE(d.waitFor([&] { return d.m().buttonBarUp; }, 3.0));
+    ASSERT_TRUE(d.waitFor([&] { return d.m().view().buttonBarUp(); }, 3.0));
     d.advance(GetParam());
     // A player presses the button wherever it is drawn at that moment.
     ASSERT_TRUE(d.waitFor(
@@ -209,19 +209,19 @@ TEST_P(PreviewSkip, TurnsTheCardsBackAndStartsPlayAfterThreeTenthsOfASecond) {
         },
         0.3));
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
-    EXPECT_EQ(d.m().state().phase, MainScene::PreviewClose);
-    EXPECT_FALSE(d.m().buttonBarUp);
+    EXPECT_EQ(d.m().state().phase, match::PreviewClose);
+    EXPECT_FALSE(d.m().view().buttonBarUp());
     if (GetParam() >= 0.3) {
         // The cards are all up: they go back at once and play starts 0.3 s later.
         d.advance(0.28);
-        EXPECT_EQ(d.m().state().phase, MainScene::PreviewClose);
+        EXPECT_EQ(d.m().state().phase, match::PreviewClose);
         d.advance(0.05);
-        EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
+        EXPECT_EQ(d.m().state().phase, match::PlayerTurn);
     } else {
         // Pressed while they were still turning up: they go back as soon as the last is up.
         d.advance(0.28);
-        EXPECT_EQ(d.m().state().phase, MainScene::PreviewClose);
-        ASSERT_TRUE(d.waitForPhase(MainScene::PlayerTurn, 0.35));
+        EXPECT_EQ(d.m().state().phase, match::PreviewClose);
+        ASSERT_TRUE(d.waitForPhase(match::PlayerTurn, 0.35));
         EXPECT_EQ(faceUpCount(d), 0);
     }
     d.advance(0.3);
@@ -232,7 +232,7 @@ TEST_P(PreviewSkip, TurnsTheCardsBackAndStartsPlayAfterThreeTenthsOfASecond) {
 
     // The preview's own timer, firing later, changes nothing.
     d.advance(5.0);
-    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().state().phase, match::PlayerTurn);
     EXPECT_EQ(faceUpCount(d), 0);
     EXPECT_EQ(MatchDriver::effectCount("audio/SE_flip.wav"), 2);
     // A second press while the button goes down does nothing either.
@@ -248,13 +248,13 @@ INSTANTIATE_TEST_SUITE_P(Moments, PreviewSkip, ::testing::Values(0.0, 0.15, 1.0,
 TEST(StageMode, SkipPressedAgainWhileTheButtonGoesDownAfterThePreviewEndedDoesNothing) {
     MatchDriver d(MatchDriver::stage(9));
     ASSERT_TRUE(d.chooseStage(9));
-    ASSERT_TRUE(d.waitFor([&] { return d.m().buttonBarUp; }, 3.0));
+    ASSERT_TRUE(d.waitFor([&] { return d.m().view().buttonBarUp(); }, 3.0));
     d.advance(5.0);
-    ASSERT_EQ(d.m().state().phase, MainScene::PreviewClose);
+    ASSERT_EQ(d.m().state().phase, match::PreviewClose);
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));  // still visible on its way down
     EXPECT_EQ(MatchDriver::effectCount("audio/SE_flip.wav"), 2);
     d.advance(0.6);
-    EXPECT_EQ(d.m().state().phase, MainScene::PlayerTurn);
+    EXPECT_EQ(d.m().state().phase, match::PlayerTurn);
     EXPECT_EQ(faceUpCount(d), 0);
 }
 
@@ -266,14 +266,14 @@ TEST(StageMode, StageThirtyClearedOffersTheReviewThenReturnsToTheTitle) {
         ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
         ASSERT_TRUE(d.waitForPlayerInput(1.0));
         playPerfect(d);
-        ASSERT_EQ(d.m().state().phase, MainScene::Finish);
+        ASSERT_EQ(d.m().state().phase, match::Finish);
         EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage, 0), 30);
-        EXPECT_EQ(d.m().gameObject->getResultType(), 11);
+        EXPECT_EQ(d.m().view().gameObject()->getResultType(), 11);
         d.advance(0.5);
         d.tap({160, 500});
-        ASSERT_EQ(d.m().state().phase, MainScene::ReviewDialog);
+        ASSERT_EQ(d.m().state().phase, match::ReviewDialog);
         d.advance(0.3);
-        eng::Node* dialog = d.m().gameObject->getChildByTag(29);
+        eng::Node* dialog = d.m().view().gameObject()->getChildByTag(29);
         ASSERT_NE(dialog, nullptr);
         const eng::Rect box = dialog->getBoundingBox();
         if (later) {
@@ -283,7 +283,7 @@ TEST(StageMode, StageThirtyClearedOffersTheReviewThenReturnsToTheTitle) {
             d.tap({box.minX() + 10, box.minY() + 10});
             EXPECT_EQ(d.hostCount("jumpToReview"), 1);
             EXPECT_EQ(d.sceneName(), "main");
-            EXPECT_EQ(d.m().state().phase, MainScene::ReviewDialog);
+            EXPECT_EQ(d.m().state().phase, match::ReviewDialog);
             d.advance(0.3);
             d.tap({160, 300});
         }
@@ -297,27 +297,27 @@ TEST(StageMode, AllThirtyStagesPlayedThroughInOneSittingEndWithTheReview) {
     for (int stage = 1; stage <= 30; ++stage) {
         SCOPED_TRACE(stage);
         ASSERT_TRUE(d.waitFor(
-            [&] { return d.m().state().phase == MainScene::PlayerTurn || d.m().buttonBarUp; },
+            [&] { return d.m().state().phase == match::PlayerTurn || d.m().view().buttonBarUp(); },
             3.0));
         ASSERT_EQ(d.m().state().stageNumber, stage);
-        if (d.m().state().phase != MainScene::PlayerTurn) {
+        if (d.m().state().phase != match::PlayerTurn) {
             ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
             ASSERT_TRUE(d.waitForPlayerInput(1.0));
         }
         EXPECT_EQ(static_cast<int>(d.cells().size()), match::stageRow(stage).cards);
         playPerfect(d);
-        ASSERT_EQ(d.m().state().phase, MainScene::Finish);
+        ASSERT_EQ(d.m().state().phase, match::Finish);
         EXPECT_EQ(eng::Store::getInstance().getIntegerForKey(StoreKey::ClearStage, 0), stage);
         d.advance(0.5);
         d.tap({160, 300});
         d.advance(0.05);
     }
-    EXPECT_EQ(d.m().state().phase, MainScene::ReviewDialog);
+    EXPECT_EQ(d.m().state().phase, match::ReviewDialog);
     EXPECT_EQ(d.hostCount("showBannerAd"), 30);
     EXPECT_EQ(d.hostCount("hideBannerAd"), 29);
     // The skipped previews' own timers run out and change nothing; then nothing is left pending.
     d.advance(25.0);
-    EXPECT_EQ(d.m().state().phase, MainScene::ReviewDialog);
+    EXPECT_EQ(d.m().state().phase, match::ReviewDialog);
     EXPECT_EQ(d.m().getNumberOfRunningActions(), 0u);
     EXPECT_EQ(eng::EventDispatcher::getInstance().customListenerCount("FLIPED"), 1u);
 }
@@ -339,7 +339,7 @@ TEST(StageMode, StageThirtyGoesStraightBackToTheTitleWhereNoReviewIsAskedFor) {
         ASSERT_TRUE(d.tapMenuItem(MainScene::kTagPassButton));
         ASSERT_TRUE(d.waitForPlayerInput(1.0));
         playPerfect(d);
-        ASSERT_EQ(d.m().state().phase, MainScene::Finish);
+        ASSERT_EQ(d.m().state().phase, match::Finish);
         d.advance(0.5);
         d.tap({160, 300});
         d.advance(0.6);
@@ -368,9 +368,9 @@ TEST(StageMode, AClearedStageAndARoundOutcomeHintThatATouchGoesOn) {
         } else {
             ASSERT_TRUE(d.waitForPlayerInput(3.0));
             d.repeatWhile(
-                [&] { return d.m().state().phase != MainScene::Finish; },
+                [&] { return d.m().state().phase != match::Finish; },
                 [&] {
-                    if (d.m().state().phase == MainScene::PlayerTurn && d.m().inputEnabled &&
+                    if (d.m().state().phase == match::PlayerTurn && d.m().view().inputEnabled() &&
                         d.m().state().chosenCount == 0)
                         d.takePair();
                     else
@@ -378,8 +378,8 @@ TEST(StageMode, AClearedStageAndARoundOutcomeHintThatATouchGoesOn) {
                 },
                 "at the finish");
         }
-        ASSERT_EQ(d.m().state().phase, MainScene::Finish);
-        auto hint = [&] { return d.m().gameObject->getChildByTag(GameObject::kTagTouchHint); };
+        ASSERT_EQ(d.m().state().phase, match::Finish);
+        auto hint = [&] { return d.m().view().gameObject()->getChildByTag(GameObject::kTagTouchHint); };
         d.advance(1.0);
         EXPECT_EQ(hint(), nullptr);
         d.advance(1.0);
@@ -392,7 +392,7 @@ TEST(StageMode, AClearedStageAndARoundOutcomeHintThatATouchGoesOn) {
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), "タッチして次へ");
         // Below the outcome's pieces, on the screen.
-        const eng::Node* left = d.m().gameObject->getChildByTag(GameObject::kTagFinishLeft);
+        const eng::Node* left = d.m().view().gameObject()->getChildByTag(GameObject::kTagFinishLeft);
         ASSERT_NE(left, nullptr);
         EXPECT_LT(label->getBoundingBox().maxY(), left->getBoundingBox().minY());
         EXPECT_GT(label->getBoundingBox().minY(), 0.0f);

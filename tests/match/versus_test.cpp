@@ -9,9 +9,9 @@ using matchtest::seen;
 
 // The person takes every pair while it is their turn.
 void personPlaysPerfectly(MatchDriver& d) {
-    d.repeatWhile([&] { return d.main() && d.m().state().phase != MainScene::Finish; },
+    d.repeatWhile([&] { return d.main() && d.m().state().phase != match::Finish; },
                   [&] {
-                      if (d.m().state().phase == MainScene::PlayerTurn && d.m().inputEnabled &&
+                      if (d.m().state().phase == match::PlayerTurn && d.m().view().inputEnabled() &&
                           d.m().state().chosenCount == 0) {
                           d.takePair();
                       } else {
@@ -23,9 +23,9 @@ void personPlaysPerfectly(MatchDriver& d) {
 
 // The person misses whenever they can, and takes the last pair when it is all that is left.
 void personAlwaysMisses(MatchDriver& d) {
-    d.repeatWhile([&] { return d.main() && d.m().state().phase != MainScene::Finish; },
+    d.repeatWhile([&] { return d.main() && d.m().state().phase != match::Finish; },
                   [&] {
-                      if (d.m().state().phase == MainScene::PlayerTurn && d.m().inputEnabled &&
+                      if (d.m().state().phase == match::PlayerTurn && d.m().view().inputEnabled() &&
                           d.m().state().chosenCount == 0) {
                           if (d.pairPositions().size() >= 2) {
                               d.missTurn();
@@ -42,9 +42,9 @@ void personAlwaysMisses(MatchDriver& d) {
 // Two people: seat i takes quota[i] pairs of the board in all; a mover with no quota left misses.
 void playRoundWithQuota(MatchDriver& d, int quota0, int quota1) {
     int quota[2] = {quota0, quota1};
-    d.repeatWhile([&] { return d.main() && d.m().state().phase != MainScene::Finish; },
+    d.repeatWhile([&] { return d.main() && d.m().state().phase != match::Finish; },
                   [&] {
-                      if (d.m().state().phase == MainScene::PlayerTurn && d.m().inputEnabled &&
+                      if (d.m().state().phase == match::PlayerTurn && d.m().view().inputEnabled() &&
                           d.m().state().chosenCount == 0) {
                           const int mover = d.m().state().currentPlayer;
                           if (quota[mover] > 0) {
@@ -64,7 +64,7 @@ void playRoundWithQuota(MatchDriver& d, int quota0, int quota1) {
 void nextRound(MatchDriver& d) {
     d.advance(0.5);
     d.tap({160, 300});
-    d.waitFor([&] { return d.m().state().phase != MainScene::Finish; }, 1.0);
+    d.waitFor([&] { return d.m().state().phase != match::Finish; }, 1.0);
 }
 
 TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird) {
@@ -72,17 +72,17 @@ TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird) {
     EXPECT_EQ(d.m().state().lineCount, 5);  // "FieldType" absent: 5 lines
     // "You move first" flies over the deal and has gone when play starts.
     d.advance(0.5);
-    EXPECT_NE(d.m().gameObject->getChildByTag(GameObject::kTagMessage), nullptr);
+    EXPECT_NE(d.m().view().gameObject()->getChildByTag(GameObject::kTagMessage), nullptr);
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
     EXPECT_EQ(d.m().state().currentPlayer, 0);
-    EXPECT_EQ(d.m().gameObject->getChildByTag(GameObject::kTagMessage), nullptr);
-    ASSERT_NE(d.m().parameterLayer->getChildByTag(1), nullptr);
-    ASSERT_NE(d.m().parameterLayer->getChildByTag(2), nullptr);
+    EXPECT_EQ(d.m().view().gameObject()->getChildByTag(GameObject::kTagMessage), nullptr);
+    ASSERT_NE(d.m().view().parameterLayer()->getChildByTag(1), nullptr);
+    ASSERT_NE(d.m().view().parameterLayer()->getChildByTag(2), nullptr);
 
     // Two pairs in one turn: the count shows 2 then 4 and the turn does not pass.
     d.takePair();
     EXPECT_EQ(d.m().state().roundCards[0][0], 2);
-    auto* count = d.m().parameterLayer->getChildByTag(1)->getChildByTag<eng::Label>(1);
+    auto* count = d.m().view().parameterLayer()->getChildByTag(1)->getChildByTag<eng::Label>(1);
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->getString(), "2枚");
     d.takePair();
@@ -101,8 +101,8 @@ TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird) {
     EXPECT_EQ(d.m().state().roundIndex, 1);
     EXPECT_EQ(d.m().state().leadPlayer, 1);
     // The COM opens round 2 after the deal: its first card 0.25 s after play starts.
-    ASSERT_TRUE(d.waitForPhase(MainScene::ComTurn, 2.0));
-    EXPECT_EQ(d.m().gameObject->getChildByTag(GameObject::kTagMessage),
+    ASSERT_TRUE(d.waitForPhase(match::ComTurn, 2.0));
+    EXPECT_EQ(d.m().view().gameObject()->getChildByTag(GameObject::kTagMessage),
               nullptr);  // no message when the COM leads
     d.advance(0.2);
     EXPECT_EQ(d.m().state().chosenCount, 0);
@@ -117,16 +117,16 @@ TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird) {
     ASSERT_EQ(d.m().state().roundResults[1], 1)
         << "the seeded COM took " << int(d.m().state().roundCards[1][1]);
     nextRound(d);
-    EXPECT_EQ(d.m().state().phase, MainScene::MatchResult);
+    EXPECT_EQ(d.m().state().phase, match::MatchResult);
     EXPECT_EQ(d.hostCount("hideBannerAd"), 2);  // once for round 2's deal, once for the result
-    auto* total = d.m().parameterLayer->getChildByTag(1)->getChildByTag<eng::Label>(1);
+    auto* total = d.m().view().parameterLayer()->getChildByTag(1)->getChildByTag<eng::Label>(1);
     ASSERT_NE(total, nullptr);
     EXPECT_EQ(total->getString(),
               "計" + std::to_string(20 + d.m().state().roundCards[0][1]) + "枚");
     d.advance(0.95);
-    EXPECT_EQ(d.m().gameObject->getChildByTag(1), nullptr);
+    EXPECT_EQ(d.m().view().gameObject()->getChildByTag(1), nullptr);
     d.advance(0.1);
-    EXPECT_EQ(d.m().gameObject->getResultType(), 1);
+    EXPECT_EQ(d.m().view().gameObject()->getResultType(), 1);
     EXPECT_EQ(MatchDriver::effectCount("ogg/victory.ogg"), 0);
     d.advance(1.0);
     EXPECT_EQ(MatchDriver::effectCount("ogg/victory.ogg"), 1);
@@ -139,13 +139,13 @@ TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird) {
     EXPECT_EQ(d.m().state().leadPlayer, 0);
     EXPECT_EQ(d.m().state().roundResults[0], 0);
     EXPECT_EQ(d.m().state().roundCards[0][0], 0);
-    EXPECT_EQ(d.m().state().phase, MainScene::Deal);
+    EXPECT_EQ(d.m().state().phase, match::Deal);
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
 }
 
 TEST(VersusCom, TheComWinningTheMatchPlaysItsSoundThenAsksForAnAdvert) {
     MatchDriver d(seen(1));
-    for (int round = 0; round < 3 && d.m().state().phase != MainScene::MatchResult; ++round) {
+    for (int round = 0; round < 3 && d.m().state().phase != match::MatchResult; ++round) {
         personAlwaysMisses(d);
         EXPECT_EQ(d.m().state().roundResults[round], -1)
             << "round " << round << " cards " << int(d.m().state().roundCards[0][round]) << ":"
@@ -153,11 +153,11 @@ TEST(VersusCom, TheComWinningTheMatchPlaysItsSoundThenAsksForAnAdvert) {
         EXPECT_EQ(MatchDriver::effectCount("ogg/worst_se.ogg"), round + 1);
         nextRound(d);
     }
-    ASSERT_EQ(d.m().state().phase, MainScene::MatchResult);
+    ASSERT_EQ(d.m().state().phase, match::MatchResult);
     EXPECT_EQ(d.m().state().roundIndex, 1);
     d.advance(1.02);
     EXPECT_EQ(MatchDriver::effectCount("ogg/gameover_me.ogg"), 1);
-    EXPECT_EQ(d.m().gameObject->getResultType(), 0);
+    EXPECT_EQ(d.m().view().gameObject()->getResultType(), 0);
     EXPECT_EQ(d.hostCount("displayInterstitial"), 0);
     d.advance(1.0);
     EXPECT_EQ(d.hostCount("displayInterstitial"), 1);
@@ -184,8 +184,8 @@ TEST(VersusCom, AMissPassesTheTurnAfterTheCardsWereShownAndTurnedBack) {
     d.advance(0.3);
     EXPECT_EQ(d.m().state().currentPlayer, 1);
     EXPECT_EQ(d.m().state().turnCount, 1);
-    EXPECT_EQ(d.m().state().phase, MainScene::ComTurn);
-    EXPECT_FALSE(d.m().inputEnabled);
+    EXPECT_EQ(d.m().state().phase, match::ComTurn);
+    EXPECT_FALSE(d.m().view().inputEnabled());
     EXPECT_FALSE(d.m().getChildByTag(MainScene::kTagHelpButton)->isVisible());
 }
 
@@ -212,7 +212,7 @@ void PrintTo(const DuelCase& c, std::ostream* os) { *os << c.name; }
 class Duel : public ::testing::TestWithParam<DuelCase> {};
 
 void startDuel(MatchDriver& d, int linesButton, bool faceToFace) {
-    ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
+    ASSERT_TRUE(d.waitForPhase(match::OptionScreen, 0.1));
     ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 10 + linesButton - 1));
     if (faceToFace) { ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 14)); }
     ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15));  // start
@@ -232,25 +232,25 @@ TEST_P(Duel, BestOfThreeIsDecidedByRoundsThenByTotals) {
         EXPECT_EQ(d.m().state().roundResults[r], c.results[r]) << "round " << r;
         EXPECT_EQ(d.m().state().roundCards[0][r], 2 * c.quotas[r][0]);
         EXPECT_EQ(d.m().state().roundCards[1][r], 2 * c.quotas[r][1]);
-        EXPECT_EQ(d.m().gameObject->getFinishType(),
+        EXPECT_EQ(d.m().view().gameObject()->getFinishType(),
                   c.results[r] == 0 ? FinishKind::Drawn : FinishKind::SuitWon);
         t0 += 2 * c.quotas[r][0];
         t1 += 2 * c.quotas[r][1];
         nextRound(d);
     }
-    ASSERT_EQ(d.m().state().phase, MainScene::MatchResult);
+    ASSERT_EQ(d.m().state().phase, match::MatchResult);
     EXPECT_EQ(d.m().state().roundIndex, played - 1);
-    EXPECT_EQ(d.m().parameterLayer->getChildByTag(1)->getChildByTag<eng::Label>(1)->getString(),
+    EXPECT_EQ(d.m().view().parameterLayer()->getChildByTag(1)->getChildByTag<eng::Label>(1)->getString(),
               "計" + std::to_string(t0) + "枚");
-    EXPECT_EQ(d.m().parameterLayer->getChildByTag(2)->getChildByTag<eng::Label>(1)->getString(),
+    EXPECT_EQ(d.m().view().parameterLayer()->getChildByTag(2)->getChildByTag<eng::Label>(1)->getString(),
               "計" + std::to_string(t1) + "枚");
     d.advance(1.3);
     if (c.matchResult == -1) {
-        EXPECT_EQ(d.m().gameObject->getResultType(), -1);
-        EXPECT_NE(d.m().gameObject->getChildByTag(5), nullptr);  // the drawn picture
+        EXPECT_EQ(d.m().view().gameObject()->getResultType(), -1);
+        EXPECT_NE(d.m().view().gameObject()->getChildByTag(5), nullptr);  // the drawn picture
     } else {
-        EXPECT_EQ(d.m().gameObject->getResultType(), 1);
-        EXPECT_NE(d.m().gameObject->getChildByTag(4), nullptr);  // the winner's mark
+        EXPECT_EQ(d.m().view().gameObject()->getResultType(), 1);
+        EXPECT_NE(d.m().view().gameObject()->getChildByTag(4), nullptr);  // the winner's mark
     }
     d.advance(1.0);
     EXPECT_EQ(MatchDriver::effectCount("ogg/victory.ogg"), c.matchResult == 1 ? 1 : 0);
@@ -270,26 +270,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Duel, ADrawnRoundAddsNoStar) {
     MatchDriver d(seen(2));
     startDuel(d, 1, false);
-    const size_t before = d.m().parameterLayer->getChildren().size();
+    const size_t before = d.m().view().parameterLayer()->getChildren().size();
     playRoundWithQuota(d, 4, 4);
     EXPECT_EQ(d.m().state().roundResults[0], 0);
     d.advance(0.3);
-    EXPECT_EQ(d.m().parameterLayer->getChildren().size(), before);
+    EXPECT_EQ(d.m().view().parameterLayer()->getChildren().size(), before);
     EXPECT_EQ(MatchDriver::effectCount("ogg/finish_se.ogg"), 1);
 }
 
 TEST(Duel, FaceToFaceSixLinesTurnsSeatOneRoundAndSendsItsPairsToTheFarEdge) {
     MatchDriver d(seen(2));
-    ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
+    ASSERT_TRUE(d.waitForPhase(match::OptionScreen, 0.1));
     ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 12));
     ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 14));
     ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 15));  // start
     // The opening message reads from the side of the seat that leads (the newest message frame;
     // the start options' prompt may still be on its way out). It flies over the deal.
-    ASSERT_TRUE(d.waitForPhase(MainScene::Deal, 1.0));
+    ASSERT_TRUE(d.waitForPhase(match::Deal, 1.0));
     d.advance(0.5);
     eng::Node* message = nullptr;
-    for (const auto& ch : d.m().gameObject->getChildren())
+    for (const auto& ch : d.m().view().gameObject()->getChildren())
         if (ch->getTag() == GameObject::kTagMessage) message = ch.get();
     ASSERT_NE(message, nullptr);
     if (d.m().state().leadPlayer == 1) {
@@ -303,7 +303,7 @@ TEST(Duel, FaceToFaceSixLinesTurnsSeatOneRoundAndSendsItsPairsToTheFarEdge) {
     EXPECT_TRUE(d.m().state().faceToFace);
     EXPECT_EQ(d.m().state().lineCount, 6);
     EXPECT_EQ(d.cells().size(), 30u);
-    eng::Node* seat1 = d.m().parameterLayer->getChildByTag(2);
+    eng::Node* seat1 = d.m().view().parameterLayer()->getChildByTag(2);
     ASSERT_NE(seat1, nullptr);
     EXPECT_FLOAT_EQ(std::fmod(seat1->getRotation() + 360.0f, 360.0f), 180.0f);
     EXPECT_FLOAT_EQ(seat1->getPositionY(), 16.0f);
@@ -327,7 +327,7 @@ TEST(Duel, FaceToFaceRoundsWonBySeatOneShowTheirOutcomeTurnedRound) {
         startDuel(d, 1, true);
         playRoundWithQuota(d, winner == 0 ? 6 : 2, winner == 0 ? 2 : 6);
         EXPECT_EQ(d.m().state().roundResults[0], winner == 0 ? 1 : -1);
-        EXPECT_EQ(d.m().gameObject->getFinishType(),
+        EXPECT_EQ(d.m().view().gameObject()->getFinishType(),
                   winner == 0 ? FinishKind::SuitWon : FinishKind::SuitWonFar);
         EXPECT_EQ(MatchDriver::effectCount("ogg/finish_se.ogg"), 1);
     }
@@ -340,13 +340,13 @@ TEST(Duel, TheStartOptionsCycleEachSeatsMarkPastTheOthers) {
     };
     for (const Case& c : {Case{0, {2, 3, 0}}, Case{1, {2, 3, 1}}}) {
         MatchDriver d(seen(2));
-        ASSERT_TRUE(d.waitForPhase(MainScene::OptionScreen, 0.1));
+        ASSERT_TRUE(d.waitForPhase(match::OptionScreen, 0.1));
         for (int press = 0; press < 3; ++press) {
             ASSERT_TRUE(d.tapFrameChild(OptionLayer::FrameTag::Options, 16 + c.seat));
             EXPECT_EQ(d.m().state().marks[c.seat], c.expect[press]);
             EXPECT_EQ(d.m().state().marks[1 - c.seat], 1 - c.seat);
             auto* mark = dynamic_cast<eng::Sprite*>(
-                d.m().optionLayer->getChildByTag(5)->getChildByTag(c.seat + 1));
+                d.m().view().optionLayer()->getChildByTag(5)->getChildByTag(c.seat + 1));
             ASSERT_NE(mark, nullptr);
             EXPECT_EQ(mark->getSourceName(),
                       "card/mark_" + std::to_string(c.expect[press]) + ".png");

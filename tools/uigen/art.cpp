@@ -1,5 +1,7 @@
 #include "art.h"
 
+#include "words.h"
+
 #include <cmath>
 #include <vector>
 
@@ -779,8 +781,15 @@ double drawLettering(Canvas& c, const std::string& text, double x, double y, dou
     }
     double sz = size;
     if (maxWidth > 0) {
+        // The rim is part of the lettering and stays inside the box too (the Japanese pictures
+        // were drawn and reviewed with boxes that held the letters only).
+        const double rim = std::max(2.5, size * 0.1) + std::max(3.0, size * 0.09);
+        const double room = maxWidth - (isSourceLanguage() ? 0 : rim);
         const double tw = textWidth(text, size);
-        if (tw > maxWidth) sz = size * maxWidth / tw;
+        if (tw > room) {
+            sz = size * room / tw;
+            noteFit(text, room / tw, tw, room);
+        }
     }
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y - sz * 0.45, 0, y + sz * 0.45);
     const Rgba a = hex(s.top), b = hex(s.mid), d = hex(s.bottom);

@@ -1,6 +1,7 @@
 // Buttons (title/, bt/) and small icons (card/).
 #include "art.h"
 #include "uigen.h"
+#include "words.h"
 
 #include <cmath>
 #include <string>
@@ -133,37 +134,37 @@ void icon(const std::string& file, const std::function<void(Canvas&)>& fn, doubl
 
 void makeButtons() {
     // Title screen.
-    wide("title/button_t0.png", bstyle::gold(), "ステージモード", iconStar, 220, 44, 20);
-    wide("title/button_t1.png", bstyle::red(), "COMと対戦", iconRobot, 220, 44, 20);
-    wide("title/button_t2.png", bstyle::blue(), "2人で対戦", iconTwoPeople, 220, 44, 20);
-    wide("title/button_t3.png", bstyle::cream(), "設定", iconGear, 168, 48, 21);
-    wide("title/button_t5.png", bstyle::green(), "サウンドON", speaker(true), 168, 48, 18);
+    wide("title/button_t0.png", bstyle::gold(), tr("ステージモード"), iconStar, 220, 44, 20);
+    wide("title/button_t1.png", bstyle::red(), tr("COMと対戦"), iconRobot, 220, 44, 20);
+    wide("title/button_t2.png", bstyle::blue(), tr("2人で対戦"), iconTwoPeople, 220, 44, 20);
+    wide("title/button_t3.png", bstyle::cream(), tr("設定"), iconGear, 168, 48, 21);
+    wide("title/button_t5.png", bstyle::green(), tr("サウンドON"), speaker(true), 168, 48, 18);
     // One point smaller than the ON label: the longer word then fits without being squeezed.
-    wide("title/button_t6.png", bstyle::grey(), "サウンドOFF", speaker(false), 168, 48, 17);
+    wide("title/button_t6.png", bstyle::grey(), tr("サウンドOFF"), speaker(false), 168, 48, 17);
 
     // Menu buttons of the game scene.
-    wide("bt/button_h0.png", bstyle::green(), "あそびかた", iconQuestion);
-    wide("bt/button_h1.png", bstyle::blue(), "タイトルへ", iconHouse);
-    wide("bt/button_h3.png", bstyle::red(), "とじる", iconCross);
-    wide("bt/button_b1.png", bstyle::gold(), "リトライ", iconRetry);
-    wide("bt/button_b2.png", bstyle::gold(), "もう一度", iconRetry);
+    wide("bt/button_h0.png", bstyle::green(), tr("あそびかた"), iconQuestion);
+    wide("bt/button_h1.png", bstyle::blue(), tr("タイトルへ"), iconHouse);
+    wide("bt/button_h3.png", bstyle::red(), tr("とじる"), iconCross);
+    wide("bt/button_b1.png", bstyle::gold(), tr("リトライ"), iconRetry);
+    wide("bt/button_b2.png", bstyle::gold(), tr("もう一度"), iconRetry);
 
     // Settings and start options.
     for (int i = 0; i < 5; ++i) difficulty(i);
     const char* speeds[3] = {"おそい", "ふつう", "はやい"};
     for (int i = 0; i < 3; ++i)
-        wide("bt/button_o" + std::to_string(i + 1) + ".png", bstyle::blue(), speeds[i], {}, 96, 52,
+        wide("bt/button_o" + std::to_string(i + 1) + ".png", bstyle::blue(), tr(speeds[i]), {}, 96, 52,
              20);
-    const char* counts[3] = {"16枚", "20枚", "30枚"};
+    const int counts[3] = {16, 20, 30};
     for (int i = 0; i < 3; ++i)
-        wide("bt/button_o" + std::to_string(i + 4) + ".png", bstyle::gold(), counts[i], {}, 96, 52,
-             22);
-    wide("bt/button_o7.png", bstyle::green(), "ノーマル", miniCardIcon(false), 116, 52, 18);
-    wide("bt/button_o8.png", bstyle::green(), "シンプル", miniCardIcon(true), 116, 52, 18);
-    wide("bt/button_v0.png", bstyle::blue(), "通常", seating(false), 176, 60, 30);
-    wide("bt/button_v1.png", bstyle::blue(), "対面", seating(true), 176, 60, 30);
+        wide("bt/button_o" + std::to_string(i + 4) + ".png", bstyle::gold(),
+             countText("%d枚", counts[i]), {}, 96, 52, 22);
+    wide("bt/button_o7.png", bstyle::green(), tr("ノーマル"), miniCardIcon(false), 116, 52, 18);
+    wide("bt/button_o8.png", bstyle::green(), tr("シンプル"), miniCardIcon(true), 116, 52, 18);
+    wide("bt/button_v0.png", bstyle::blue(), tr("通常"), seating(false), 176, 60, 30);
+    wide("bt/button_v1.png", bstyle::blue(), tr("対面"), seating(true), 176, 60, 30);
     // Both the start of a two-player match and the skip of a stage preview: "go on" fits both.
-    wide("bt/button_v2.png", bstyle::red(), "すすむ", iconPlay, 200, 56, 26);
+    wide("bt/button_v2.png", bstyle::red(), tr("すすむ"), iconPlay, 200, 56, 26);
 
     round("bt/button_v3.png", 52, bstyle::gold(),
           [](Canvas& c, double x, double y, double s, const ButtonStyle& st) {

@@ -1,6 +1,7 @@
 // Frames and dialogs (frm/) and the picture texts (str/).
 #include "art.h"
 #include "uigen.h"
+#include "words.h"
 
 #include <cmath>
 
@@ -63,7 +64,7 @@ void pauseFrame() {
     drawPanel(c, 2, 1.5, 216, 275, 18);
     // Buttons sit at y = 224, 168, 108 and 52 (from the bottom); the heading takes the strip above them.
     // The ribbon keeps a clear 8 points above the first button's top edge (y = 36.8 from the top).
-    drawHeaderRibbon(c, 110, 18, 150, 20, "ポーズ", 14);
+    drawHeaderRibbon(c, 110, 18, 150, 20, tr("ポーズ"), 14);
     c.savePng("frm/pause_frame2.png");
 }
 
@@ -92,8 +93,8 @@ void optionIndex() {
     // Players' marks: marks at (fw/3, 4fh/5) and (2fw/3, 4fh/5), change buttons 45 below them.
     TextStyle player = head;
     player.size = 15;
-    drawText(c, "プレイヤー1", fw / 3, up(4 * fh / 5 + 50), player);
-    drawText(c, "プレイヤー2", 2 * fw / 3, up(4 * fh / 5 + 50), player);
+    drawText(c, tr("プレイヤー1"), fw / 3, up(4 * fh / 5 + 50), player);
+    drawText(c, tr("プレイヤー2"), 2 * fw / 3, up(4 * fh / 5 + 50), player);
     TextStyle vs;
     vs.size = 22;
     vs.fill = pal::red;
@@ -104,11 +105,11 @@ void optionIndex() {
     TextStyle hint = head;
     hint.size = 10;
     hint.fill = hex(0x6b5a3a);
-    drawText(c, "◀ 変更 ▶", fw / 2, up(4 * fh / 5 - 45), hint);
+    drawText(c, tr("◀ 変更 ▶"), fw / 2, up(4 * fh / 5 - 45), hint);
     // Board size: buttons at 3fh/5 - 30.
-    heading("カードの枚数", fw / 2, 3 * fh / 5 + 7, 118);
+    heading(tr("カードの枚数"), fw / 2, 3 * fh / 5 + 7, 118);
     // Seating: buttons at 2fh/5 - 35.
-    heading("すわりかた", fw / 2, 2 * fh / 5 + 4, 118);
+    heading(tr("すわりかた"), fw / 2, 2 * fh / 5 + 4, 118);
     c.savePng("frm/option_index.png");
 }
 
@@ -118,12 +119,12 @@ void reviewDialog() {
     drawPanel(c, 2, 1.5, W - 4, H - 5, 18);
     // Upper half: text only.
     for (int i = 0; i < 5; ++i) drawGoldStar(c, W / 2 + (i - 2) * 22, 26, 9, false);
-    drawLettering(c, "レビューをお願いします", W / 2, 55, 19, Letter::Red, 0, W - 40);
-    drawParagraph(c, "Tavroを気に入っていただけたら、\nストアで★をつけて応援してください！", 16, 70,
+    drawLettering(c, tr("レビューをお願いします"), W / 2, 55, 19, Letter::Red, 0, W - 40);
+    drawParagraph(c, tr("Tavroを気に入っていただけたら、\nストアで★をつけて応援してください！"), 16, 70,
                   W - 32, 11.5, hex(0x4a3a22), 1.0, 0);
     // Lower half: one button either side of the centre line.
-    drawButtonAt(c, 14, 134, 120, 52, bstyle::red(), "レビューする", 15);
-    drawButtonAt(c, 146, 134, 120, 52, bstyle::cream(), "あとで", 16);
+    drawButtonAt(c, 14, 134, 120, 52, bstyle::red(), tr("レビューする"), 15);
+    drawButtonAt(c, 146, 134, 120, 52, bstyle::cream(), tr("あとで"), 16);
     c.savePng("frm/review_dialog.png");
 }
 
@@ -212,11 +213,11 @@ void victory() {
     st.size = 12;
     st.fill = hex(0x5a2e08);
     st.letterSpacing = 2;
-    drawText(c, "★ おめでとう！ ★", 128, 192.5, st);
+    drawText(c, tr("★ おめでとう！ ★"), 128, 192.5, st);
 
     // Victory word halves (0, 96, 128, 96) and (128, 96, 128, 96): one character each.
-    drawLettering(c, "勝", 66, 138, 64, Letter::Gold);
-    drawLettering(c, "利", 190, 138, 64, Letter::Gold);
+    drawLettering(c, tr("勝"), 66, 138, 64, Letter::Gold);
+    drawLettering(c, tr("利"), 190, 138, 64, Letter::Gold);
     c.savePng("str/victory.png");
 }
 
@@ -230,11 +231,11 @@ void winner() {
     small.outlineW = 3;
     small.letterSpacing = 1.5;
     drawText(c, "WINNER", 44, 32, small);
-    drawLettering(c, "勝者", 188, 32, 48, Letter::Gold, 1);
+    drawLettering(c, tr("勝者"), 188, 32, 48, Letter::Gold, 1);
     // (64 * suit, 64, 64, 64): the marks.
     for (int s = 0; s < 4; ++s) drawSuitBadge(c, s, 64 * s + 32, 96, 48, 3.2);
     // (0, 128, 256, 64): every stage cleared.
-    drawLettering(c, "全ステージクリア!", 128, 160, 30, Letter::Gold, 0, 244);
+    drawLettering(c, tr("全ステージクリア!"), 128, 160, 30, Letter::Gold, 0, 244);
     c.savePng("str/winner.png");
 }
 
@@ -250,21 +251,28 @@ void clearText() {
     Canvas c(320, 320);
     struct Row {
         const char* left;
+        const char* context;  // the right half's: "勝ち" reads "WIN!" after "YOU", "WINS!" after "COM"
         const char* right;
         Letter scheme;
     };
-    const Row rows[4] = {{"あなたの", "勝ち", Letter::Gold},
-                         {"COMの", "勝ち", Letter::Blue},
-                         {"ステージ", "クリア", Letter::Gold},
-                         {"ステージ", "失敗", Letter::Blue}};
+    const Row rows[4] = {{"あなたの", "you", "勝ち", Letter::Gold},
+                         {"COMの", "COM", "勝ち", Letter::Blue},
+                         {"ステージ", nullptr, "クリア", Letter::Gold},
+                         {"ステージ", nullptr, "失敗", Letter::Blue}};
     // Left halves end at the middle and right halves start there, so that side by side they read
-    // as one line; the right half of row 0 also follows a suit name.
+    // as one line; the right half of row 0 also follows a suit name. A language with spaces
+    // keeps a word space between the halves.
+    const double leftSize = byScript(34, 30), rightSize = byScript(48, 36);
+    const double gap = breaksAtSpaces() ? rightSize * 0.3 : 4;
     for (int r = 0; r < 4; ++r) {
         const double y = 64 * r + 32;
-        drawLettering(c, rows[r].left, 158, y + 4, 34, rows[r].scheme, 1, 150);
-        drawLettering(c, rows[r].right, 162, y, 48, r == 0 ? Letter::Red : rows[r].scheme, -1, 152);
+        drawLettering(c, tr(rows[r].left), 160 - gap / 2, y + 4, leftSize, rows[r].scheme, 1,
+                      byScript(150, 160 - gap / 2));
+        drawLettering(c, rows[r].context ? tr(rows[r].context, rows[r].right) : tr(rows[r].right),
+                      160 + gap / 2, y, rightSize, r == 0 ? Letter::Red : rows[r].scheme, -1,
+                      byScript(152, 160 - gap / 2));
     }
-    drawLettering(c, "引き分け", 80, 64 * 4 + 32, 38, Letter::Green, 0, 150);
+    drawLettering(c, tr("引き分け"), 80, 64 * 4 + 32, 38, Letter::Green, 0, 150);
     c.savePng("str/clear_text.png");
 }
 
@@ -273,9 +281,12 @@ void suitText() {
     const char* names[4] = {"スペードの", "ハートの", "クラブの", "ダイヤの"};
     // Right-aligned at the end of the half and kept within its last 100 points: a round outcome
     // shows the half 28 points past the screen edge, turned round in the face-to-face layout.
+    // A language with spaces keeps a word space before the word that follows.
+    const double size = byScript(28, 24);
+    const double end = breaksAtSpaces() ? 160 - 36 * 0.3 / 2 : 156;
     for (int s = 0; s < 4; ++s)
-        drawLettering(c, names[s], 156, 64 * s + 36, 28, suitIsRed(s) ? Letter::Red : Letter::Ink,
-                      1, 100);
+        drawLettering(c, tr(names[s]), end, 64 * s + 36, size,
+                      suitIsRed(s) ? Letter::Red : Letter::Ink, 1, byScript(100, end - 28));
     c.savePng("str/suit_text.png");
 }
 
@@ -293,8 +304,8 @@ void makeFrames() {
 void makeTexts() {
     victory();
     winner();
-    halves("str/lose.png", "負", "け", 96, Letter::Blue);
-    halves("str/draw.png", "引き", "分け", 58, Letter::Green);
+    halves("str/lose.png", tr("負"), tr("け"), 96, Letter::Blue);
+    halves("str/draw.png", tr("引き"), tr("分け"), 58, Letter::Green);
     clearText();
     suitText();
 }

@@ -6,24 +6,53 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
+
+#include "words.h"
 
 namespace ui {
 
 namespace {
 std::string gOutDir = ".";
-const char* kFont = "Noto Sans CJK JP";
 
 void die(const std::string& msg) {
     std::fprintf(stderr, "uigen: %s\n", msg.c_str());
     std::exit(1);
 }
 
-std::string prepare(const std::string& rel) {
-    std::filesystem::path p = std::filesystem::path(gOutDir) / rel;
-    std::filesystem::create_directories(p.parent_path());
-    return p.string();
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The source language's pictures go straight into the output folder. Another language's go
+// under lang/<code>/, and only those that differ from the source language's: the game falls
+// back to the source picture for the rest.
+void store(const std::string& rel, const std::string& bytes) {
+    closePicture(rel);
+    namespace fs = std::filesystem;
+    fs::path p = fs::path(gOutDir) / rel;
+    if (!isSourceLanguage()) {
+        const fs::path own = fs::path(gOutDir) / "lang" / language() / rel;
+        if (fs::exists(p) && slurp(p) == bytes) {
+            fs::remove(own);
+            return;
+        }
+        p = own;
+    }
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out) die("cannot write " + p.string());
+}
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
 }
 
 // Fixed font options so every machine hints and antialiases alike.
@@ -41,7 +70,7 @@ PangoLayout* makeLayout(cairo_t* cr, double size, double letterSpacing) {
     fixFontOptions(pango_layout_get_context(layout));
     pango_layout_context_changed(layout);
     PangoFontDescription* fd = pango_font_description_new();
-    pango_font_description_set_family(fd, kFont);
+    pango_font_description_set_family(fd, fontFamily());
     pango_font_description_set_weight(fd, PANGO_WEIGHT_BOLD);
     pango_font_description_set_absolute_size(fd, size * PANGO_SCALE);
     pango_layout_set_font_description(layout, fd);
@@ -110,8 +139,10 @@ Canvas::~Canvas() {
 
 void Canvas::savePng(const std::string& rel) const {
     cairo_surface_flush(surface);
-    if (cairo_surface_write_to_png(surface, prepare(rel).c_str()) != CAIRO_STATUS_SUCCESS)
-        die("cannot write " + rel);
+    std::string bytes;
+    if (cairo_surface_write_to_png_stream(surface, appendBytes, &bytes) != CAIRO_STATUS_SUCCESS)
+        die("cannot encode " + rel);
+    store(rel, bytes);
 }
 
 void Canvas::saveJpeg(const std::string& rel, int quality) const {
@@ -120,14 +151,13 @@ void Canvas::saveJpeg(const std::string& rel, int quality) const {
               ph = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::string path = prepare(rel);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) die("cannot write " + rel);
     jpeg_compress_struct cinfo;
     jpeg_error_mgr jerr;
     cinfo.err = jpeg_std_error(&jerr);
     jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, f);
+    unsigned char* mem = nullptr;
+    unsigned long memSize = 0;
+    jpeg_mem_dest(&cinfo, &mem, &memSize);
     cinfo.image_width = pw;
     cinfo.image_height = ph;
     cinfo.input_components = 3;
@@ -151,7 +181,9 @@ void Canvas::saveJpeg(const std::string& rel, int quality) const {
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
-    std::fclose(f);
+    const std::string bytes(reinterpret_cast<const char*>(mem), memSize);
+    std::free(mem);
+    store(rel, bytes);
 }
 
 void softShadow(Canvas& c, const PathFn& path, double blurPt, double dx, double dy, Rgba colour) {
@@ -215,6 +247,7 @@ double drawText(Canvas& c, const std::string& text, double x, double y, const Te
         double tw = textWidth(text, st.size, st.letterSpacing);
         if (tw > st.maxWidth) {
             const double k = st.maxWidth / tw;
+            noteFit(text, k, tw, st.maxWidth);
             st.size *= k;
             st.letterSpacing *= k;
             st.outlineW *= std::sqrt(k);
@@ -272,12 +305,30 @@ double drawText(Canvas& c, const std::string& text, double x, double y, const Te
     return tw;
 }
 
+namespace {
+// Pango cuts a word that is wider than the line; a language with spaces must never see that.
+void checkWordBreaks(PangoLayout* l, const std::string& markup) {
+    const char* text = pango_layout_get_text(l);
+    const int lines = pango_layout_get_line_count(l);
+    for (int i = 1; i < lines; ++i) {
+        const int start = pango_layout_get_line_readonly(l, i)->start_index;
+        if (start <= 0) continue;
+        const unsigned char before = static_cast<unsigned char>(text[start - 1]);
+        if (before != ' ' && before != '\n' && before != '-')
+            noteOverflow(markup, "has a word cut at a line's end (\"" +
+                                     std::string(text + start, text + std::min<int>(start + 12, int(std::strlen(text)))) +
+                                     "\")");
+    }
+}
+}  // namespace
+
 double drawParagraph(Canvas& c, const std::string& markup, double x, double y, double width,
                      double size, Rgba colour, double lineSpacing, int align) {
     cairo_t* cr = c.cr;
     PangoLayout* l = makeLayout(cr, size, 0);
     pango_layout_set_width(l, int(width * PANGO_SCALE));
-    pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
+    // Japanese texts mark where they may break themselves; a language with spaces breaks there.
+    pango_layout_set_wrap(l, breaksAtSpaces() ? PANGO_WRAP_WORD : PANGO_WRAP_WORD_CHAR);
     pango_layout_set_alignment(l, align < 0   ? PANGO_ALIGN_LEFT
                                   : align > 0 ? PANGO_ALIGN_RIGHT
                                               : PANGO_ALIGN_CENTER);
@@ -285,6 +336,7 @@ double drawParagraph(Canvas& c, const std::string& markup, double x, double y, d
     pango_layout_set_markup(l, markup.c_str(), -1);
     PangoRectangle logical;
     pango_layout_get_extents(l, nullptr, &logical);
+    if (breaksAtSpaces()) checkWordBreaks(l, markup);
     cairo_move_to(cr, x, y);
     setColour(cr, colour);
     pango_cairo_show_layout(cr, l);

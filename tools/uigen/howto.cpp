@@ -2,7 +2,9 @@
 // and the close button's corner (top right) free.
 #include "art.h"
 #include "uigen.h"
+#include "words.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -86,9 +88,28 @@ std::string phrased(const std::string& text) {
     return out;
 }
 
+// The catalogue marks key words with <em>; they are set in the page's emphasis colour.
+std::string emphasised(std::string text, const char* colour) {
+    const std::string open = std::string("<span foreground=\"") + colour + "\">";
+    for (size_t at; (at = text.find("<em>")) != std::string::npos;) text.replace(at, 4, open);
+    for (size_t at; (at = text.find("</em>")) != std::string::npos;) text.replace(at, 5, "</span>");
+    return text;
+}
+
+// Japanese texts go through phrased(); a language with spaces breaks at its spaces alone.
 double paragraph(Canvas& c, const std::string& text, double x, double y, double width, double size,
-                 Rgba colour) {
-    return drawParagraph(c, phrased(text), x, y, width, size, colour);
+                 Rgba colour, const char* emColour = "#b0301f") {
+    const std::string marked = emphasised(text, emColour);
+    return drawParagraph(c, breaksAtSpaces() ? marked : phrased(marked), x, y, width, size, colour);
+}
+
+// The lowest a page's content may reach: the footer's line sits below it.
+constexpr double kContentFoot = PH - 24;
+
+void checkFoot(const std::string& page, double bottom) {
+    if (bottom > kContentFoot)
+        noteOverflow(page, "runs " + std::to_string(int(std::ceil(bottom - kContentFoot))) +
+                               " pt past the foot of its page");
 }
 
 void pageBase(Canvas& c, const std::string& title, const std::string& pageNo) {
@@ -99,7 +120,7 @@ void pageBase(Canvas& c, const std::string& title, const std::string& pageNo) {
     cairo_set_source_rgba(cr, 0.85, 0.64, 0.25, 0.7);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    drawHeaderRibbon(c, 124, 21, 200, 26, title, 15);
+    drawHeaderRibbon(c, 124, 21, 200, 26, tr(title), 15);
     if (pageNo.empty()) return;
     TextStyle pn;
     pn.size = 9;
@@ -112,7 +133,8 @@ void footer(Canvas& c, const std::string& text) {
     TextStyle ts;
     ts.size = 11;
     ts.fill = hex(0x1f6b45);
-    drawText(c, text, PW / 2, PH - 14, ts);
+    ts.maxWidth = PW - 28;
+    drawText(c, tr(text), PW / 2, PH - 14, ts);
 }
 
 void badge(Canvas& c, double cx, double cy, int n) {
@@ -143,12 +165,20 @@ void divider(Canvas& c, double y) {
     cairo_set_dash(cr, nullptr, 0, 0);
 }
 
-// One numbered step: an illustration in a box on the left, the explanation on the right.
-void step(Canvas& c, double y, double h, int n,
-          const std::function<void(double cx, double cy)>& illus, const std::string& text,
-          double illusW = 86) {
+// One numbered step: an illustration in a box on the left, the explanation on the right. The
+// step is at least `h` high and grows with a longer explanation; returns its height.
+double step(Canvas& c, double y, double h, int n,
+            const std::function<void(double cx, double cy)>& illus, const std::string& msgid,
+            double illusW = 86) {
     cairo_t* cr = c.cr;
+    const std::string text = tr(msgid);
     const double bx = 14, bw = illusW;
+    const double tx0 = bx + bw + 8, tw0 = PW - 14 - tx0;
+    {
+        Canvas probe(1, 1);
+        // The text keeps the 4 points above and below that the illustration's box keeps.
+        h = std::max(h, paragraph(probe, text, 0, 0, tw0, 11, kText) + 8);
+    }
     roundRect(cr, bx, y + 4, bw, h - 8, 7);
     setColour(cr, pal::table);
     cairo_fill_preserve(cr);
@@ -166,13 +196,9 @@ void step(Canvas& c, double y, double h, int n,
     Canvas probe(1, 1);
     const double th = paragraph(probe, text, 0, 0, tw, 11, kText);
     paragraph(c, text, tx, y + (h - th) / 2, tw, 11, kText);
+    return h;
 }
 
-std::string em(const std::string& s) { return "<span foreground=\"#b0301f\">" + s + "</span>"; }
-// Key words on the green table panel: the red of the cream pages has no contrast there.
-std::string emOnTable(const std::string& s) {
-    return "<span foreground=\"#ffe08a\">" + s + "</span>";
-}
 
 void checkMark(Canvas& c, double cx, double cy, double r) {
     cairo_t* cr = c.cr;
@@ -216,12 +242,13 @@ void miniPanel(Canvas& c, double cx, double cy, double w,
     TextStyle ts;
     ts.size = h * 0.55;
     ts.fill = pal::white;
+    ts.maxWidth = icon ? w * 0.62 : w * 0.9;
     drawText(c, text, icon ? cx + w / 8 : cx, cy, ts);
 }
 
 void miniButton(Canvas& c, double cx, double cy, double w, double h, const ButtonStyle& st,
                 const std::string& label, const IconFn& icon = {}) {
-    drawButtonAt(c, cx - w / 2, cy - h / 2, w, h, st, label, h * 0.42, icon);
+    drawButtonAt(c, cx - w / 2, cy - h / 2, w, h, st, tr(label), h * 0.42, icon);
 }
 
 // --- pages ---
@@ -230,38 +257,37 @@ void page0() {
     Canvas c(PW, PH);
     pageBase(c, "ステージモード", "");
     const double y0 = 40, sh = 74;
-    step(
-        c, y0, sh, 1,
+    double y = y0;
+    y += step(
+        c, y, sh, 1,
         [&](double x, double y) {
             drawMiniCard(c, x - 17, y + 2, 26, -6, "7", 0);
             drawMiniCard(c, x + 15, y + 2, 26, 6, "7", 2);
             checkMark(c, x + 30, y - 20, 8);
         },
-        "カードを|2枚|めくろう。|" + em("同じ|数字なら|ペア") +
-            "で|取れて、|続けて|もう一度|めくれます。");
-    divider(c, y0 + sh);
-    step(
-        c, y0 + sh, sh, 2,
+        "カードを|2枚|めくろう。|<em>同じ|数字なら|ペア</em>で|取れて、|続けて|もう一度|めくれます。");
+    divider(c, y);
+    y += step(
+        c, y, sh, 2,
         [&](double x, double y) {
             drawMiniCard(c, x - 17, y + 2, 26, -6, "7", 0);
             drawMiniCard(c, x + 15, y + 2, 26, 6, "Q", 3);
             crossMark(c, x + 30, y - 20, 8);
         },
-        "数字が|ちがえば|" + em("ミス") + "。|カードは|裏に|戻ります。|場所を|おぼえて|おこう！");
-    divider(c, y0 + 2 * sh);
-    step(
-        c, y0 + 2 * sh, sh, 3,
+        "数字が|ちがえば|<em>ミス</em>。|カードは|裏に|戻ります。|場所を|おぼえて|おこう！");
+    divider(c, y);
+    y += step(
+        c, y, sh, 3,
         [&](double x, double y) {
             miniPanel(
                 c, x, y - 14, 70, [&](double ix, double iy) { drawHand(c, ix, iy, 14); }, "3/10");
             miniPanel(
                 c, x, y + 14, 70, [&](double ix, double iy) { drawClock(c, ix, iy, 14); }, "1:30");
         },
-        "右上は|" + em("ミスの|回数") + "か|" + em("残り時間") + "。|制限内に|ペアを|全部|取れば|" +
-            em("クリア") + "！");
-    divider(c, y0 + 3 * sh);
-    step(
-        c, y0 + 3 * sh, sh, 4,
+        "右上は|<em>ミスの|回数</em>か|<em>残り時間</em>。|制限内に|ペアを|全部|取れば|<em>クリア</em>！");
+    divider(c, y);
+    y += step(
+        c, y, sh, 4,
         [&](double x, double y) {
             const char* ranks[6] = {"2", "9", "K", "5", "A", "J"};
             for (int i = 0; i < 6; ++i)
@@ -269,8 +295,8 @@ void page0() {
                              (i * 3) % 4, false);
             miniButton(c, x, y + 23, 64, 20, bstyle::red(), "すすむ", iconPlay);
         },
-        "最初に|全部の|カードが|" + em("表で|見える") +
-            "|ステージも。|「すすむ」で|すぐ|始められます。");
+        "最初に|全部の|カードが|<em>表で|見える</em>|ステージも。|「すすむ」で|すぐ|始められます。");
+    checkFoot("howto/howto0.png", y);
     footer(c, "画面をタッチしてください ▶");
     c.savePng("howto/howto0.png");
 }
@@ -279,8 +305,9 @@ void page1() {
     Canvas c(PW, PH);
     pageBase(c, "COMと対戦", "");
     const double y0 = 40, sh = 74;
-    step(
-        c, y0, sh, 1,
+    double y = y0;
+    y += step(
+        c, y, sh, 1,
         [&](double x, double y) {
             // Two narrow panels side by side: taller than a wide one's proportions, so that
             // their counts read at the size of the page's small print.
@@ -291,7 +318,7 @@ void page1() {
                     setColour(c.cr, pal::white);
                     cairo_fill(c.cr);
                 },
-                "6枚", 17);
+                countText("%d枚", 6), 17);
             miniPanel(
                 c, x + 21, y - 13, 40,
                 [&](double ix, double iy) {
@@ -299,15 +326,14 @@ void page1() {
                     setColour(c.cr, hex(0xff7a6a));
                     cairo_fill(c.cr);
                 },
-                "4枚", 17);
+                countText("%d枚", 4), 17);
             drawFlag(c, x - 20, y + 12, 20);
             drawArrow(c, x - 6, y + 16, x + 20, y + 16, pal::cream, 1.6, -6);
         },
-        "あなたと|COMが|" + em("交代で") +
-            "|めくります。|旗の|あるほうの番。|ペアを|取ったら|もう一度！");
-    divider(c, y0 + sh);
-    step(
-        c, y0 + sh, sh, 2,
+        "あなたと|COMが|<em>交代で</em>|めくります。|旗の|あるほうの番。|ペアを|取ったら|もう一度！");
+    divider(c, y);
+    y += step(
+        c, y, sh, 2,
         [&](double x, double y) {
             for (int i = 0; i < 4; ++i)
                 drawMiniCard(c, x - 22 + i * 2.5, y + 4 - i * 2.5, 22, 0, i == 3 ? "8" : "",
@@ -322,10 +348,10 @@ void page1() {
             ts.outlineW = 3;
             drawText(c, ">", x, y, ts);
         },
-        "カードを|" + em("多く|取ったほう") + "が、|その|ラウンドの|勝ちです。");
-    divider(c, y0 + 2 * sh);
-    step(
-        c, y0 + 2 * sh, sh, 3,
+        "カードを|<em>多く|取ったほう</em>が、|その|ラウンドの|勝ちです。");
+    divider(c, y);
+    y += step(
+        c, y, sh, 3,
         [&](double x, double y) {
             drawGoldStar(c, x - 14, y - 4, 12);
             drawGoldStar(c, x + 14, y - 4, 12);
@@ -334,12 +360,13 @@ void page1() {
             ts.fill = pal::white;
             ts.outline = hex(0x0b3521);
             ts.outlineW = 2.5;
-            drawText(c, "2勝で勝利！", x, y + 20, ts);
+            ts.maxWidth = 80;
+            drawText(c, tr("2勝で勝利！"), x, y + 20, ts);
         },
-        "勝負は|" + em("3ラウンド") + "。|先に|" + em("2勝") + "|したほうが|勝利です。");
-    divider(c, y0 + 3 * sh);
-    step(
-        c, y0 + 3 * sh, sh, 4,
+        "勝負は|<em>3ラウンド</em>。|先に|<em>2勝</em>|したほうが|勝利です。");
+    divider(c, y);
+    y += step(
+        c, y, sh, 4,
         [&](double x, double y) {
             ButtonStyle st = bstyle::red();
             iconRobot(c, x - 18, y + 8, 30, st);
@@ -354,8 +381,8 @@ void page1() {
             cairo_fill(cr);
             drawMiniCard(c, x + 16, y - 10, 14, 8, "K", 3, false);
         },
-        "COMも|見た|カードを|" + em("おぼえて") +
-            "|います。|強さは|設定の|「COMの強さ」で|1〜5から|選べます。");
+        "COMも|見た|カードを|<em>おぼえて</em>|います。|強さは|設定の|「COMの強さ」で|1〜5から|選べます。");
+    checkFoot("howto/howto1.png", y);
     footer(c, "画面をタッチしてください");
     c.savePng("howto/howto1.png");
 }
@@ -373,31 +400,34 @@ void page10() {
     const double xs[4] = {34, 60, 86, 112};
     for (int i = 0; i < 4; ++i) drawMiniCard(c, xs[i], 79, 23, i % 2 ? 4 : -3, ranks[i], suits[i]);
     checkMark(c, 124, 56, 7);
-    paragraph(c,
-              "裏向きの|カードを|2枚ずつ|めくり、|" + emOnTable("同じ|数字") +
-                  "の|2枚を|そろえる|ゲームです。",
-              138, 50, 108, 10.5, pal::white);
+    // Key words on the green table panel: the red of the cream pages has no contrast there.
+    const double rule = paragraph(
+        c, tr("裏向きの|カードを|2枚ずつ|めくり、|<em>同じ|数字</em>の|2枚を|そろえる|ゲームです。"),
+        138, 50, 108, 10.5, pal::white, "#ffe08a");
+    if (50 + rule > 118) noteOverflow("the rule of howto/howto10.png", "runs out of its panel");
     TextStyle hint;
     hint.size = 9.5;
     hint.fill = hex(0x7a6440);
-    drawText(c, "ジョーカーは同じ絵柄どうしでペアになります。", PW / 2, 126, hint);
+    hint.maxWidth = PW - 24;
+    drawText(c, tr("ジョーカーは同じ絵柄どうしでペアになります。"), PW / 2, 126, hint);
 
     const double y0 = 136, sh = 66;
+    // Each mode is at least `sh` high and grows with its text; returns its height.
     auto mode = [&](double y, const ButtonStyle& st, const std::string& label, const IconFn& icon,
                     const std::string& text) {
         miniButton(c, 66, y + 16, 110, 24, st, label, icon);
-        paragraph(c, text, 18, y + 31, PW - 36, 10.5, kText);
+        return std::max(sh, 31 + paragraph(c, tr(text), 18, y + 31, PW - 36, 10.5, kText) + 4);
     };
-    mode(y0, bstyle::gold(), "ステージモード", iconStar,
-         "全30ステージに|挑戦。|ミスの|回数や|時間の|" + em("制限内") +
-             "に|ペアを|全部|取れば|クリア。");
-    divider(c, y0 + sh);
-    mode(y0 + sh, bstyle::red(), "COMと対戦", iconRobot,
-         "COMと|3ラウンド|勝負。|カードを|多く|取って、|先に|" + em("2勝") + "|すれば|勝利！");
-    divider(c, y0 + 2 * sh);
-    mode(y0 + 2 * sh, bstyle::blue(), "2人で対戦", iconTwoPeople,
-         "1台を|2人で|交代に。|カードの|枚数、|マーク、|向かい合って|遊ぶ|「" + em("対面") +
-             "」も|選べます。");
+    double y = y0;
+    y += mode(y, bstyle::gold(), "ステージモード", iconStar,
+              "全30ステージに|挑戦。|ミスの|回数や|時間の|<em>制限内</em>に|ペアを|全部|取れば|クリア。");
+    divider(c, y);
+    y += mode(y, bstyle::red(), "COMと対戦", iconRobot,
+              "COMと|3ラウンド|勝負。|カードを|多く|取って、|先に|<em>2勝</em>|すれば|勝利！");
+    divider(c, y);
+    y += mode(y, bstyle::blue(), "2人で対戦", iconTwoPeople,
+              "1台を|2人で|交代に。|カードの|枚数、|マーク、|向かい合って|遊ぶ|「<em>対面</em>」も|選べます。");
+    checkFoot("howto/howto10.png", y);
     footer(c, "画面をタッチして次へ ▶");
     c.savePng("howto/howto10.png");
 }
@@ -406,7 +436,7 @@ void page11() {
     Canvas c(PW, PH);
     pageBase(c, "設定とボタン", "2/2");
     miniButton(c, 60, 52, 86, 26, bstyle::cream(), "設定", iconGear);
-    paragraph(c, "タイトル画面の|「設定」で|変えられます。", 108, 40, PW - 122, 10.5, kText);
+    paragraph(c, tr("タイトル画面の|「設定」で|変えられます。"), 108, 40, PW - 122, 10.5, kText);
     struct Item {
         std::string head, body;
     };
@@ -419,16 +449,21 @@ void page11() {
     double y = 78;
     for (const Item& it : items) {
         cairo_t* cr = c.cr;
-        roundRect(cr, 14, y, PW - 28, 44, 6);
+        // Each box is at least 44 high and grows with its text.
+        const std::string body = tr(it.body);
+        Canvas probe(1, 1);
+        const double bh = std::max(44.0, 18 + paragraph(probe, body, 0, 0, PW - 54, 10, kText) + 4);
+        roundRect(cr, 14, y, PW - 28, bh, 6);
         setColour(cr, hex(0xf4ead0));
         cairo_fill(cr);
         TextStyle hs;
         hs.size = 11;
         hs.fill = pal::table;
         hs.align = -1;
-        drawText(c, "● " + it.head, 20, y + 10, hs);
-        paragraph(c, it.body, 30, y + 18, PW - 54, 10, kText);
-        y += 48;
+        hs.maxWidth = PW - 40;
+        drawText(c, "● " + tr(it.head), 20, y + 10, hs);
+        paragraph(c, body, 30, y + 18, PW - 54, 10, kText);
+        y += bh + 4;
     }
     // Sound and help buttons.
     y += 2;
@@ -436,15 +471,16 @@ void page11() {
                [](Canvas& k, double x, double yy, double s, const ButtonStyle& st) {
                    iconSpeaker(k, x, yy, s, st, true);
                });
-    paragraph(c, "音楽と|効果音を|切りかえ。", 94, y + 6, PW - 108, 10.5, kText);
-    y += 34;
+    const double sound = paragraph(c, tr("音楽と|効果音を|切りかえ。"), 94, y + 6, PW - 108, 10.5, kText);
+    y += std::max(34.0, sound + 10);
     drawRoundButtonAt(c, 50, y + 12, 12, bstyle::green(), iconQuestion);
     drawRoundButtonAt(c, 76, y + 12, 10, bstyle::gold(),
                       [](Canvas& k, double x, double yy, double s, const ButtonStyle& st) {
                           iconPause(k, x, yy, s * 0.95, st);
                       });
-    paragraph(c, "？で|この説明。|ゲーム中は|左下の|ボタンで|一時停止。", 94, y + 2, PW - 108, 10.5,
-              kText);
+    const double help = paragraph(c, tr("？で|この説明。|ゲーム中は|左下の|ボタンで|一時停止。"), 94,
+                                  y + 2, PW - 108, 10.5, kText);
+    checkFoot("howto/howto11.png", y + 2 + help);
     footer(c, "画面をタッチしてとじる");
     c.savePng("howto/howto11.png");
 }

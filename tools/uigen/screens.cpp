@@ -1,6 +1,7 @@
 // Full-screen pictures: the table backgrounds and the title screens.
 #include "art.h"
 #include "uigen.h"
+#include "words.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,7 +182,7 @@ void title(int type) {
     sub.outline = hex(0x5e140c);
     sub.outlineW = 3.5;
     sub.letterSpacing = 2;
-    drawText(c, "トランプ神経衰弱", 160, ry, sub);
+    drawText(c, tr("トランプ神経衰弱"), 160, ry, sub);
     for (int side = -1; side <= 1; side += 2) {
         suitPath(cr, side < 0 ? 1 : 0, 160 + side * 96, ry, 11);
         setColour(cr, pal::gold);

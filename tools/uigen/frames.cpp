@@ -230,12 +230,18 @@ void winner() {
     small.outline = hex(0x5a2e08);
     small.outlineW = 3;
     small.letterSpacing = 1.5;
-    drawText(c, "WINNER", 44, 32, small);
-    drawLettering(c, tr("勝者"), 188, 32, 48, Letter::Gold, 1);
+    // The big word follows the small one; a language whose word for it is the small word
+    // itself shows it once, in the whole strip.
+    const std::string word = tr("勝者");
+    const bool same = word == "WINNER";
+    double from = 4;
+    if (!same) from = 44 + drawText(c, "WINNER", 44, 32, small) / 2 + 4;
+    drawLettering(c, word, 188, 32, byScript(48, 40), Letter::Gold, 1,
+                  isSourceLanguage() ? 0 : 188 - from);
     // (64 * suit, 64, 64, 64): the marks.
     for (int s = 0; s < 4; ++s) drawSuitBadge(c, s, 64 * s + 32, 96, 48, 3.2);
     // (0, 128, 256, 64): every stage cleared.
-    drawLettering(c, tr("全ステージクリア!"), 128, 160, 30, Letter::Gold, 0, 244);
+    drawLettering(c, tr("全ステージクリア!"), 128, 160, byScript(30, 21), Letter::Gold, 0, 244);
     c.savePng("str/winner.png");
 }
 
@@ -304,8 +310,8 @@ void makeFrames() {
 void makeTexts() {
     victory();
     winner();
-    halves("str/lose.png", tr("負"), tr("け"), 96, Letter::Blue);
-    halves("str/draw.png", tr("引き"), tr("分け"), 58, Letter::Green);
+    halves("str/lose.png", tr("負"), tr("け"), byScript(96, 44), Letter::Blue);
+    halves("str/draw.png", tr("引き"), tr("分け"), byScript(58, 38), Letter::Green);
     clearText();
     suitText();
 }

@@ -436,7 +436,8 @@ void page11() {
     Canvas c(PW, PH);
     pageBase(c, "設定とボタン", "2/2");
     miniButton(c, 60, 52, 86, 26, bstyle::cream(), "設定", iconGear);
-    paragraph(c, tr("タイトル画面の|「設定」で|変えられます。"), 108, 40, PW - 122, 10.5, kText);
+    const double intro =
+        paragraph(c, tr("タイトル画面の|「設定」で|変えられます。"), 108, 40, PW - 122, 10.5, kText);
     struct Item {
         std::string head, body;
     };
@@ -446,13 +447,13 @@ void page11() {
         {"トランプ表示形式", "ノーマルか、|数字が|大きく|見やすい|シンプル。"},
         {"対戦時めくる早さ", "ミスした|カードが|裏に|戻るまでの|早さ。"},
     };
-    double y = 78;
+    double y = std::max(78.0, 40 + intro + 6);
     for (const Item& it : items) {
         cairo_t* cr = c.cr;
-        // Each box is at least 44 high and grows with its text.
+        // Each box holds its heading and its text; the Japanese boxes keep one height.
         const std::string body = tr(it.body);
         Canvas probe(1, 1);
-        const double bh = std::max(44.0, 18 + paragraph(probe, body, 0, 0, PW - 54, 10, kText) + 4);
+        const double bh = std::max(byScript(44, 0), 18 + paragraph(probe, body, 0, 0, PW - 54, 10, kText) + 5);
         roundRect(cr, 14, y, PW - 28, bh, 6);
         setColour(cr, hex(0xf4ead0));
         cairo_fill(cr);

@@ -154,15 +154,21 @@ void title(int type) {
     drawText(c, "Tavro", 160, nameY, name);
     cairo_pattern_destroy(goldText);
 
-    // Subtitle on a red ribbon.
+    // Subtitle on a red ribbon, between two suit ornaments: a longer subtitle moves them out
+    // and the ribbon's ends with them, up to the screen's edges.
     const double ry = nameY + 56;
+    const std::string subtitle = tr("トランプ神経衰弱");
+    const double ornament = 11, maxOffset = 160 - 26;
+    const double offset =
+        std::clamp(textWidth(subtitle, 19, 2) / 2 + ornament / 2 + 6, 96.0, maxOffset);
+    const double end = offset + 12;  // the ribbon's square end, past the ornament
     auto ribbon = [&](cairo_t* k) {
-        cairo_move_to(k, 52, ry - 15);
-        cairo_line_to(k, 268, ry - 15);
-        cairo_line_to(k, 278, ry);
-        cairo_line_to(k, 268, ry + 15);
-        cairo_line_to(k, 52, ry + 15);
-        cairo_line_to(k, 42, ry);
+        cairo_move_to(k, 160 - end, ry - 15);
+        cairo_line_to(k, 160 + end, ry - 15);
+        cairo_line_to(k, 160 + end + 10, ry);
+        cairo_line_to(k, 160 + end, ry + 15);
+        cairo_line_to(k, 160 - end, ry + 15);
+        cairo_line_to(k, 160 - end - 10, ry);
         cairo_close_path(k);
     };
     softShadow(c, ribbon, 3, 0, 3, {0, 0, 0, 0.5});
@@ -182,9 +188,10 @@ void title(int type) {
     sub.outline = hex(0x5e140c);
     sub.outlineW = 3.5;
     sub.letterSpacing = 2;
-    drawText(c, tr("トランプ神経衰弱"), 160, ry, sub);
+    sub.maxWidth = 2 * (maxOffset - ornament / 2 - 6);
+    drawText(c, subtitle, 160, ry, sub);
     for (int side = -1; side <= 1; side += 2) {
-        suitPath(cr, side < 0 ? 1 : 0, 160 + side * 96, ry, 11);
+        suitPath(cr, side < 0 ? 1 : 0, 160 + side * offset, ry, ornament);
         setColour(cr, pal::gold);
         cairo_fill(cr);
     }

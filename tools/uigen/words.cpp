@@ -99,8 +99,8 @@ const std::map<std::pair<std::string, std::string>, std::string>& english() {
         {{"", "勝負は|<em>3ラウンド</em>。|先に|<em>2勝</em>|したほうが|勝利です。"},
          "A match is <em>3 rounds</em>. The first to win <em>2</em> wins the match."},
         {{"", "COMも|見た|カードを|<em>おぼえて</em>|います。|強さは|設定の|「COMの強さ」で|1〜5から|選べます。"},
-         "The COM <em>remembers</em> the cards it has seen. Set its strength from 1 to 5 with "
-         "“COM strength” in the settings."},
+         "The COM <em>remembers</em> cards it has seen. Its strength, 1 to 5, is one of the "
+         "settings."},
         {{"", "Tavroのあそびかた"}, "How to play Tavro"},
         {{"", "裏向きの|カードを|2枚ずつ|めくり、|<em>同じ|数字</em>の|2枚を|そろえる|ゲームです。"},
          "Turn face-down cards over two at a time and find pairs of <em>the same number</em>."},
@@ -111,8 +111,8 @@ const std::map<std::pair<std::string, std::string>, std::string>& english() {
         {{"", "COMと|3ラウンド|勝負。|カードを|多く|取って、|先に|<em>2勝</em>|すれば|勝利！"},
          "Three rounds against the COM: take more cards and be the first to <em>win 2</em>!"},
         {{"", "1台を|2人で|交代に。|カードの|枚数、|マーク、|向かい合って|遊ぶ|「<em>対面</em>」も|選べます。"},
-         "Two players take turns on one device, and choose the cards, their marks and "
-         "“<em>Face to face</em>” seating."},
+         "Two players on one device, with a choice of cards, marks and “<em>Face to "
+         "face</em>” seating."},
         {{"", "設定とボタン"}, "Settings and buttons"},
         {{"", "タイトル画面の|「設定」で|変えられます。"},
          "Change these with “Settings” on the title screen."},
@@ -126,9 +126,9 @@ const std::map<std::pair<std::string, std::string>, std::string>& english() {
         {{"", "ノーマルか、|数字が|大きく|見やすい|シンプル。"},
          "Classic, or Simple with big, easy numbers."},
         {{"", "ミスした|カードが|裏に|戻るまでの|早さ。"}, "How soon missed cards turn back."},
-        {{"", "音楽と|効果音を|切りかえ。"}, "Turns music and sounds on or off."},
+        {{"", "音楽と|効果音を|切りかえ。"}, "Music and sounds on or off."},
         {{"", "？で|この説明。|ゲーム中は|左下の|ボタンで|一時停止。"},
-         "? shows this help. In a match, the button at the bottom left pauses."},
+         "? shows this help. In a match, the bottom left button pauses."},
     };
     return m;
 }

@@ -1,5 +1,6 @@
 #include "ui/ParameterLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -65,6 +66,21 @@ void ParameterLayer::replaceText(eng::Node* frame, const char* text) {
     const eng::Size fs = frame->getContentSize();
     frame->removeChildByTag(kTagText);
     putText(frame, text, {5 * fs.width / 8, fs.height / 2}, kTagText);
+    eng::Node* label = frame->getChildByTag(kTagText);
+    eng::Node* icon = frame->getChildByTag(kTagLimitIcon);
+    if (!label || !icon) return;
+    // The text stays right of the icon and inside the rim, however long it reads: centred where
+    // it always was while it fits, then moved right, and past the room only made narrower.
+    const float iconRight =
+        icon->getPositionX() + icon->getContentSize().width * icon->getScale() / 2;
+    const float left = iconRight + kTextGap, right = fs.width - kRimWidth;
+    float width = label->getContentSize().width;
+    if (width > right - left) {
+        label->setScale((right - left) / width);
+        width = right - left;
+    }
+    const float x = std::clamp(label->getPositionX(), left + width / 2, right - width / 2);
+    label->setPositionX(x);
 }
 
 bool ParameterLayer::renderParamData(char player, char mark, bool faceToFace) {
@@ -78,9 +94,9 @@ bool ParameterLayer::renderParamData(char player, char mark, bool faceToFace) {
     if (auto icon = eng::Sprite::create(assets::markFile(mark))) {
         icon->setPosition(fs.width / 4, fs.height / 2);
         icon->setScale(isShortSize ? 0.2f : 0.3f);
-        frame->addChild(icon);
+        frame->addChild(icon, 0, kTagLimitIcon);
     }
-    putText(frame, "０枚", {5 * fs.width / 8, fs.height / 2}, kTagText);
+    replaceText(frame, "０枚");
     if (faceToFace) frame->setRotation(180);
     const float dx = player == 0 ? 6 * w / 16 : -6 * w / 16;
     frame->runAction(eng::easeIn(eng::moveBy(0.25, {dx, 0}), 3.0f));
@@ -206,7 +222,7 @@ bool ParameterLayer::renderLimit(int limit, char limitType, char stage) {
             lf->addChild(icon, 0, kTagLimitIcon);
         }
         const std::string text = limitType == 0 ? missText(0, limit) : clockText(limit);
-        putText(lf, text.c_str(), {5 * fs.width / 8, fs.height / 2}, kTagText);
+        replaceText(lf, text.c_str());
     } else {
         ok = false;
     }

@@ -27,7 +27,10 @@ public:
     };
     /// Tags inside a frame.
     static constexpr int kTagText = 1;
-    static constexpr int kTagLimitIcon = 2;
+    static constexpr int kTagLimitIcon = 2;  ///< a panel's icon: the mark, the hand or the clock
+    /// The least room between a panel's icon and its text, and the frame's rim the text keeps off.
+    static constexpr float kTextGap = 3.0f;
+    static constexpr float kRimWidth = 4.0f;
 
     /// The pictures the panels show when play starts: the stage and limit frames in stage mode,
     /// else both players' panels with their marks and the turn flag.

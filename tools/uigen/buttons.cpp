@@ -159,8 +159,13 @@ void makeButtons() {
     for (int i = 0; i < 3; ++i)
         wide("bt/button_o" + std::to_string(i + 4) + ".png", bstyle::gold(),
              countText("%d枚", counts[i]), {}, 96, 52, 22);
-    wide("bt/button_o7.png", bstyle::green(), tr("ノーマル"), miniCardIcon(false), 116, 52, 18);
-    wide("bt/button_o8.png", bstyle::green(), tr("シンプル"), miniCardIcon(true), 116, 52, 18);
+    {
+        // The two katakana words are set a size smaller than the button's, beside the card
+        // they name.
+        const ShrinkAllowance narrower(byScript(0.8, kFitFloor));
+        wide("bt/button_o7.png", bstyle::green(), tr("ノーマル"), miniCardIcon(false), 116, 52, 18);
+        wide("bt/button_o8.png", bstyle::green(), tr("シンプル"), miniCardIcon(true), 116, 52, 18);
+    }
     wide("bt/button_v0.png", bstyle::blue(), tr("通常"), seating(false), 176, 60, 30);
     wide("bt/button_v1.png", bstyle::blue(), tr("対面"), seating(true), 176, 60, 30);
     // Both the start of a two-player match and the skip of a stage preview: "go on" fits both.

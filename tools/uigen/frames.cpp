@@ -290,6 +290,8 @@ void suitText() {
     // A language with spaces keeps a word space before the word that follows.
     const double size = byScript(28, 24);
     const double end = breaksAtSpaces() ? 160 - 36 * 0.3 / 2 : 156;
+    // The longest suit name is set smaller than the others rather than past the screen's edge.
+    const ShrinkAllowance longestName(byScript(0.7, kFitFloor));
     for (int s = 0; s < 4; ++s)
         drawLettering(c, tr(names[s]), end, 64 * s + 36, size,
                       suitIsRed(s) ? Letter::Red : Letter::Ink, 1, byScript(100, end - 28));

@@ -308,6 +308,10 @@ double drawText(Canvas& c, const std::string& text, double x, double y, const Te
 namespace {
 // Pango cuts a word that is wider than the line; a language with spaces must never see that.
 void checkWordBreaks(PangoLayout* l, const std::string& markup) {
+    PangoRectangle logical;
+    pango_layout_get_extents(l, nullptr, &logical);
+    if (logical.width > pango_layout_get_width(l))
+        noteOverflow(markup, "has a word wider than its line");
     const char* text = pango_layout_get_text(l);
     const int lines = pango_layout_get_line_count(l);
     for (int i = 1; i < lines; ++i) {

@@ -310,9 +310,14 @@ void page1() {
         c, y, sh, 1,
         [&](double x, double y) {
             // Two narrow panels side by side: taller than a wide one's proportions, so that
-            // their counts read at the size of the page's small print.
+            // their counts read at the size of the page's small print. Counts of several words
+            // need wider panels: one above the other.
+            const bool stacked = breaksAtSpaces();
+            const double pw = stacked ? 64 : 40, p0x = stacked ? x + 4 : x - 21,
+                         p1x = stacked ? x + 4 : x + 21, p0y = stacked ? y - 23 : y - 13,
+                         p1y = stacked ? y - 4 : y - 13;
             miniPanel(
-                c, x - 21, y - 13, 40,
+                c, p0x, p0y, pw,
                 [&](double ix, double iy) {
                     suitPath(c.cr, 0, ix, iy, 8);
                     setColour(c.cr, pal::white);
@@ -320,15 +325,16 @@ void page1() {
                 },
                 countText("%d枚", 6), 17);
             miniPanel(
-                c, x + 21, y - 13, 40,
+                c, p1x, p1y, pw,
                 [&](double ix, double iy) {
                     suitPath(c.cr, 1, ix, iy, 8);
                     setColour(c.cr, hex(0xff7a6a));
                     cairo_fill(c.cr);
                 },
                 countText("%d枚", 4), 17);
-            drawFlag(c, x - 20, y + 12, 20);
-            drawArrow(c, x - 6, y + 16, x + 20, y + 16, pal::cream, 1.6, -6);
+            drawFlag(c, x - 20, stacked ? y + 16 : y + 12, 20);
+            drawArrow(c, x - 6, y + 16 + (stacked ? 4 : 0), x + 20, y + 16 + (stacked ? 4 : 0),
+                      pal::cream, 1.6, -6);
         },
         "あなたと|COMが|<em>交代で</em>|めくります。|旗の|あるほうの番。|ペアを|取ったら|もう一度！");
     divider(c, y);

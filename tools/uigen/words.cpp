@@ -17,7 +17,9 @@ struct Fit {
     std::string text;
     double scale, need, box;
     std::string what;  // set for an overflow
+    double floor = kFitFloor;
 };
+double gFloor = kFitFloor;
 std::vector<Fit> gPending;
 std::vector<std::pair<std::string, Fit>> gFits;
 
@@ -142,7 +144,12 @@ std::string lookup(const std::string& context, const std::string& msgid) {
         std::fprintf(stderr, "uigen: no %s text for \"%s\"\n", gLanguage.c_str(), msgid.c_str());
         std::exit(1);
     }
-    if (gLanguage == "qps") return it->second + " " + it->second;
+    if (gLanguage == "qps") {
+        // Twice over, but with one count in a counted text.
+        std::string again = it->second;
+        for (size_t at; (at = again.find("%d")) != std::string::npos;) again.erase(at, 2);
+        return it->second + " " + again;
+    }
     return it->second;
 }
 
@@ -171,8 +178,11 @@ void overrideText(const std::string& msgid, const std::string& text) { gOverride
 
 double byScript(double japanese, double latin) { return isSourceLanguage() ? japanese : latin; }
 
+ShrinkAllowance::ShrinkAllowance(double floor) : previous_(gFloor) { gFloor = floor; }
+ShrinkAllowance::~ShrinkAllowance() { gFloor = previous_; }
+
 void noteFit(const std::string& text, double scale, double need, double box) {
-    gPending.push_back({text, scale, need, box, ""});
+    gPending.push_back({text, scale, need, box, "", gFloor});
 }
 
 void noteOverflow(const std::string& text, const std::string& what) {
@@ -187,9 +197,7 @@ void closePicture(const std::string& rel) {
 bool reportFit(bool reportOnly) {
     bool ok = true;
     for (const auto& [file, f] : gFits) {
-        // The Japanese layout is the one the boxes were made for: its few shrunk words were
-        // chosen and reviewed on the screens, so only a translation is held to the floor.
-        const bool bad = !f.what.empty() || (f.scale < kFitFloor && !isSourceLanguage());
+        const bool bad = !f.what.empty() || f.scale < f.floor;
         if (!bad && !reportOnly) continue;
         if (!f.what.empty())
             std::fprintf(stderr, "uigen: %s %s: \"%s\" %s\n", gLanguage.c_str(), file.c_str(),
@@ -198,7 +206,7 @@ bool reportFit(bool reportOnly) {
             std::fprintf(stderr,
                          "uigen: %s %s: \"%s\" needs %.1f pt, its box is %.1f pt: scale %.2f%s\n",
                          gLanguage.c_str(), file.c_str(), f.text.c_str(), f.need, f.box, f.scale,
-                         f.scale < kFitFloor ? " (below the floor)" : "");
+                         f.scale < f.floor ? " (below the floor)" : "");
         if (bad) ok = false;
     }
     return reportOnly || ok;

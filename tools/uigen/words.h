@@ -33,6 +33,18 @@ double byScript(double japanese, double latin);
 // The fit check. A text that would have to shrink below this share of its intended size to fit
 // its box is a fault of the layout or the translation.
 constexpr double kFitFloor = 0.85;
+// While one lives, texts may shrink down to `floor` instead: for the few words a layout sets
+// narrower on purpose, each with its reason beside it.
+class ShrinkAllowance {
+public:
+    explicit ShrinkAllowance(double floor);
+    ~ShrinkAllowance();
+    ShrinkAllowance(const ShrinkAllowance&) = delete;
+    ShrinkAllowance& operator=(const ShrinkAllowance&) = delete;
+
+private:
+    double previous_;
+};
 // Called by the drawing helpers: `scale` is the share of the intended size the text needs.
 void noteFit(const std::string& text, double scale, double need, double box);
 // Called when a text runs past a box it cannot shrink in (a paragraph past its page, a word

@@ -14,7 +14,9 @@ build="$1"
 out="$2"
 # The picture suites are tests: a build configured without them (tools/play.sh's) has no such
 # targets.
-if ! cmake --build "$build" --target help 2>/dev/null | grep -q 'test_ui'; then
+# (The list is read whole first: grep -q stopping early would fail the pipe under pipefail.)
+targets="$(cmake --build "$build" --target help 2>/dev/null || true)"
+if ! grep -q 'test_ui' <<<"$targets"; then
   echo "$0: $build has no test programs; give it a test build, such as the one tools/test.sh" \
        "makes (cmake -S . -B build-test -DTAVRO_BUILD_TESTS=ON)" >&2
   exit 2

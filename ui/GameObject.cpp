@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "engine/Text.h"
 #include "manager/AssetNames.h"
 #include "manager/GameManager.h"
 
@@ -23,6 +24,40 @@ constexpr const char* kMessageFrameFile = "frm/message_frame.png";
 }  // namespace
 
 std::vector<std::string> GameObject::bannerPictures() { return {kMessageFrameFile}; }
+
+void GameObject::fitWidth(eng::Label& label, float room) {
+    const float width = label.getContentSize().width;
+    if (width > room) label.setScale(room / width);
+}
+
+void GameObject::placeMarkBefore(eng::Label& label, eng::Sprite& mark) {
+    // The mark stands in the gap the message's leading blanks leave (two full-width spaces in
+    // Japanese). Blanks too narrow for it, as a word space is, give way: the text moves right
+    // and the mark and the text are centred together.
+    const std::string& text = label.getString();
+    size_t start = 0;
+    while (true) {
+        if (text.compare(start, 1, " ") == 0) {
+            start += 1;
+        } else if (text.compare(start, 3, "\u3000") == 0) {
+            start += 3;
+        } else {
+            break;
+        }
+    }
+    const float scale = label.getScale();
+    const float whole = label.getContentSize().width * scale;
+    const std::string rest = text.substr(start);
+    const float restWidth =
+        eng::measureText(rest, label.getFontName(), label.getFontSize()).width * scale;
+    const float markWidth = mark.getContentSize().width * mark.getScale();
+    if (whole - restWidth >= markWidth) return;
+    const float centre = label.getPositionX();
+    const float left = centre - (markWidth + kMarkGap + restWidth) / 2;
+    label.setString(rest);
+    label.setPositionX(left + markWidth + kMarkGap + restWidth / 2);
+    mark.setPositionX(left + markWidth / 2);
+}
 
 bool GameObject::init() {
     if (!eng::Layer::init()) return false;
@@ -75,13 +110,14 @@ void GameObject::renderMessage(MessageKind message, int suit, double rest) {
     if (label) {
         label->setPosition(fs.width / 2, fs.height / 2);
         label->setTextColor(eng::Color3B::white());
+        fitWidth(*label, kMessageRoom);
         frame->addChild(label);
     }
     if (message == MessageKind::SuitGoesFirst || farSide) {
-        // The mark stands in the gap the two leading full-width spaces leave.
         if (auto mark = eng::Sprite::create(assets::markFile(suit))) {
+            mark->setScale(kMarkScale);
             mark->setPosition(fs.width / 2 - 40, fs.height / 2);
-            mark->setScale(0.4f);
+            if (label) placeMarkBefore(*label, *mark);
             frame->addChild(mark);
         }
     }

@@ -12,6 +12,7 @@
 #include "ui/ReviewDialog.h"
 
 namespace eng {
+class Label;
 class Sprite;
 }
 
@@ -57,6 +58,11 @@ public:
     static std::vector<std::string> bannerPictures();
     /// The banners' text size in points.
     static constexpr float kMessagePoints = 18;
+    /// The message band's room for its text, between the suit ornaments at its ends.
+    static constexpr float kMessageRoom = 236;
+    /// The suit mark of "goes first": its share of the mark picture and its gap to the text.
+    static constexpr float kMarkScale = 0.4f;
+    static constexpr float kMarkGap = 4;
 
     bool init() override;
 
@@ -106,6 +112,10 @@ protected:
                           int tag, bool turned);
     /// Slides the child with the tag by delta over `seconds` (ease-in 3) after `wait`, then removes it.
     void sendAway(int tag, eng::Vec2 delta, double seconds, double wait);
+    /// Narrows a label that is wider than `room` points to that width.
+    static void fitWidth(eng::Label& label, float room);
+    /// Puts the mark in front of the label's text, in the room its leading blanks leave.
+    static void placeMarkBefore(eng::Label& label, eng::Sprite& mark);
 
     char resultType = 0;
     FinishKind finishType = FinishKind::ComBeaten;

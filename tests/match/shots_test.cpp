@@ -7,8 +7,12 @@
 #include <cstdlib>
 
 #include "match/MatchDriver.h"
+#include "ui/shot_language.h"
 
 namespace {
+
+const auto* const kShotLanguage =
+    ::testing::AddGlobalTestEnvironment(new uitest::ShotLanguage);
 
 using matchtest::MatchDriver;
 using matchtest::seen;

@@ -12,8 +12,34 @@ using uitest::textOf;
 
 namespace {
 
+// A panel whose count text the test sets itself, to any length.
+class OpenPanel : public ParameterLayer {
+public:
+    using ParameterLayer::replaceText;
+};
+
 class ParameterLayerTest : public uitest::UiTest {
 protected:
+    /// The count text lies right of the mark, `kTextGap` clear of it, and inside the rim; a text
+    /// short enough stands where the panel centres it (5/8 across).
+    static void expectBesideTheMark(eng::Node* f) {
+        eng::Node* label = f->getChildByTag(ParameterLayer::kTagText);
+        eng::Node* mark = f->getChildByTag(ParameterLayer::kTagLimitIcon);
+        ASSERT_TRUE(label && mark);
+        const float width = f->getContentSize().width;
+        const float half = label->getContentSize().width * label->getScale() / 2;
+        const float markRight =
+            mark->getPositionX() + mark->getContentSize().width * mark->getScale() / 2;
+        const float left = label->getPositionX() - half, right = label->getPositionX() + half;
+        EXPECT_GE(left + 0.01f, markRight + ParameterLayer::kTextGap);
+        EXPECT_LE(right - 0.01f, width - ParameterLayer::kRimWidth);
+        EXPECT_FLOAT_EQ(label->getPositionY(), f->getContentSize().height / 2);
+        const float natural = label->getContentSize().width / 2;
+        if (5 * width / 8 - natural >= markRight + ParameterLayer::kTextGap &&
+            5 * width / 8 + natural <= width - ParameterLayer::kRimWidth)
+            EXPECT_FLOAT_EQ(label->getPositionX(), 5 * width / 8);
+    }
+
     ParameterLayer* make(int bg) {
         open(bg);
         panel = add<ParameterLayer>(1);
@@ -117,8 +143,27 @@ TEST_F(ParameterLayerTest, CountTextsReplaceTheZeroAndAbsentPanelsRefuse) {
         for (const auto& k : f->getChildren())
             labels += dynamic_cast<eng::Label*>(k.get()) != nullptr;
         EXPECT_EQ(labels, 1);
-        EXPECT_EQ(f->getChildByTag(1)->getPosition(),
-                  eng::Vec2(5 * f->getContentSize().width / 8, f->getContentSize().height / 2));
+        expectBesideTheMark(f);
+    }
+}
+
+// However long a count reads (the English "12 cards in all"), it keeps clear of the panel's
+// mark and inside its rim; a short one stays where the panel centres it.
+TEST_F(ParameterLayerTest, ACountOfAnyLengthKeepsClearOfTheMarkAndInsideTheRim) {
+    for (int bg : {1, 2}) {
+        SCOPED_TRACE(bg);
+        open(bg);
+        auto* open = add<OpenPanel>(1);
+        open->setIsShortSize(bg == 2);
+        open->renderParamData(0, 0, false);
+        eng::Node* f = open->getChildByTag(1);
+        ASSERT_NE(f, nullptr);
+        const char* texts[] = {"0", "0 cards", "12 cards in all", "38 cards in all, a long count"};
+        for (const char* text : texts) {
+            SCOPED_TRACE(text);
+            open->replaceText(f, text);
+            expectBesideTheMark(f);
+        }
     }
 }
 

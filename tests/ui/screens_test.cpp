@@ -10,9 +10,13 @@
 #include "ui/GameObject.h"
 #include "ui/OptionLayer.h"
 #include "ui/ParameterLayer.h"
+#include "ui/shot_language.h"
 #include "ui_fixture.h"
 
 namespace {
+
+const auto* const kShotLanguage =
+    ::testing::AddGlobalTestEnvironment(new uitest::ShotLanguage);
 
 /// The game scene's overlays over a table of face-down cards, the way the match stacks them.
 struct Table {

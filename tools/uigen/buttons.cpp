@@ -147,7 +147,7 @@ void makeButtons() {
     wide("bt/button_h1.png", bstyle::blue(), tr("タイトルへ"), iconHouse);
     wide("bt/button_h3.png", bstyle::red(), tr("とじる"), iconCross);
     wide("bt/button_b1.png", bstyle::gold(), tr("リトライ"), iconRetry);
-    wide("bt/button_b2.png", bstyle::gold(), tr("もう一度"), iconRetry);
+    wide("bt/button_b2.png", bstyle::gold(), tr("match", "もう一度"), iconRetry);
 
     // Settings and start options.
     for (int i = 0; i < 5; ++i) difficulty(i);

@@ -216,8 +216,8 @@ void victory() {
     drawText(c, tr("★ おめでとう！ ★"), 128, 192.5, st);
 
     // Victory word halves (0, 96, 128, 96) and (128, 96, 128, 96): one character each.
-    drawLettering(c, tr("勝"), 66, 138, 64, Letter::Gold);
-    drawLettering(c, tr("利"), 190, 138, 64, Letter::Gold);
+    drawLettering(c, tr("victory, left half", "勝"), 66, 138, 64, Letter::Gold);
+    drawLettering(c, tr("victory, right half", "利"), 190, 138, 64, Letter::Gold);
     c.savePng("str/victory.png");
 }
 
@@ -257,12 +257,12 @@ void clearText() {
     Canvas c(320, 320);
     struct Row {
         const char* left;
-        const char* context;  // the right half's: "勝ち" reads "WIN!" after "YOU", "WINS!" after "COM"
+        const char* context;  // the right half's: "勝ち" reads "WIN!" after "YOU", "WINS!" after "CPU"
         const char* right;
         Letter scheme;
     };
-    const Row rows[4] = {{"あなたの", "you", "勝ち", Letter::Gold},
-                         {"COMの", "COM", "勝ち", Letter::Blue},
+    const Row rows[4] = {{"あなたの", "you or a suit", "勝ち", Letter::Gold},
+                         {"COMの", "the computer", "勝ち", Letter::Blue},
                          {"ステージ", nullptr, "クリア", Letter::Gold},
                          {"ステージ", nullptr, "失敗", Letter::Blue}};
     // Left halves end at the middle and right halves start there, so that side by side they read
@@ -312,8 +312,8 @@ void makeFrames() {
 void makeTexts() {
     victory();
     winner();
-    halves("str/lose.png", tr("負"), tr("け"), byScript(96, 44), Letter::Blue);
-    halves("str/draw.png", tr("引き"), tr("分け"), byScript(58, 38), Letter::Green);
+    halves("str/lose.png", tr("lose, left half", "負"), tr("lose, right half", "け"), byScript(96, 44), Letter::Blue);
+    halves("str/draw.png", tr("draw, left half", "引き"), tr("draw, right half", "分け"), byScript(58, 38), Letter::Green);
     clearText();
     suitText();
 }

@@ -1,5 +1,7 @@
 #include "words.h"
 
+#include "lang/Lang.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -23,149 +25,67 @@ double gFloor = kFitFloor;
 std::vector<Fit> gPending;
 std::vector<std::pair<std::string, Fit>> gFits;
 
-// English texts until the catalogue holds them: (context, Japanese) -> English.
-const std::map<std::pair<std::string, std::string>, std::string>& english() {
-    static const std::map<std::pair<std::string, std::string>, std::string> m = {
-        {{"", "ステージモード"}, "Stage Mode"},
-        {{"", "COMと対戦"}, "Play the COM"},
-        {{"", "2人で対戦"}, "Two Players"},
-        {{"", "設定"}, "Settings"},
-        {{"", "サウンドON"}, "Sound ON"},
-        {{"", "サウンドOFF"}, "Sound OFF"},
-        {{"", "あそびかた"}, "How to Play"},
-        {{"", "タイトルへ"}, "Title"},
-        {{"", "とじる"}, "Close"},
-        {{"", "リトライ"}, "Retry"},
-        {{"", "もう一度"}, "Play Again"},
-        {{"", "おそい"}, "Slow"},
-        {{"", "ふつう"}, "Normal"},
-        {{"", "はやい"}, "Fast"},
-        {{"", "%d枚"}, "%d cards"},
-        {{"", "ノーマル"}, "Classic"},
-        {{"", "シンプル"}, "Simple"},
-        {{"", "通常"}, "Side by side"},
-        {{"", "対面"}, "Face to face"},
-        {{"", "すすむ"}, "Go"},
-        {{"", "ポーズ"}, "Paused"},
-        {{"", "プレイヤー1"}, "Player 1"},
-        {{"", "プレイヤー2"}, "Player 2"},
-        {{"", "◀ 変更 ▶"}, "◀ Change ▶"},
-        {{"", "カードの枚数"}, "Number of cards"},
-        {{"", "すわりかた"}, "Seating"},
-        {{"", "レビューをお願いします"}, "Please rate Tavro"},
-        {{"", "Tavroを気に入っていただけたら、\nストアで★をつけて応援してください！"},
-         "If you enjoy Tavro, please give it\nyour ★ in the store!"},
-        {{"", "レビューする"}, "Rate it"},
-        {{"", "あとで"}, "Later"},
-        {{"", "★ おめでとう！ ★"}, "★ Congratulations! ★"},
-        {{"", "勝"}, "YOU"},
-        {{"", "利"}, "WIN!"},
-        {{"", "勝者"}, "WINNER"},
-        {{"", "全ステージクリア!"}, "ALL STAGES CLEARED!"},
-        {{"", "負"}, "YOU"},
-        {{"", "け"}, "LOSE"},
-        {{"", "引き"}, "IT'S A"},
-        {{"", "分け"}, "DRAW"},
-        {{"", "あなたの"}, "YOU"},
-        {{"you", "勝ち"}, "WIN!"},
-        {{"", "COMの"}, "COM"},
-        {{"COM", "勝ち"}, "WINS!"},
-        {{"", "ステージ"}, "STAGE"},
-        {{"", "クリア"}, "CLEAR!"},
-        {{"", "失敗"}, "FAILED"},
-        {{"", "引き分け"}, "DRAW"},
-        {{"", "スペードの"}, "SPADES"},
-        {{"", "ハートの"}, "HEARTS"},
-        {{"", "クラブの"}, "CLUBS"},
-        {{"", "ダイヤの"}, "DIAMONDS"},
-        {{"", "トランプ神経衰弱"}, "Card Concentration"},
-        {{"", "画面をタッチしてください ▶"}, "Tap the screen ▶"},
-        {{"", "画面をタッチしてください"}, "Tap the screen"},
-        {{"", "画面をタッチして次へ ▶"}, "Tap for the next page ▶"},
-        {{"", "画面をタッチしてとじる"}, "Tap the screen to close"},
-        {{"", "カードを|2枚|めくろう。|<em>同じ|数字なら|ペア</em>で|取れて、|続けて|もう一度|めくれます。"},
-         "Turn over two cards. <em>The same number is a pair</em>: you take it and turn again."},
-        {{"", "数字が|ちがえば|<em>ミス</em>。|カードは|裏に|戻ります。|場所を|おぼえて|おこう！"},
-         "Different numbers are a <em>miss</em>: the cards turn back. Remember where they are!"},
-        {{"", "右上は|<em>ミスの|回数</em>か|<em>残り時間</em>。|制限内に|ペアを|全部|取れば|<em>クリア</em>！"},
-         "Top right: your <em>misses</em> or the <em>time left</em>. Take every pair within the "
-         "limit to <em>clear</em> the stage!"},
-        {{"", "最初に|全部の|カードが|<em>表で|見える</em>|ステージも。|「すすむ」で|すぐ|始められます。"},
-         "Some stages <em>show every card</em> first. Tap “Go” to start at once."},
-        {{"", "あなたと|COMが|<em>交代で</em>|めくります。|旗の|あるほうの番。|ペアを|取ったら|もう一度！"},
-         "You and the COM take <em>turns</em>. The flag shows whose turn it is. Take a pair and "
-         "go again!"},
-        {{"", "カードを|<em>多く|取ったほう</em>が、|その|ラウンドの|勝ちです。"},
-         "Whoever <em>takes more cards</em> wins the round."},
-        {{"", "2勝で勝利！"}, "First to 2 wins!"},
-        {{"", "勝負は|<em>3ラウンド</em>。|先に|<em>2勝</em>|したほうが|勝利です。"},
-         "A match is <em>3 rounds</em>. The first to win <em>2</em> wins the match."},
-        {{"", "COMも|見た|カードを|<em>おぼえて</em>|います。|強さは|設定の|「COMの強さ」で|1〜5から|選べます。"},
-         "The COM <em>remembers</em> cards it has seen. Its strength, 1 to 5, is one of the "
-         "settings."},
-        {{"", "Tavroのあそびかた"}, "How to play Tavro"},
-        {{"", "裏向きの|カードを|2枚ずつ|めくり、|<em>同じ|数字</em>の|2枚を|そろえる|ゲームです。"},
-         "Turn face-down cards over two at a time and find pairs of <em>the same number</em>."},
-        {{"", "ジョーカーは同じ絵柄どうしでペアになります。"},
-         "Two jokers of the same picture are a pair."},
-        {{"", "全30ステージに|挑戦。|ミスの|回数や|時間の|<em>制限内</em>に|ペアを|全部|取れば|クリア。"},
-         "30 stages. Take every pair <em>within the limit</em> of misses or time to clear one."},
-        {{"", "COMと|3ラウンド|勝負。|カードを|多く|取って、|先に|<em>2勝</em>|すれば|勝利！"},
-         "Three rounds against the COM: take more cards and be the first to <em>win 2</em>!"},
-        {{"", "1台を|2人で|交代に。|カードの|枚数、|マーク、|向かい合って|遊ぶ|「<em>対面</em>」も|選べます。"},
-         "Two players on one device, with a choice of cards, marks and “<em>Face to "
-         "face</em>” seating."},
-        {{"", "設定とボタン"}, "Settings and buttons"},
-        {{"", "タイトル画面の|「設定」で|変えられます。"},
-         "Change these with “Settings” on the title screen."},
-        {{"", "COMの強さ"}, "COM strength"},
-        {{"", "対戦カード枚数"}, "Cards in a match"},
-        {{"", "トランプ表示形式"}, "Card style"},
-        {{"", "対戦時めくる早さ"}, "Turn-back speed"},
-        {{"", "1（よわい）〜|5（つよい）の|5段階。"}, "Five levels, from 1 (weak) to 5 (strong)."},
-        {{"", "COMとの|対戦の|カード数。|16・20・30枚。"},
-         "The cards of a match against the COM: 16, 20 or 30."},
-        {{"", "ノーマルか、|数字が|大きく|見やすい|シンプル。"},
-         "Classic, or Simple with big, easy numbers."},
-        {{"", "ミスした|カードが|裏に|戻るまでの|早さ。"}, "How soon missed cards turn back."},
-        {{"", "音楽と|効果音を|切りかえ。"}, "Music and sounds on or off."},
-        {{"", "？で|この説明。|ゲーム中は|左下の|ボタンで|一時停止。"},
-         "? shows this help. In a match, the bottom left button pauses."},
-    };
-    return m;
+// Kana, CJK punctuation, kanji or full-width forms.
+bool holdsJapanese(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto u = static_cast<unsigned char>(s[i]);
+        const size_t n = u >= 0xF0 ? 4 : u >= 0xE0 ? 3 : u >= 0xC0 ? 2 : 1;
+        if (n == 3 && i + 2 < s.size()) {
+            const unsigned cp = (u & 0x0Fu) << 12 | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6 |
+                                (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+            if ((cp >= 0x3000 && cp <= 0x30FF) || (cp >= 0x4E00 && cp <= 0x9FFF) ||
+                (cp >= 0xFF00 && cp <= 0xFFEF))
+                return true;
+        }
+        i += n;
+    }
+    return false;
 }
 
-std::string lookup(const std::string& context, const std::string& msgid) {
+std::string lookup(const char* context, const std::string& msgid) {
     if (auto it = gOverrides.find(msgid); it != gOverrides.end()) return it->second;
-    if (gLanguage == "ja") return msgid;
-    const auto& m = english();
-    auto it = m.find({context, msgid});
-    if (it == m.end()) {
-        std::fprintf(stderr, "uigen: no %s text for \"%s\"\n", gLanguage.c_str(), msgid.c_str());
+    const char* text = context ? lang::tr(context, msgid.c_str()) : lang::tr(msgid.c_str());
+    // A picture drawn in another language from a Japanese text would ship untranslated.
+    if (!isSourceLanguage() && msgid == text && holdsJapanese(msgid)) {
+        std::fprintf(stderr, "uigen: %s has no text for \"%s\"%s%s\n", language().c_str(),
+                     msgid.c_str(), context ? " in the context " : "", context ? context : "");
         std::exit(1);
     }
-    if (gLanguage == "qps") {
-        // Twice over, but with one count in a counted text.
-        std::string again = it->second;
-        for (size_t at; (at = again.find("%d")) != std::string::npos;) again.erase(at, 2);
-        return it->second + " " + again;
-    }
-    return it->second;
+    if (gLanguage != "qps") return text;
+    // Twice over, but with one count in a counted text.
+    std::string again = text;
+    for (size_t at; (at = again.find("%d")) != std::string::npos;) again.erase(at, 2);
+    return std::string(text) + " " + again;
 }
 
 }  // namespace
 
-void setLanguage(const std::string& code) { gLanguage = code; }
+void setLanguage(const std::string& code) {
+    // The pseudo-language is the English one twice over.
+    const std::string catalogue = code == "qps" ? "en" : code;
+    if (!lang::setLanguage(catalogue)) {
+        std::fprintf(stderr, "uigen: no language %s\n", code.c_str());
+        std::exit(2);
+    }
+    gLanguage = code;
+}
 const std::string& language() { return gLanguage; }
 bool isSourceLanguage() { return gLanguage == "ja"; }
 bool breaksAtSpaces() { return !isSourceLanguage(); }
 const char* fontFamily() { return "Noto Sans CJK JP"; }
 
-std::string tr(const std::string& msgid) { return lookup("", msgid); }
-std::string tr(const char* context, const std::string& msgid) {
-    return lookup(context ? context : "", msgid);
+std::string tr(const std::string& msgid) { return lookup(nullptr, msgid); }
+std::string tr(const char* context, const std::string& msgid) { return lookup(context, msgid); }
+std::string trn(const std::string& msgid, long n) {
+    if (auto it = gOverrides.find(msgid); it != gOverrides.end()) return it->second;
+    std::string form = lang::trn(msgid.c_str(), msgid.c_str(), static_cast<unsigned long>(n));
+    if (gLanguage == "qps") {
+        std::string again = form;
+        for (size_t at; (at = again.find("%d")) != std::string::npos;) again.erase(at, 2);
+        form += " " + again;
+    }
+    return form;
 }
-std::string trn(const std::string& msgid, long) { return lookup("", msgid); }
 
 std::string countText(const std::string& msgid, long n) {
     const std::string form = trn(msgid, n);

@@ -22,6 +22,7 @@
 #include "manager/GameManager.h"
 #include "manager/SoundEffect.h"
 #include "match/MainScene.h"
+#include "match/MatchFocus.h"
 #include "ui/ArrivalWait.h"
 #include "ui/TitleScene.h"
 
@@ -312,10 +313,15 @@ void AppDelegate::dumpState(eng::JsonWriter& w) {
 
     dumpStore(w);
 
-    // Where the keyboard's focus ring is: a card's cell or a button's tag, null while it is hidden.
+    // Where the keyboard's focus ring is: on a card (its cell) or a button (its tag), null while
+    // it is hidden.
     eng::FocusRing* ring = eng::FocusRing::inRunningScene();
-    if (const std::optional<int> focus = ring ? ring->focusId() : std::nullopt) {
-        w.value("focus", *focus);
+    if (const auto on = ring ? ring->focusOn() : std::nullopt) {
+        const bool card = on->group == focus::kCardGroup;
+        w.beginObject("focus");
+        w.value("kind", card ? "card" : "button");
+        w.value(card ? "grid" : "tag", on->id);
+        w.endObject();
     } else {
         w.null("focus");
     }

@@ -285,11 +285,18 @@ void FocusRing::remember(size_t i) {
     lastRect_ = rects_[i];
 }
 
-std::optional<int> FocusRing::focusId() {
+std::optional<FocusRing::On> FocusRing::focusOn() {
     if (!g_keyboardMode) return std::nullopt;
     refresh();
     if (current_ < 0) return std::nullopt;
-    return targets_[static_cast<size_t>(current_)].id;
+    const FocusTarget& t = targets_[static_cast<size_t>(current_)];
+    return On{t.id, t.group};
+}
+
+std::optional<int> FocusRing::focusId() {
+    const std::optional<On> on = focusOn();
+    if (!on) return std::nullopt;
+    return on->id;
 }
 
 std::optional<Rect> FocusRing::focusRect() {

@@ -62,6 +62,12 @@ public:
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
     std::string typeName() const override { return "FocusRing"; }
 
+    /// The target the ring is on while it shows: its id and its group.
+    struct On {
+        int id;
+        int group;
+    };
+    std::optional<On> focusOn();
     /// The id of the target the ring is on while it shows, or nothing.
     std::optional<int> focusId();
     /// The ring's box in scene points while it shows on a target.

@@ -188,7 +188,7 @@ void MainScene::dealInitialCard() {
     // first turned).
     picturesAhead_ = eng::Assets::prefetch(picturesForPlay());
     eng::SpriteFrameCache::getInstance().decodeFrameAhead(Card::backFrameName(isSimpleCardType));
-    schedule([this](float dt) { dealNextLine(dt); }, "dealCardOnSceduled", 0.15f,
+    schedule([this](float dt) { dealNextLine(dt); }, "dealNextLine", 0.15f,
              static_cast<unsigned>(state().lineCount > 0 ? state().lineCount : 1));
     showTurnOrder();
     afterInPlay(kReadyDelay,

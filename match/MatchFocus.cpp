@@ -13,9 +13,6 @@ namespace focus {
 
 namespace {
 
-// A card taken hands the ring on to the nearest card left, never to a button.
-constexpr int kCardGroup = 1;
-
 void addMenu(std::vector<eng::FocusTarget>& out, MainScene& m, int tag) {
     eng::addMenuTargets(out, m.getChildByTag<eng::Menu>(tag));
 }

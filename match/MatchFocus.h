@@ -10,6 +10,10 @@ class MainScene;
 
 namespace focus {
 
+/// The focus group of the board's cards: a card taken hands the ring on to the nearest card
+/// left, never to a button.
+inline constexpr int kCardGroup = 1;
+
 /// What can be pressed in the match now: a face-down card is reported by its grid index, a
 /// button by its tag.
 std::vector<eng::FocusTarget> matchTargets(MainScene& match);

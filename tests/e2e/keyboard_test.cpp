@@ -16,6 +16,20 @@
 namespace e2e {
 namespace {
 
+/// What the ring is on, by the dump: a card's grid index or a button's tag; null while hidden.
+/// A card is said to be one, a button a button: the numbers alone could be either.
+json focusOf(const json& d) {
+    const json& f = d.at("focus");
+    if (f.is_null()) return f;
+    return f.at("kind") == "card" ? f.at("grid") : f.at("tag");
+}
+
+/// "card", "button", or "" while the ring is hidden.
+std::string focusKind(const json& d) {
+    const json& f = d.at("focus");
+    return f.is_null() ? std::string() : f.at("kind").get<std::string>();
+}
+
 class Keys {
 public:
     Keys(TempDir& dir, int frameHeight)
@@ -23,7 +37,7 @@ public:
 
     void key(const std::string& name) { session.send("key " + name); }
     json dump() { return last = session.dump(); }
-    json focus() { return dump().at("focus"); }
+    json focus() { return focusOf(dump()); }
 
     // The arrows to try from a card towards another dx, dy points away: along the farther axis
     // first, an axis the cards already share left out, then the other arrows.
@@ -41,7 +55,7 @@ public:
     // The card under the ring (face down, or the one just turned) and the card of the cell, from
     // a dump (null if absent).
     static std::pair<const json*, const json*> ringAndTarget(const json& d, int gridIndex) {
-        const json& f = d.at("focus");
+        const json& f = focusOf(d);
         const json* from = nullptr;
         const json* to = nullptr;
         for (const auto& c : d.at("cards")) {
@@ -58,11 +72,11 @@ public:
         std::set<std::pair<int, std::string>> tried;
         for (int step = 0; step < 80; ++step) {
             const json d = dump();
-            if (!d.at("focus").is_number()) return false;
+            if (!focusOf(d).is_number()) return false;
             const auto [from, to] = ringAndTarget(d, gridIndex);
             if (!from || !to) return false;
             if (from == to) return true;
-            const int at = d.at("focus").get<int>();
+            const int at = focusOf(d).get<int>();
             std::string chosen;
             for (const auto& k :
                  arrowsTowards((*to)["x"].get<double>() - (*from)["x"].get<double>(),
@@ -114,17 +128,19 @@ TEST_P(Keyboard, AStageIsPlayedFromTheTitleWithKeysOnly) {
     EXPECT_TRUE(k.focus().is_null());
     k.key("down");  // the ring shows on the first button: stage mode
     EXPECT_EQ(k.focus(), 20);
+    EXPECT_EQ(focusKind(k.last), "button");
     k.key("enter");
     k.session.wait(1.5);
     json d = k.dump();
     ASSERT_EQ(d.value("scene", ""), "main");
     ASSERT_EQ(d.value("phase", -1), 10);  // the first stage's tutorial, in front
-    EXPECT_EQ(d.at("focus"), 1);          // on its page
+    EXPECT_EQ(focusOf(d), 1);          // on its page
     k.key("enter");
     k.session.wait(2.5);
     d = k.dump();
     ASSERT_EQ(d.value("phase", -1), 3);
-    ASSERT_TRUE(d.at("focus").is_number());  // the ring went on to the cards
+    ASSERT_TRUE(focusOf(d).is_number());  // the ring went on to the cards
+    EXPECT_EQ(focusKind(d), "card");
     for (int pairs = 0; pairs < 8; ++pairs) ASSERT_TRUE(k.takeAPair()) << k.last.dump();
     d = k.dump();
     EXPECT_EQ(d.value("remain", -1), 0);
@@ -157,13 +173,13 @@ TEST_P(Keyboard, AMatchAgainstTheComIsPlayedToItsResultAndBackToTheTitleWithKeys
             k.key("enter");  // the tutorial page, a round's outcome
             k.session.wait(0.5);
         } else if (phase == 3 && d.value("currentPlayer", -1) == 0 &&
-                   d.value("inputEnabled", false) && d.at("focus").is_number()) {
+                   d.value("inputEnabled", false) && focusOf(d).is_number()) {
             ASSERT_TRUE(k.takeAPair()) << d.dump();
-        } else if (phase == 6 && d.at("focus").is_number()) {
+        } else if (phase == 6 && focusOf(d).is_number()) {
             sawResult = true;
             EXPECT_GE(d.value("roundIndex", 0), 1);  // two rounds at least were played
             // The retry and back buttons: the ring starts on retry (1); back (2) is to its right.
-            EXPECT_EQ(d.at("focus"), 1);
+            EXPECT_EQ(focusOf(d), 1);
             k.key("right");
             EXPECT_EQ(k.focus(), 2);
             k.key("enter");
@@ -176,7 +192,7 @@ TEST_P(Keyboard, AMatchAgainstTheComIsPlayedToItsResultAndBackToTheTitleWithKeys
     const json d = k.dump();
     EXPECT_EQ(d.value("scene", ""), "title");
     // Keyboard play carries on into the title: the ring is on its first button again.
-    EXPECT_EQ(d.at("focus"), 20);
+    EXPECT_EQ(focusOf(d), 20);
     EXPECT_EQ(k.session.finish(), 0);
 }
 
@@ -219,7 +235,7 @@ TEST_P(Keyboard, ArrowsGoToTheNearestTargetThatWayAndTheRingStaysOnTheCardJustTu
     const int pressed = k.focus().get<int>();
     k.key("enter");
     d = k.dump();
-    EXPECT_EQ(d.at("focus"), pressed);
+    EXPECT_EQ(focusOf(d), pressed);
     for (const auto& c : d.at("cards"))
         if (c.value("glid", -2) == pressed) { EXPECT_EQ(c.value("state", 0), 1); }  // turned
     EXPECT_EQ(k.session.finish(), 0);
@@ -239,7 +255,7 @@ TEST(KeyboardTitle, ATouchHidesTheRingAndActsAsItAlwaysDoes) {
     k.session.tap(90, 106.5);
     k.session.wait(0.6);
     json d = k.dump();
-    EXPECT_TRUE(d.at("focus").is_null());
+    EXPECT_TRUE(focusOf(d).is_null());
     EXPECT_EQ(d.at("title").value("overlayState", -1), 1);
     // Back with an arrow, on the settings' first button; a press chooses that strength.
     k.key("left");
@@ -258,7 +274,7 @@ TEST(KeyboardTitle, ATouchHidesTheRingAndActsAsItAlwaysDoes) {
     k.session.wait(0.6);
     d = k.dump();
     EXPECT_EQ(d.at("title").value("overlayState", -1), 0);
-    EXPECT_EQ(d.at("focus"), 20);  // the menu again, from its first button
+    EXPECT_EQ(focusOf(d), 20);  // the menu again, from its first button
     EXPECT_EQ(k.session.finish(), 0);
 }
 

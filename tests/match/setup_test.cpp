@@ -225,7 +225,7 @@ TEST(Deal, OneLinePerTickFromTheTopThenReadyDoneAfterOneAndAHalfSeconds) {
                 if (cell.line < c.lines - k) { EXPECT_FLOAT_EQ(x, -100.0f); }
             }
         }
-        EXPECT_FALSE(d.m().isScheduled("dealCardOnSceduled"));
+        EXPECT_FALSE(d.m().isScheduled("dealNextLine"));
         // "READY_DONE" comes 1.5 s after the deal began.
         d.advance(1.45 - (0.1 + 0.15 * c.lines));
         EXPECT_EQ(d.m().state().phase, match::Deal);

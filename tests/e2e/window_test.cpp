@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,7 +43,30 @@ std::string onPath(const std::string& name) {
     return "";
 }
 
-// An Xvfb server on a free display number, for as long as the object lives.
+// Greets the X server of a display number as a client does and reads its answer: true when it
+// accepts the client. The greeting names no authorisation, as a client of Xvfb's needs none.
+bool acceptsClient(const std::string& number, int waitMs) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) { return false; }
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+    bool accepted = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
+        // Byte order 'l' (least significant first), protocol 11.0, no authorisation.
+        const unsigned char hello[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        pollfd p{fd, POLLIN, 0};
+        unsigned char answer = 0;
+        accepted = ::write(fd, hello, sizeof hello) == static_cast<ssize_t>(sizeof hello) &&
+                   ::poll(&p, 1, waitMs) > 0 && ::read(fd, &answer, 1) == 1 && answer == 1;
+    }
+    ::close(fd);
+    return accepted;
+}
+
+// An Xvfb server on a free display number, for as long as the object lives; a display is given
+// only once the server has accepted a client.
 class VirtualDisplay {
 public:
     VirtualDisplay(const std::string& xvfb, const std::string& screen) {
@@ -72,7 +98,16 @@ public:
         while (!number.empty() && std::isspace(static_cast<unsigned char>(number.back()))) {
             number.pop_back();
         }
-        if (!number.empty()) { display_ = ":" + number; }
+        if (number.empty()) { return; }
+        // The number comes as the server starts to listen; on a loaded machine it may still
+        // turn its first clients away. Ask until it accepts one (or a minute has gone).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!acceptsClient(number, 1000)) {
+            if (std::chrono::steady_clock::now() > deadline) { return; }
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 1, 20);  // the server is busy starting: give it the processor
+        }
+        display_ = ":" + number;
     }
     ~VirtualDisplay() {
         if (pid_ > 0) {
@@ -148,26 +183,13 @@ WindowRun runOnce(const e2e::TempDir& dir, const std::vector<std::string>& lines
 }
 
 // Runs the program in a window on the display with the script's lines; its dumps come back.
-WindowRun runOnceInWindow(const std::string& display, const e2e::TempDir& dir,
-                          const std::vector<std::string>& lines,
-                          const std::vector<std::string>& extra) {
+WindowRun runInWindow(const std::string& display, const e2e::TempDir& dir,
+                      const std::vector<std::string>& lines,
+                      const std::vector<std::string>& extra = {}) {
     return runOnce(dir, lines, extra, [&] {
         ::setenv("DISPLAY", display.c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
     });
-}
-
-// As runOnceInWindow; a fresh Xvfb now and then refuses the very first client on a loaded
-// machine, so a run that could not open its window at all is tried again, twice at most.
-WindowRun runInWindow(const std::string& display, const e2e::TempDir& dir,
-                      const std::vector<std::string>& lines,
-                      const std::vector<std::string>& extra = {}) {
-    WindowRun run;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        run = runOnceInWindow(display, dir, lines, extra);
-        if (run.stderrText.find("cannot open a window") == std::string::npos) break;
-    }
-    return run;
 }
 
 class RealWindow : public ::testing::Test {

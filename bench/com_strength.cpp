@@ -272,7 +272,7 @@ int main(int argc, char** argv) {
                 "   pairs       win              draw\n");
     for (int lines : {4, 5, 6}) {
         for (int s = 0; s <= 4; ++s) {
-            std::printf("%5d  %2d |", lines == 4 ? 16 : (lines == 5 ? 20 : 30), s);
+            std::printf("%5d  %2d |", Board::cardCount(lines, false), s);
             printRow(bench, lines, s, Reference::Perfect, matches);
             std::printf("  |");
             printRow(bench, lines, s, Reference::Random, matches);

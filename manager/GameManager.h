@@ -4,14 +4,9 @@
 
 #include <cstdint>
 
-class Navigator;
+#include "table/Layout.h"
 
-/// The two design areas, by the background type the launch chooses (and the backgrounds' file
-/// numbers): 320 x 568 points and 320 x 480 points.
-enum class Layout : int8_t {
-    Tall = 1,
-    Short = 2,
-};
+class Navigator;
 
 /// Every key of the key/value store with its default. Every reader and writer uses these.
 namespace StoreKey {

@@ -70,11 +70,7 @@ void Match::nextMark(int seat) {
     s_.marks[seat] = static_cast<int8_t>(m);
 }
 
-int Match::boardCardCount() const {
-    if (s_.lineCount == 4) return 16;
-    if (s_.lineCount == 5) return 20;
-    return s_.isTwentySix ? 26 : 30;
-}
+int Match::boardCardCount() const { return table::Board::cardCount(s_.lineCount, s_.isTwentySix); }
 
 // --- a deal ---
 

@@ -104,7 +104,7 @@ void Board::lay(const std::vector<int>& faces) {
     // A board laid over an old one would overfill the lines.
     if (holdsCards()) clear();
     const int count = static_cast<int>(faces.size());
-    lineCount_ = count > 20 ? 6 : (count == 16 ? 4 : 5);
+    lineCount_ = linesFor(count);
     remainCount_ = count;
     twentySix_ = count == 26;
     const int perLine = count > 20 ? 5 : 4;

@@ -58,6 +58,13 @@ public:
     /// The seat of the COM among the two players.
     static constexpr int kComSeat = 1;
 
+    /// The cards of a board of so many lines (4: 16, 5: 20, 6: 30, or 26 when twentySix).
+    static constexpr int cardCount(int lines, bool twentySix) {
+        return lines == 4 ? 16 : (lines == 5 ? 20 : (twentySix ? 26 : 30));
+    }
+    /// The lines a board of so many cards is laid in.
+    static constexpr int linesFor(int cards) { return cards > 20 ? 6 : (cards == 16 ? 4 : 5); }
+
     explicit Board(RandomSource random, LogSink log = {});
 
     /// The row of a strength (clamped to 0-4).

@@ -19,6 +19,8 @@ eng::Size visibleSize() { return eng::Director::getInstance().getVisibleSize(); 
 
 void writeLog(const std::string& line) { eng::Log::write(line); }
 
+using table::Board;
+
 }  // namespace
 
 MemoryCardsDealer::MemoryCardsDealer() : ownBoard_(eng::random32, writeLog) {}
@@ -52,7 +54,7 @@ void MemoryCardsDealer::stockShuffle(int count, int* faces) {
 
 void MemoryCardsDealer::initStockCardWithCut(int count, Layout layout, bool simpleFaces) {
     // The grid has room for 30 cards in six lines of five.
-    if (count < 1 || count > kCells) {
+    if (count < 1 || count > Board::kCells) {
         eng::log("card_count_error:%d", count);
         return;
     }
@@ -105,14 +107,14 @@ void MemoryCardsDealer::addCardOf(table::Cell c, bool simpleFaces, eng::Vec2 sta
 // --- the grid ---
 
 int MemoryCardsDealer::getLineCardCount(int line) const {
-    if (line < 0 || line >= kMaxLines) return 0;
+    if (line < 0 || line >= Board::kMaxLines) return 0;
     return static_cast<int>(lineCards[line].size());
 }
 
 Card* MemoryCardsDealer::cardAt(table::Cell c) const { return getCard(c.position, c.line); }
 
 Card* MemoryCardsDealer::getCard(int position, int line) const {
-    if (line < 0 || line >= kMaxLines || position < 0 || position >= getLineCardCount(line))
+    if (line < 0 || line >= Board::kMaxLines || position < 0 || position >= getLineCardCount(line))
         return nullptr;
     return lineCards[line][static_cast<size_t>(position)].get();
 }
@@ -148,7 +150,7 @@ void MemoryCardsDealer::dealFieldCard(int8_t line, float s) {
 
 void MemoryCardsDealer::putAwayFieldCard() {
     const float w = visibleSize().width;
-    const int lines = std::clamp(board_->lineCount(), 0, kMaxLines);
+    const int lines = std::clamp(board_->lineCount(), 0, Board::kMaxLines);
     for (int line = 0; line < lines; ++line)
         for (const auto& card : lineCards[line])
             card->runAction(
@@ -158,11 +160,11 @@ void MemoryCardsDealer::putAwayFieldCard() {
 eng::Vec2 MemoryCardsDealer::touchedFaceDownCard(eng::Vec2 viewLocation) {
     const eng::Vec2 scenePoint = eng::Director::getInstance().convertToGL(viewLocation);
     const eng::Vec2 p = convertToNodeSpace(scenePoint);
-    const int lines = std::clamp(board_->lineCount(), 0, kMaxLines);
+    const int lines = std::clamp(board_->lineCount(), 0, Board::kMaxLines);
     for (int i = 0; i < lines; ++i) {
         for (int j = 0; j < getLineCardCount(i); ++j) {
             if (!lineCards[i][static_cast<size_t>(j)]->getBoundingBox().containsPoint(p)) continue;
-            if (j < kCellsPerLine && board_->record({j, i}).state == table::CellState::FaceDown) {
+            if (j < Board::kCellsPerLine && board_->record({j, i}).state == table::CellState::FaceDown) {
                 eng::log("card_touch Line:%d Pos:%d", i, j);
                 return eng::Vec2(static_cast<float>(j), static_cast<float>(i));
             }

@@ -14,9 +14,9 @@
 
 #include "engine/Node.h"
 #include "engine/Types.h"
-#include "manager/GameManager.h"
 #include "table/Board.h"
 #include "table/Card.h"
+#include "table/Layout.h"
 
 /// How a taken pair leaves the table.
 enum class TakeStyle : int8_t {
@@ -27,9 +27,6 @@ enum class TakeStyle : int8_t {
 
 class MemoryCardsDealer : public eng::Layer {
 public:
-    static constexpr int kMaxLines = 6;
-    static constexpr int kCellsPerLine = 5;
-    static constexpr int kCells = kMaxLines * kCellsPerLine;
     /// z-order of a taken card on its way off the table (board cards use at most 30).
     static constexpr int kZTaken = 50;
 
@@ -123,5 +120,5 @@ protected:
 
     table::Board ownBoard_;
     table::Board* board_ = &ownBoard_;
-    std::vector<std::shared_ptr<Card>> lineCards[kMaxLines];
+    std::vector<std::shared_ptr<Card>> lineCards[table::Board::kMaxLines];
 };

@@ -81,8 +81,11 @@ public:
                 ::dup2(quiet, 2);
             }
             const std::string fd = std::to_string(fds[1]);
+            // No reset when the last client leaves: the greeting below, and the display SDL
+            // opens to look before it opens its own, would each leave the next client to meet a
+            // server in the middle of its reset.
             ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                    "-nolisten", "tcp", static_cast<char*>(nullptr));
+                    "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);

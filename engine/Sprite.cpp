@@ -449,6 +449,21 @@ bool parseSpriteSheet(std::string_view xml, SpriteSheetText& out) {
     return !out.frames.empty();
 }
 
+namespace {
+
+// A frame of a sheet of tw x th pixels cut out as a picture of its own, with its margin.
+SpriteFrame cutFrame(const std::string& texName, const std::string& name, const Rect& r, int tw,
+                     int th) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(r.minX())) - SpriteFrameCache::kFrameMargin);
+    const int y0 = std::max(0, static_cast<int>(std::floor(r.minY())) - SpriteFrameCache::kFrameMargin);
+    const int x1 = std::min(tw, static_cast<int>(std::ceil(r.maxX())) + SpriteFrameCache::kFrameMargin);
+    const int y1 = std::min(th, static_cast<int>(std::ceil(r.maxY())) + SpriteFrameCache::kFrameMargin);
+    auto img = std::make_shared<Image>(texName + "#" + name, texName, x0, y0, x1 - x0, y1 - y0);
+    return SpriteFrame{img, Rect(r.minX() - x0, r.minY() - y0, r.size.width, r.size.height)};
+}
+
+}  // namespace
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     auto fail = [&](const char* why) {
         log("sprite_sheet_error:%s", plist.c_str());
@@ -492,15 +507,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
             loaded[name] = SpriteFrame{sheet.whole, r};
             continue;
         }
-        // The frame and its margin, within the sheet.
-        const int x0 = std::max(0, static_cast<int>(std::floor(r.minX())) - kFrameMargin);
-        const int y0 = std::max(0, static_cast<int>(std::floor(r.minY())) - kFrameMargin);
-        const int x1 = std::min(tw, static_cast<int>(std::ceil(r.maxX())) + kFrameMargin);
-        const int y1 = std::min(th, static_cast<int>(std::ceil(r.maxY())) + kFrameMargin);
-        auto img = std::make_shared<Image>(texName + "#" + name, texName, x0, y0, x1 - x0, y1 - y0);
-        loaded[name] =
-            SpriteFrame{img, Rect(r.minX() - x0, r.minY() - y0, r.size.width, r.size.height)};
+        loaded[name] = cutFrame(texName, name, r, tw, th);
     }
+    keepSheet(plist, std::move(sheet), std::move(loaded), cut);
+    return true;
+}
+
+void SpriteFrameCache::keepSheet(const std::string& plist, Sheet sheet,
+                                 std::map<std::string, SpriteFrame> loaded, bool cut) {
     if (cut) {
         for (auto& [name, frame] : loaded) {
             sheet.frames.push_back(frame.image);
@@ -517,7 +531,6 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         sheetOfFrame_[name] = plist;
     }
     sheets_[plist] = std::move(sheet);
-    return true;
 }
 
 std::vector<Image*> SpriteFrameCache::heldFrames(const Sheet& sheet) const {

@@ -1,9 +1,14 @@
 // What the players must read stays in sight: at the moments where the panels, the stars, the
 // buttons and the cards crowd together, no panel text's box meets a star, a button or a card,
-// and no button lies over a card, on both screen heights and face to face.
+// and no button lies over a card, on both screen heights, face to face, in every language.
 #include <algorithm>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <tuple>
 
+#include "engine/Image.h"
+#include "lang/Lang.h"
 #include "match/MatchDriver.h"
 
 namespace {
@@ -110,10 +115,23 @@ void startDuel(MatchDriver& d, int linesTag, bool faceToFace) {
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
 }
 
-class Readout : public ::testing::TestWithParam<float> {};
+/// A screen height and a language: the texts and the pictures of that language.
+class Readout : public ::testing::TestWithParam<std::tuple<float, std::string_view>> {
+protected:
+    void SetUp() override {
+        const std::string code(std::get<1>(GetParam()));
+        ASSERT_TRUE(lang::setLanguage(code));
+        eng::Assets::setLanguage(code == lang::kSource ? "" : code);
+    }
+    void TearDown() override {
+        lang::setLanguage(lang::kSource);
+        eng::Assets::setLanguage("");
+    }
+    static float frameHeight() { return std::get<0>(GetParam()); }
+};
 
 TEST_P(Readout, TheMatchResultAgainstTheCom) {
-    MatchDriver d(onScreen(seen(1), GetParam()));
+    MatchDriver d(onScreen(seen(1), frameHeight()));
     d.playUntilMatchResult();
     d.advance(2.5);
     Readouts r(d);
@@ -124,7 +142,7 @@ TEST_P(Readout, TheMatchResultAgainstTheCom) {
 }
 
 TEST_P(Readout, TheMatchResultFaceToFace) {
-    MatchDriver d(onScreen(seen(2), GetParam()));
+    MatchDriver d(onScreen(seen(2), frameHeight()));
     startDuel(d, 11, true);
     d.playUntilMatchResult();
     d.advance(2.5);
@@ -141,7 +159,7 @@ TEST_P(Readout, EveryBoardInPlay) {
     for (int lines : {10, 11, 12}) {
         for (bool f2f : {false, true}) {
             SCOPED_TRACE(std::to_string(lines - 6) + " lines" + (f2f ? " f2f" : ""));
-            MatchDriver d(onScreen(seen(2), GetParam()));
+            MatchDriver d(onScreen(seen(2), frameHeight()));
             startDuel(d, lines, f2f);
             d.m().view().parameterLayer()->updateWinData(0, 0, f2f);
             d.m().view().parameterLayer()->updateWinData(1, 0, f2f);
@@ -157,7 +175,7 @@ TEST_P(Readout, EveryBoardInPlay) {
 TEST_P(Readout, ThePreviewWithItsSkipButton) {
     // Stage 17 deals six lines and shows them all face up with the skip button, which keeps
     // below the lowest line on both screens.
-    MatchDriver d(onScreen(MatchDriver::stage(17), GetParam()));
+    MatchDriver d(onScreen(MatchDriver::stage(17), frameHeight()));
     ASSERT_TRUE(d.openStage(17));
     d.advance(0.6);
     Readouts r(d);
@@ -175,7 +193,7 @@ TEST_P(Readout, ThePreviewWithItsSkipButton) {
 }
 
 TEST_P(Readout, ALostStageWithItsButtons) {
-    MatchDriver d(onScreen(MatchDriver::stage(25), GetParam()));
+    MatchDriver d(onScreen(MatchDriver::stage(25), frameHeight()));
     ASSERT_TRUE(d.loseStageTwentyFive());
     d.advance(1.25);
     Readouts r(d);
@@ -198,7 +216,7 @@ TEST_P(Readout, TheTurnOrderBannerHidesNoCardThatTakesATouch) {
     };
     for (const Case c : {Case{1, false}, Case{2, false}, Case{2, true}}) {
         SCOPED_TRACE(std::to_string(c.gameType) + (c.f2f ? " f2f" : ""));
-        matchtest::Setup s = onScreen(seen(c.gameType), GetParam());
+        matchtest::Setup s = onScreen(seen(c.gameType), frameHeight());
         s.ints[StoreKey::FieldType] = 2;
         MatchDriver d(s);
         if (c.gameType == 2) {
@@ -230,7 +248,12 @@ TEST_P(Readout, TheTurnOrderBannerHidesNoCardThatTakesATouch) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothScreens, Readout, ::testing::Values(1136.0f, 960.0f),
-                         [](const auto& info) { return info.param > 960 ? "Tall" : "Short"; });
+INSTANTIATE_TEST_SUITE_P(BothScreensEveryLanguage, Readout,
+                         ::testing::Combine(::testing::Values(1136.0f, 960.0f),
+                                            ::testing::ValuesIn(lang::languages())),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) > 960 ? "Tall" : "Short") +
+                                    "_" + std::string(std::get<1>(info.param));
+                         });
 
 }  // namespace

@@ -36,8 +36,9 @@ protected:
         EXPECT_FLOAT_EQ(label->getPositionY(), f->getContentSize().height / 2);
         const float natural = label->getContentSize().width / 2;
         if (5 * width / 8 - natural >= markRight + ParameterLayer::kTextGap &&
-            5 * width / 8 + natural <= width - ParameterLayer::kRimWidth)
+            5 * width / 8 + natural <= width - ParameterLayer::kRimWidth) {
             EXPECT_FLOAT_EQ(label->getPositionX(), 5 * width / 8);
+        }
     }
 
     ParameterLayer* make(int bg) {

@@ -227,9 +227,11 @@ void drawButtonAt(Canvas& c, double x, double y, double w, double h, const Butto
     double cy = by + bh / 2 + 0.5;
     if (!subLabel.empty()) cy -= fontSize * 0.28;
     // A label of several words too long for one line takes two, at the size two lines fill the
-    // button with; only then does it shrink (and the fit check hears of it).
+    // button with, when that reads larger than the one line shrunk to fit; only then does it
+    // shrink (and the fit check hears of it).
+    const double oneLine = textWidth(label, fontSize);
     if (subLabel.empty() && breaksAtSpaces() && label.find(' ') != std::string::npos &&
-        textWidth(label, fontSize) > ts.maxWidth) {
+        oneLine > ts.maxWidth) {
         size_t best = std::string::npos;
         double bestWidth = 0;
         for (size_t at = label.find(' '); at != std::string::npos; at = label.find(' ', at + 1)) {
@@ -237,13 +239,18 @@ void drawButtonAt(Canvas& c, double x, double y, double w, double h, const Butto
                                       textWidth(label.substr(at + 1), 1));
             if (best == std::string::npos || w < bestWidth) best = at, bestWidth = w;
         }
+        const double twoLines = std::min({fontSize, bh * 0.4, ts.maxWidth / bestWidth});
+        const double shrunk = fontSize * ts.maxWidth / oneLine;
+        if (twoLines <= shrunk) best = std::string::npos;
+        if (best != std::string::npos) {
         TextStyle line = ts;
-        line.size = std::min(fontSize, bh * 0.38);
+        line.size = std::min(fontSize, bh * 0.4);
         line.outlineW = ts.outlineW > 0 ? std::max(2.0, line.size * 0.2) : 0;
         const double mid = (textLeft + textRight) / 2, half = line.size * 0.56;
         drawText(c, label.substr(0, best), mid, cy - half, line);
         drawText(c, label.substr(best + 1), mid, cy + half, line);
         return;
+        }
     }
     drawText(c, label, (textLeft + textRight) / 2, cy, ts);
     if (!subLabel.empty()) {

@@ -76,6 +76,8 @@ struct TextStyle {
 // Returns the width drawn.
 double drawText(Canvas& c, const std::string& text, double x, double y, const TextStyle& st);
 double textWidth(const std::string& text, double size, double letterSpacing = 0);
+// Stops the run when the language's face is not the one fontconfig gives.
+void requireFace();
 
 // Wrapped paragraph (Pango markup allowed) from its top-left corner; returns its height.
 double drawParagraph(Canvas& c, const std::string& markup, double x, double y, double width,

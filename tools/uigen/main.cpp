@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ui::setOutputDir(args[0]);
+    ui::requireFace();
     const std::map<std::string, std::function<void()>> groups = {
         {"buttons", ui::makeButtons}, {"bg", ui::makeBackgrounds}, {"title", ui::makeTitles},
         {"frames", ui::makeFrames},   {"texts", ui::makeTexts},    {"howto", ui::makeHowto},

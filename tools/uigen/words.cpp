@@ -72,7 +72,9 @@ void setLanguage(const std::string& code) {
 const std::string& language() { return gLanguage; }
 bool isSourceLanguage() { return gLanguage == "ja"; }
 bool breaksAtSpaces() { return !isSourceLanguage(); }
-const char* fontFamily() { return "Noto Sans CJK JP"; }
+// The Japanese face of the CJK family; a Latin face for the others, the one the game's labels
+// use in English (Pango falls back to the CJK face for the few signs it lacks, such as ★).
+const char* fontFamily() { return isSourceLanguage() ? "Noto Sans CJK JP" : "Noto Sans"; }
 
 std::string tr(const std::string& msgid) { return lookup(nullptr, msgid); }
 std::string tr(const char* context, const std::string& msgid) { return lookup(context, msgid); }

@@ -10,6 +10,7 @@
 #ifndef __EMSCRIPTEN__
 #include "app/TavroIcon.h"
 #endif
+#include "engine/Announce.h"
 #include "engine/Arrivals.h"
 #include "engine/Audio.h"
 #include "engine/Events.h"
@@ -325,6 +326,17 @@ void AppDelegate::dumpState(eng::JsonWriter& w) {
     } else {
         w.null("focus");
     }
+
+    // What was last said aloud, oldest first: a blind player's view of the game.
+    w.beginArray("announcements");
+    for (const eng::Announcement& a : eng::Announcer::recent()) {
+        w.beginObject(nullptr);
+        w.value("seq", a.seq);
+        w.value("text", a.text);
+        w.value("assertive", a.urgency == eng::Urgency::Assertive);
+        w.endObject();
+    }
+    w.endArray();
 
     eng::Scene* scene = director.getRunningScene();
     if (auto* title = findLayer<TitleScene>(scene)) { dumpTitle(w, *title); }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include <SDL.h>
 
+#include "engine/Announce.h"
 #include "engine/Director.h"
 #include "engine/Image.h"
 #include "engine/Renderer.h"
@@ -183,6 +185,7 @@ bool FocusRing::init() {
 
 void FocusRing::onEnter() {
     Node::onEnter();
+    schedule([this](float) { follow(); }, "focus_follow", 0.0f);
     // The ring watches input without being a listener of the game's: it claims nothing and the
     // game's listeners stay exactly the ones it registered. One pair of watchers serves every
     // scene's ring.
@@ -230,6 +233,33 @@ void FocusRing::refresh() {
     remember(static_cast<size_t>(current_));
     lastScreen_.clear();
     for (const auto& t : targets_) lastScreen_.push_back(t.anchor());
+    speak();
+}
+
+void FocusRing::speak() {
+    if (current_ < 0) return;
+    const FocusTarget& t = targets_[static_cast<size_t>(current_)];
+    const auto node = t.anchor();
+    if (spoken_ && sameNode(spokenNode_, node) && spokenId_ == t.id) return;
+    spoken_ = true;
+    spokenNode_ = node;
+    spokenId_ = t.id;
+    Announcer::announce(t.name);
+}
+
+void FocusRing::follow() {
+    if (!g_keyboardMode) {
+        // Shown again, the ring names where it stands even if it is the same place.
+        spoken_ = false;
+        return;
+    }
+    // Only looks: where the ring stands is still settled when it is drawn, moved, pressed or
+    // asked, exactly as without speech; the look names the target it would stand on now.
+    auto saved = std::make_tuple(targets_, rects_, current_, lastNode_, lastId_, lastGroup_,
+                                 lastRect_, lastScreen_);
+    refresh();
+    std::tie(targets_, rects_, current_, lastNode_, lastId_, lastGroup_, lastRect_, lastScreen_) =
+        std::move(saved);
 }
 
 void FocusRing::collectTargets() {
@@ -347,6 +377,7 @@ void FocusRing::move(KeyCode direction) {
     if (best < 0) return;
     current_ = best;
     remember(static_cast<size_t>(best));
+    speak();
 }
 
 void FocusRing::press() {

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/Events.h"
@@ -28,6 +29,8 @@ struct FocusTarget {
     /// Targets of one kind (the cards of a board, say): when the ring's target goes away, the
     /// nearest of its own kind takes over before any other.
     int group = 0;
+    /// What a screen reader says when the ring comes onto it ("Settings button").
+    std::string name;
 
     /// The box of a node.
     static FocusTarget of(Node* node, int id);
@@ -99,6 +102,10 @@ private:
     int nearestToLast() const;
     /// Notes target i as the one the ring stands on.
     void remember(size_t i);
+    /// Says the name of the target the ring stands on when it is not the one said last.
+    void speak();
+    /// Each frame while the ring shows: it follows its screen and names a new target at once.
+    void follow();
 
     Source source_;
     std::vector<FocusTarget> targets_;
@@ -110,6 +117,9 @@ private:
     int lastGroup_ = 0;
     std::optional<Rect> lastRect_;
     std::vector<std::weak_ptr<Node>> lastScreen_;  // the nodes of the last screen with targets
+    std::weak_ptr<Node> spokenNode_;  // the target named last, while the ring shows
+    int spokenId_ = -1;
+    bool spoken_ = false;
 };
 
 }  // namespace eng

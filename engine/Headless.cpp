@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/Announce.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
@@ -34,6 +35,7 @@ void resetWorld() {
     EventDispatcher::getInstance().removeAllEventListeners();
     SpriteFrameCache::getInstance().removeAll();
     FocusRing::setKeyboardMode(false);
+    Announcer::reset();
 }
 
 }  // namespace

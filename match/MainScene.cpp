@@ -15,6 +15,7 @@
 #include "manager/AssetNames.h"
 #include "manager/GameManager.h"
 #include "match/MatchFocus.h"
+#include "match/MatchVoice.h"
 #include "match/MatchTable.h"
 #include "table/Card.h"
 #include "table/MemoryCardsDealer.h"
@@ -31,6 +32,7 @@ std::shared_ptr<eng::Scene> MainScene::createScene() {
     if (auto layer = eng::create<MainScene>()) {
         scene->addChild(layer);
         addMatchFocusRing(layer);
+        addMatchVoice(layer);
     }
     return scene;
 }

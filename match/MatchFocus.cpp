@@ -5,6 +5,7 @@
 #include "manager/GameManager.h"
 #include "match/MainScene.h"
 #include "match/MatchTable.h"
+#include "match/MatchVoice.h"
 #include "ui/GameObject.h"
 #include "ui/OptionFocus.h"
 #include "ui/OptionLayer.h"
@@ -79,6 +80,7 @@ std::vector<eng::FocusTarget> matchTargets(MainScene& m) {
             break;
         default: break;
     }
+    voice::nameMatchTargets(out, m);
     return out;
 }
 

@@ -1,6 +1,8 @@
 #include "ui/HowToPages.h"
 
 #include "engine/Action.h"
+#include "engine/Announce.h"
+#include "ui/Announcements.h"
 #include "ui/FrameParts.h"
 #include "ui/OptionLayer.h"
 
@@ -13,7 +15,7 @@ constexpr int kPageTagBase = 10;
 }  // namespace
 
 void HowToPages::open(int page, bool withClose) {
-    page_ = page;
+    page_ = first_ = page;
     const eng::Size vs = visibleSize();
     eng::Sprite* frame = layer_.addFrame(OptionLayer::FrameTag::HowTo, "frm/setting_frame.png",
                                          {vs.width / 2, 3 * vs.height / 2});
@@ -23,6 +25,8 @@ void HowToPages::open(int page, bool withClose) {
         place(frame, "bt/close.png", {layer_.getFrameWidth() - 8, layer_.getFrameHeight() - 8},
               0.6f, kCloseTag);
     showPage(page);
+    eng::Announcer::announce(say::screenOpened(say::Screen::HowTo) + ". " +
+                             say::page(1, pageCount()));
 }
 
 void HowToPages::showPage(int page) {
@@ -34,6 +38,7 @@ void HowToPages::showPage(int page) {
         pic->setOpacity(0);
         pic->runAction(eng::fadeIn(0.25));
     }
+    if (page != first_) eng::Announcer::announce(say::page(page - first_ + 1, pageCount()));
 }
 
 bool HowToPages::turnPage() {

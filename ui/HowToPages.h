@@ -23,6 +23,10 @@ public:
     int page() const { return page_; }
 
 private:
+    /// Pages of the sequence opened: two from its first page, one from its second.
+    int pageCount() const { return first_ % 10 == 0 ? 2 : 1; }
+
     OptionLayer& layer_;
     int page_ = 0;
+    int first_ = 0;
 };

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "engine/Announce.h"
 #include "engine/Log.h"
 #include "manager/GameManager.h"
+#include "ui/Announcements.h"
 #include "ui/FrameParts.h"
 #include "ui/OptionLayer.h"
 
@@ -35,6 +37,7 @@ void PauseMenu::open(bool soundOn, bool stageMode) {
         if (i == kThirdButton && !stageMode) tintSoundSwitch(button);
     }
     layer_.slideIn(frame, true);
+    eng::Announcer::announce(say::screenOpened(say::Screen::Pause));
 }
 
 PauseChoice PauseMenu::press(eng::Vec2 point, bool stageMode) {

@@ -1,10 +1,12 @@
 #include "ui/ReviewDialog.h"
 
 #include "engine/Action.h"
+#include "engine/Announce.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/GameManager.h"
+#include "ui/Announcements.h"
 #include "ui/Veil.h"
 
 namespace {
@@ -21,6 +23,7 @@ void ReviewDialog::open() {
     dialog->setScale(0);
     host_.addChild(dialog, 0, kTagDialog);
     arriving_ = dialog;
+    eng::Announcer::announce(say::screenOpened(say::Screen::Review));
     dialog->runAction(eng::sequence(eng::easeOut(eng::scaleTo(kGrowSeconds, 1.0f), kEaseRate),
                                     eng::callFunc([this] { arriving_.reset(); })));
 }

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "engine/Announce.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
 #include "manager/AssetNames.h"
 #include "manager/GameManager.h"
+#include "ui/Announcements.h"
 #include "ui/FrameParts.h"
 #include "ui/OptionLayer.h"
 
@@ -89,6 +91,7 @@ void SettingsMenu::open() {
         menu->setEnabled(false);
     }
     layer_.slideIn(frame, false);
+    eng::Announcer::announce(say::screenOpened(say::Screen::Settings));
 }
 
 void SettingsMenu::addHeadings(eng::Sprite* frame) const {

@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "engine/Announce.h"
 #include "engine/Store.h"
 #include "manager/AssetNames.h"
 #include "manager/GameManager.h"
+#include "ui/Announcements.h"
 #include "ui/FrameParts.h"
 #include "ui/OptionLayer.h"
 #include "ui/StartOptions.h"
@@ -39,6 +41,7 @@ void StageSelect::open(int clearStage) {
             frame->addChild(label);
         }
     }
+    eng::Announcer::announce(say::screenOpened(say::Screen::StageSelect));
 }
 
 int StageSelect::touchedStage(eng::Vec2 point) const {

@@ -1,6 +1,8 @@
 #include "ui/StartOptions.h"
 
+#include "engine/Announce.h"
 #include "manager/GameManager.h"
+#include "ui/Announcements.h"
 #include "ui/FrameParts.h"
 #include "ui/OptionLayer.h"
 
@@ -56,6 +58,7 @@ void StartOptions::open() {
     place(f, numbered("bt/button_v", 2), {fw / 2, fh / 5 - 35}, 0.7f, 15);
     place(f, "bt/button_v3.png", {fw / 3, 4 * fh / 5 - 45}, 0.5f, 16);
     place(f, "bt/button_v3.png", {2 * fw / 3, 4 * fh / 5 - 45}, 0.5f, 17);
+    eng::Announcer::announce(say::screenOpened(say::Screen::StartOptions));
 }
 
 StartOption StartOptions::press(eng::Vec2 point) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Action.h"
+#include "engine/Announce.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -12,6 +13,7 @@
 #include "manager/AppPlatform.h"
 #include "manager/AssetNames.h"
 #include "manager/GameManager.h"
+#include "ui/Announcements.h"
 #include "ui/ArrivalWait.h"
 #include "ui/FrameParts.h"
 #include "ui/OptionLayer.h"
@@ -210,6 +212,7 @@ bool TitleScene::closeUnsavedNoticeAt(eng::Vec2 p) {
 
 void TitleScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
+    eng::Announcer::announce(say::screenOpened(say::Screen::Title));
     GameManager::getInstance()->playBGM(true, 0);
     // The entry is counted everywhere; the invitation only where there is a store page to go to.
     if (GameManager::getInstance()->countStartUp(30) && AppPlatform::hasStorePage()) {

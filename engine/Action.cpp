@@ -18,6 +18,8 @@ double snapDuration(double d) { return d <= 0 ? 0.0 : std::round(d * 1e6) / 1e6;
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
+bool g_reducedMotion = false;
+
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
     float v = std::round(lerp(static_cast<float>(a), static_cast<float>(b), t));
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
@@ -25,6 +27,7 @@ uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
 
 class MoveBy : public IntervalAction {
 public:
+    bool isMotion() const override { return true; }
     MoveBy(double d, Vec2 delta) : IntervalAction(d), delta_(delta) {}
     void start(Node* t) override {
         IntervalAction::start(t);
@@ -38,6 +41,7 @@ private:
 
 class MoveTo : public IntervalAction {
 public:
+    bool isMotion() const override { return true; }
     MoveTo(double d, Vec2 to) : IntervalAction(d), to_(to) {}
     void start(Node* t) override {
         IntervalAction::start(t);
@@ -54,6 +58,7 @@ private:
 
 class ScaleTo : public IntervalAction {
 public:
+    bool isMotion() const override { return true; }
     ScaleTo(double d, float sx, float sy) : IntervalAction(d), toX_(sx), toY_(sy) {}
     void start(Node* t) override {
         IntervalAction::start(t);
@@ -102,6 +107,7 @@ private:
 
 class RotateBy : public IntervalAction {
 public:
+    bool isMotion() const override { return true; }
     RotateBy(double d, float deg) : IntervalAction(d), deg_(deg) {}
     void start(Node* t) override {
         IntervalAction::start(t);
@@ -121,6 +127,7 @@ public:
 
 class OrbitCamera : public IntervalAction {
 public:
+    bool isMotion() const override { return true; }
     OrbitCamera(double d, float angleZ, float deltaZ)
         : IntervalAction(d), angleZ_(angleZ), deltaZ_(deltaZ) {}
     void update(float t) override {
@@ -155,6 +162,7 @@ public:
         IntervalAction::stop();
         if (inner_) inner_->stop();
     }
+    bool isMotion() const override { return inner_ && inner_->isMotion(); }
 
 private:
     IntervalPtr inner_;
@@ -303,9 +311,13 @@ double IntervalAction::step(double dt) {
         done_ = true;
         return std::max(0.0, elapsed_ - duration_);
     }
-    update(static_cast<float>(elapsed_ / duration_));
+    update(g_reducedMotion && isMotion() ? 1.0f : static_cast<float>(elapsed_ / duration_));
     return -1.0;
 }
+
+void setReducedMotion(bool on) { g_reducedMotion = on; }
+
+bool reducedMotion() { return g_reducedMotion; }
 
 IntervalPtr moveBy(double d, Vec2 delta) {
     return std::make_shared<MoveBy>(snapDuration(d), delta);

@@ -52,12 +52,20 @@ public:
     double duration() const override { return duration_; }
     /// Sets the state at progress t (0 = start, 1 = end).
     virtual void update(float t) = 0;
+    /// True for a move, a slide, a turn or a growth: what reduced motion shows at its end.
+    virtual bool isMotion() const { return false; }
 
 protected:
     double duration_;
     double elapsed_ = 0.0;
     bool firstStep_ = true;
 };
+
+/// Reduced motion (the player's preference): every move, slide, turn and growth shows its end
+/// from the frame it starts, and still lasts its whole duration, so that what follows it, the
+/// game's timing and its results are exactly as with motion. Fades still fade.
+void setReducedMotion(bool on);
+bool reducedMotion();
 
 using ActionPtr = std::shared_ptr<Action>;
 using IntervalPtr = std::shared_ptr<IntervalAction>;

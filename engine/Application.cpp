@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Arrivals.h"
 #include "engine/Director.h"
@@ -287,6 +288,7 @@ struct ArgumentReader {
     // The argument at hand, into out; false with the message in error.
     bool option(LaunchOptions& out) {
         if (name == "--headless") return flag(out.headless);
+        if (name == "--reduced-motion") return flag(out.reducedMotion);
         if (name == "--help" || name == "-h") return flag(out.help);
         if (name == "--version") return flag(out.version);
         if (name == "--script") return path(out.script);
@@ -318,7 +320,7 @@ std::string usageText(const std::string& program) {
     return usage + "[--headless] [--script FILE|-] [--store FILE] [--seed N] [--log FILE|-]\n" +
            indent + "[--frame-height PX] [--assets DIR] [--renderer auto|gpu|framebuffer]\n" +
            indent +
-           "[--help] [--version]\n"
+           "[--reduced-motion] [--help] [--version]\n"
            "\n"
            "  --headless         no window and no audio device; time is simulated\n"
            "  --script FILE|-    run the commands in FILE (- = standard input), then exit; in a\n"
@@ -335,6 +337,8 @@ std::string usageText(const std::string& program) {
            "                     force one. The TAVRO_RENDERER environment variable does the "
            "same;\n"
            "                     the option wins. SDL_RENDER_DRIVER, when set, is left to SDL\n"
+           "  --reduced-motion   moves, slides and turns show their ends at once (their\n"
+           "                     durations, and so the game's timing, stay the same)\n"
            "  --help, --version  print this text or the version\n"
            "\n"
            "script commands, one per line ('#' starts a comment):\n"
@@ -622,6 +626,7 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
     }
     if (const int status = openFiles(opts, argv0); status != 0) return status;
     if (opts.seed) seedRandom(*opts.seed);
+    setReducedMotion(opts.reducedMotion);
 
     Director& d = Director::getInstance();
     if (d.getCurrentLanguage() == Language::Other) d.setCurrentLanguage(systemLanguage());

@@ -33,6 +33,7 @@ struct LaunchOptions {
     int frameHeight = 0;           ///< view frame height in pixels, 0 = what the window gets
     std::string renderer;          ///< "auto", "gpu" or "framebuffer"; empty = TAVRO_RENDERER
     std::string assets;            ///< asset folder, empty = next to the executable
+    bool reducedMotion = false;    ///< moves, slides and turns show their ends at once
     bool help = false, version = false;
 };
 

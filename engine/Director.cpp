@@ -229,8 +229,9 @@ void Director::stepTransition(double dt) {
         return;
     }
     transitionTime_ += dt;
-    const double p =
-        transitionDuration_ <= 0 ? 1.0 : std::min(1.0, transitionTime_ / transitionDuration_);
+    const double p = transitionDuration_ <= 0 || reducedMotion()
+                         ? 1.0
+                         : std::min(1.0, transitionTime_ / transitionDuration_);
     const float w = designSize_.width;
     const float sign = transition_ == Transition::SlideInFromLeft ? 1.0f : -1.0f;
     const float moved = static_cast<float>(w * p) * sign;

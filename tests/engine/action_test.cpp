@@ -317,3 +317,45 @@ TEST_F(ActionTest, DurationsAddUpInSequencesAndTakeTheLongestInSpawns) {
     EXPECT_DOUBLE_EQ(spawn(delay(0.2), fadeOut(0.35))->duration(), 0.35);
     EXPECT_DOUBLE_EQ(easeIn(moveBy(0.4, {}), 3)->duration(), 0.4);
 }
+
+namespace {
+
+// One kind of action under reduced motion: how to make it, and what of the node it changes.
+struct ReducedCase {
+    const char* name;
+    std::function<IntervalPtr()> make;
+    std::function<float(const Node&)> read;
+    float end;
+    bool jumps;  // a fade still fades
+};
+
+const ReducedCase kReducedCases[] = {
+    {"move to", [] { return moveTo(0.5, {100, 0}); }, [](const Node& n) { return n.getPosition().x; }, 100, true},
+    {"move by", [] { return moveBy(0.5, {40, 0}); }, [](const Node& n) { return n.getPosition().x; }, 40, true},
+    {"scale", [] { return scaleTo(0.5, 3.0f); }, [](const Node& n) { return n.getScaleX(); }, 3, true},
+    {"rotate", [] { return rotateBy(0.5, 90); }, [](const Node& n) { return n.getRotation(); }, 90, true},
+    {"eased move", [] { return easeOut(moveTo(0.5, {100, 0}), 3); },
+     [](const Node& n) { return n.getPosition().x; }, 100, true},
+    {"turn", [] { return orbitCamera(0.5, 1, 0, 0, 90, 0, 0); },
+     [](const Node& n) { return n.getCameraScaleX(); }, 0, true},
+    {"fade", [] { return fadeTo(0.5, 0); }, [](const Node& n) { return float(n.getOpacity()); }, 0, false},
+};
+
+}  // namespace
+
+TEST_F(ActionTest, ReducedMotionShowsTheEndAtOnceAndKeepsTheDuration) {
+    for (const ReducedCase& c : kReducedCases) {
+        SCOPED_TRACE(c.name);
+        setReducedMotion(true);
+        auto n = create<Node>();
+        scene->addChild(n);
+        int done = 0;
+        n->runAction(sequence(c.make(), callFunc([&] { ++done; })));
+        dir.step(coretest::kFrame);
+        EXPECT_EQ(c.read(*n) == c.end, c.jumps) << c.read(*n);
+        // What follows comes when it would with motion: after 30 frames, not before.
+        EXPECT_EQ(framesUntil([&] { return done > 0; }), 29);
+        EXPECT_FLOAT_EQ(c.read(*n), c.end);
+        setReducedMotion(false);
+    }
+}

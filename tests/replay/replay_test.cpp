@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/Action.h"
 #include "match/MatchDriver.h"
 
 namespace {
@@ -104,6 +105,18 @@ TEST_P(GoldenReplay, TheSeededScriptEndsInTheCheckedInDump) {
     const std::string golden = readFile(goldenPath);
     ASSERT_FALSE(golden.empty()) << "missing " << goldenPath << " (run with TAVRO_UPDATE_GOLDEN=1)";
     EXPECT_EQ(first, golden);
+}
+
+TEST(GoldenReplay, ReducedMotionPlaysTheFirstStagesToTheSameDump) {
+    const std::string script = readFile(kDir + "stage_mode.script");
+    ASSERT_FALSE(script.empty());
+    const std::string moving = play(script);
+    eng::setReducedMotion(true);
+    const std::string still = play(script);
+    eng::setReducedMotion(false);
+    ASSERT_EQ(still.rfind("error", 0), std::string::npos) << still;
+    EXPECT_EQ(still, moving);
+    EXPECT_EQ(still, readFile(kDir + "stage_mode.golden.json"));
 }
 
 TEST(GoldenReplay, AnotherSeedDealsAnotherBoard) {

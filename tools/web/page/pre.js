@@ -5,6 +5,10 @@
   var args = ['--store', '/tavro/store.txt', '--assets', '/assets', '--log', '-'];
   // ?seed=N makes a run replay exactly, as the runner's --seed does.
   if (/^[0-9]+$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
+  // The player's wish for less motion: moves, slides and turns show their ends at once.
+  if (window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches) {
+    args.push('--reduced-motion');
+  }
   Module['arguments'] = args;
 
   // The page (page.js) shows the loading and what went wrong; emscripten's own status lines

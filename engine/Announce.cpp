@@ -5,14 +5,16 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
-// The page's two live regions beside the canvas (tools/web/page/index.html). The text is
-// cleared first so that the same words twice are read twice.
+// The page's two live regions beside the canvas (tools/web/page/index.html): each line is a new
+// paragraph, which a screen reader reads as an addition even when the words repeat; only the
+// last few stay.
 EM_JS(void, tavro_page_announce, (const char* text, int assertive), {
-    var el = document.getElementById(assertive ? 'announce-assertive' : 'announce-polite');
-    if (!el) return;
-    var words = UTF8ToString(text);
-    el.textContent = '';
-    setTimeout(function () { el.textContent = words; }, 0);
+    var region = document.getElementById(assertive ? 'announce-assertive' : 'announce-polite');
+    if (!region) return;
+    var line = document.createElement('p');
+    line.textContent = UTF8ToString(text);
+    region.appendChild(line);
+    while (region.childNodes.length > 4) region.removeChild(region.firstChild);
 });
 #endif
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,10 +18,39 @@ namespace e2e {
 namespace {
 
 // What the ring says on a card: "Card 7 of 16, row 2, column 3, face down".
-const std::regex kCardFocus(R"(^Card (\d+) of (\d+), row (\d+), column (\d+), face (down|up))");
-const std::regex kCardName(R"(^((Ace|Two|Three|Four|Five|Six|Seven|Eight|Nine|Ten|Jack|Queen|King) of (spades|hearts|clubs|diamonds)|(Red|Black) joker)(\. No pair\..*)?$)");
+struct CardWords {
+    int number = 0, total = 0, row = 0, column = 0;
+};
+bool readCardFocus(const std::string& line, CardWords& out) {
+    return std::sscanf(line.c_str(), "Card %d of %d, row %d, column %d, face", &out.number,
+                       &out.total, &out.row, &out.column) == 4;
+}
 
-const std::regex kComTurned(R"(^The COM turns card (\d+): (\w+ of \w+|\w+ joker))");
+// A card's name, "Seven of hearts" or "Red joker", alone or before ". No pair."; empty if the
+// line is none.
+std::string readCardName(const std::string& line) {
+    static const std::set<std::string> kRanks = {"Ace", "Two", "Three", "Four", "Five",
+                                                 "Six", "Seven", "Eight", "Nine", "Ten",
+                                                 "Jack", "Queen", "King"};
+    static const std::set<std::string> kSuits = {"spades", "hearts", "clubs", "diamonds"};
+    const std::string name = line.substr(0, line.find(". No pair."));
+    char rank[16] = {}, suit[16] = {};
+    if (name == "Red joker" || name == "Black joker") return name;
+    if (std::sscanf(name.c_str(), "%15s of %15s", rank, suit) == 2 && kRanks.count(rank) &&
+        kSuits.count(suit) && name == std::string(rank) + " of " + suit)
+        return name;
+    return {};
+}
+
+// "The COM turns card 5: seven of hearts": its place and the card.
+bool readComTurned(const std::string& line, int& number, std::string& name) {
+    const std::string head = "The COM turns card ";
+    const size_t colon = line.find(": ");
+    if (line.rfind(head, 0) != 0 || colon == std::string::npos) return false;
+    number = std::atoi(line.c_str() + head.size());
+    name = line.substr(colon + 2, line.find(". No pair.") - colon - 2);
+    return number > 0;
+}
 
 struct Place {
     int row = 0, column = 0;
@@ -180,24 +209,25 @@ private:
 
     void hear(const std::string& line) {
         all_.push_back(line);
-        std::smatch m;
-        if (std::regex_search(line, m, kCardFocus)) {
-            focusCard_ = std::stoi(m[1]);
-            total_ = std::stoi(m[2]);
-            const Place p{std::stoi(m[3]), std::stoi(m[4])};
-            places_[focusCard_] = p;
-            if (p.row > 1) perRow_ = (focusCard_ - p.column) / (p.row - 1);
-            if (p.row == 1 && p.column > perRow_) perRow_ = p.column;
+        CardWords c;
+        if (readCardFocus(line, c)) {
+            focusCard_ = c.number;
+            total_ = c.total;
+            places_[focusCard_] = {c.row, c.column};
+            if (c.row > 1) perRow_ = (focusCard_ - c.column) / (c.row - 1);
+            if (c.row == 1 && c.column > perRow_) perRow_ = c.column;
             focus_ = line;
             return;
         }
-        if (std::regex_search(line, m, kCardName)) {
-            lastTurned_ = m[1].str();
+        if (const std::string name = readCardName(line); !name.empty()) {
+            lastTurned_ = name;
             return;
         }
-        if (std::regex_search(line, m, kComTurned)) {
-            known_[std::stoi(m[1])] = m[2].str();  // where the COM turned, and what
-            comTurned_.push_back(std::stoi(m[1]));
+        int number = 0;
+        std::string name;
+        if (readComTurned(line, number, name)) {
+            known_[number] = name;  // where the COM turned, and what
+            comTurned_.push_back(number);
             return;
         }
         if (line.find("A pair for the COM") == 0)

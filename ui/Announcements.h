@@ -1,6 +1,7 @@
-// Every line the game says aloud for a player who cannot see the screen, in Japanese and English:
-// what a sighted player sees at that moment, as words. The engine's announcer carries them; this
-// file alone holds the wording.
+// Every line the game says aloud for a player who cannot see the screen: what a sighted player
+// sees at that moment, as words. The engine's announcer carries them. The Japanese wording is
+// here (Announcements.cpp), each line a msgid of the message catalogue under the context
+// "spoken"; the English is in po/en.po.
 #pragma once
 
 #include <string>
@@ -9,7 +10,8 @@ namespace say {
 
 enum class Lang { Japanese, English };
 
-/// The language of the game now (the manager's).
+/// The language of the game now: English when the texts are English or the game is not
+/// Japanese.
 Lang current();
 
 /// Who a line is about: the one player of a stage, the person against the COM, the COM, or one

@@ -15,8 +15,14 @@ namespace frameparts {
 inline constexpr const char* kSoundOnImage = "title/button_t5.png";
 inline constexpr const char* kSoundOffImage = "title/button_t6.png";
 
-inline const eng::Color3B kGrey(100, 100, 100);
+/// The buttons of a row of choices that are not chosen: dimmed, their labels still clear on
+/// their faces.
+inline const eng::Color3B kGrey(190, 190, 190);
 inline const eng::Color3B kWhite = eng::Color3B::white();
+/// The frame round the chosen button of a row: dark ink on the panel's cream, so the choice is
+/// told by more than the buttons' brightness.
+inline const eng::Color3B kChosenFrame(58, 31, 6);
+inline constexpr int kTagChosenFrame = 9001;
 /// The tint of a sound switch with nothing to switch (no sound device).
 inline const eng::Color3B kNoSoundTint(150, 150, 150);
 
@@ -65,6 +71,29 @@ inline eng::Rect fingerArea(const eng::Node* n) {
 inline bool hitsFingerArea(const eng::Node* parent, int tag, eng::Vec2 p) {
     const eng::Node* n = parent->getChildByTag(tag);
     return n && fingerArea(n).containsPoint(p);
+}
+
+/// Gives a button the frame of the chosen one of its row (chosen), or takes it away.
+inline void markChosen(eng::Node* button, bool chosen) {
+    if (!button) return;
+    button->removeChildByTag(kTagChosenFrame);
+    if (!chosen) return;
+    auto frame = eng::create<eng::Node>();
+    if (!frame) return;
+    // Sides of 2.5 points standing 2 points off the picture, whatever the button's scale.
+    const float scale = button->getScale() > 0 ? button->getScale() : 1.0f;
+    const float t = 2.5f / scale, gap = 2.0f / scale;
+    const eng::Size cs = button->getContentSize();
+    const float x0 = -gap - t, y0 = -gap - t, w = cs.width + 2 * (gap + t), h = cs.height + 2 * (gap + t);
+    const eng::Rect sides[4] = {{x0, y0, w, t}, {x0, y0 + h - t, w, t}, {x0, y0, t, h}, {x0 + w - t, y0, t, h}};
+    for (const eng::Rect& r : sides) {
+        auto bar = eng::LayerColor::create(kChosenFrame, 255);
+        if (!bar) continue;
+        bar->setContentSize({r.size.width, r.size.height});
+        bar->setPosition(r.origin.x, r.origin.y);
+        frame->addChild(bar);
+    }
+    button->addChild(frame, 0, kTagChosenFrame);
 }
 
 /// Menu buttons pass the tint on to their normal image at once; other nodes take it themselves.

@@ -38,15 +38,19 @@ constexpr int kBottomCloseTag = 2;
 // Marks button `chosen` of a row and greys the rest.
 void markRow(eng::Node* menu, SettingRow row, int chosen) {
     const RowLayout r = layoutOf(row);
-    for (int i = 0; i < r.count; ++i)
+    for (int i = 0; i < r.count; ++i) {
         tint(menu->getChildByTag(r.firstTag + i), i == chosen ? kWhite : kGrey);
+        markChosen(menu->getChildByTag(r.firstTag + i), i == chosen);
+    }
 }
 
 // Greys every button of a row but the stored one, which keeps its own colours.
 void greyRowBut(eng::Node* menu, SettingRow row, int stored) {
     const RowLayout r = layoutOf(row);
-    for (int i = 0; i < r.count; ++i)
+    for (int i = 0; i < r.count; ++i) {
         if (i != stored) tint(menu->getChildByTag(r.firstTag + i), kGrey);
+        markChosen(menu->getChildByTag(r.firstTag + i), i == stored);
+    }
 }
 
 void store(SettingButton b) {

@@ -25,8 +25,10 @@ constexpr ChoiceRow kChoiceRows[] = {{0, 2}, {3, 4}};
 void choose(eng::Node* frame, int button) {
     for (const ChoiceRow& row : kChoiceRows) {
         if (button < row.first || button > row.last) continue;
-        for (int k = row.first; k <= row.last; ++k)
+        for (int k = row.first; k <= row.last; ++k) {
             tint(frame->getChildByTag(kFirstButtonTag + k), k == button ? kWhite : kGrey);
+            markChosen(frame->getChildByTag(kFirstButtonTag + k), k == button);
+        }
     }
 }
 
@@ -50,10 +52,10 @@ void StartOptions::open() {
     place(f, numbered("card/mark_", 1), {2 * fw / 3, 4 * fh / 5}, 1.0f, 2);
     const float linesY = 3 * fh / 5 - 30;
     tint(place(f, numbered("bt/button_o", 4), {fw / 4 - 8, linesY}, 0.7f, 10), kGrey);
-    place(f, numbered("bt/button_o", 5), {fw / 2, linesY}, 0.7f, 11);
+    markChosen(place(f, numbered("bt/button_o", 5), {fw / 2, linesY}, 0.7f, 11), true);
     tint(place(f, numbered("bt/button_o", 6), {3 * fw / 4 + 8, linesY}, 0.7f, 12), kGrey);
     const float layoutY = 2 * fh / 5 - 35;
-    place(f, numbered("bt/button_v", 0), {fw / 3, layoutY}, 0.5f, 13);
+    markChosen(place(f, numbered("bt/button_v", 0), {fw / 3, layoutY}, 0.5f, 13), true);
     tint(place(f, numbered("bt/button_v", 1), {2 * fw / 3, layoutY}, 0.5f, 14), kGrey);
     place(f, numbered("bt/button_v", 2), {fw / 2, fh / 5 - 35}, 0.7f, 15);
     place(f, "bt/button_v3.png", {fw / 3, 4 * fh / 5 - 45}, 0.5f, 16);

@@ -78,6 +78,35 @@ int inkHeight(const SDL_Surface* s, int x0, int y0, int x1, int y1) {
     return top < 0 ? 0 : bottom - top + 1;
 }
 
+TEST(Legibility, TheHowToPageNumbersStandOutFromThePage) {
+    for (const char* name : {"howto10", "howto11"}) {
+        SCOPED_TRACE(name);
+        auto page = loadRgba(std::string(TAVRO_ASSET_DIR) + "/howto/" + name + ".png");
+        ASSERT_TRUE(page);
+        // The number ("1/2") stands at the page's lower right corner, on the page's cream.
+        const Rgba paper{0xff, 0xfc, 0xf2, 255};
+        const int w = page->w, h = page->h;
+        std::map<uint32_t, int> colours;
+        int ink = 0;
+        for (int y = h - 2 * 22; y < h - 2 * 6; ++y)
+            for (int x = w - 2 * 34; x < w - 2 * 10; ++x) {
+                const Rgba p = pixel(page.get(), x, y);
+                if (p.a < 255 || distance(p, paper) < 60) continue;
+                ++ink;
+                ++colours[uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b];
+            }
+        ASSERT_GT(ink, 20) << "no number there";
+        int inks = 0;
+        for (const auto& [rgb, n] : colours) {
+            if (n * 10 < ink) continue;  // a blend at a glyph's edge
+            ++inks;
+            const Rgba c{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255};
+            EXPECT_GE(contrast(c, paper), 4.5) << std::hex << rgb;
+        }
+        EXPECT_GE(inks, 1);
+    }
+}
+
 TEST(Legibility, TheComPagesLittlePanelsWriteTheirCountsLegibly) {
     auto page = loadRgba(std::string(TAVRO_ASSET_DIR) + "/howto/howto1.png");
     ASSERT_TRUE(page);

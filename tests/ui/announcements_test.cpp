@@ -104,8 +104,9 @@ TEST(Announcements, EveryScreenAndButtonHasItsOwnWords) {
             const std::string w = say::button(static_cast<say::Button>(b), l);
             EXPECT_TRUE(words.insert(w).second) << w;
             // English words are English: no Japanese byte in them.
-            if (l == Lang::English)
+            if (l == Lang::English) {
                 for (unsigned char ch : w) EXPECT_LT(ch, 0x80) << w;
+            }
         }
     }
 }

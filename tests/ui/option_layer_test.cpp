@@ -19,8 +19,12 @@ namespace {
 
 using Frame = OptionLayer::FrameTag;
 
-const eng::Color3B kGrey(100, 100, 100);
+// A button not chosen is dimmed, not darkened away: its label keeps its contrast on its face.
+const eng::Color3B kGrey(190, 190, 190);
 const eng::Color3B kWhite(255, 255, 255);
+
+// The chosen button of a row wears a dark frame round its picture, the others none.
+bool framed(const eng::Node* button) { return button && button->getChildByTag(9001) != nullptr; }
 
 class OptionLayerTest : public uitest::UiTest {
 protected:
@@ -314,9 +318,11 @@ TEST_F(OptionLayerTest, StartOptionTintsFollowTouches) {
         const eng::Vec2 p =
             s.tag ? sceneCentre(f->getChildByTag(s.tag)) : f->convertToWorldSpace({10, 10});
         EXPECT_EQ(static_cast<int>(layer->startOptions().press(p)), s.code);
-        for (int t = 10; t <= 14; ++t)
+        for (int t = 10; t <= 14; ++t) {
             EXPECT_EQ(f->getChildByTag(t)->getColor(), s.tints[t - 10] == 'G' ? kGrey : kWhite)
                 << "tag " << t;
+            EXPECT_EQ(framed(f->getChildByTag(t)), s.tints[t - 10] == 'W') << "tag " << t;
+        }
     }
 }
 
@@ -625,6 +631,7 @@ void expectChosen(eng::Node* menu, std::vector<int> chosen) {
         ASSERT_NE(item, nullptr);
         const bool own = std::find(chosen.begin(), chosen.end(), tag) != chosen.end();
         EXPECT_EQ(item->getNormalImage()->getColor(), own ? kWhite : kGrey) << "tag " << tag;
+        EXPECT_EQ(framed(item), own) << "tag " << tag;
     }
 }
 

@@ -124,7 +124,7 @@ void pageBase(Canvas& c, const std::string& title, const std::string& pageNo) {
     if (pageNo.empty()) return;
     TextStyle pn;
     pn.size = 9;
-    pn.fill = hex(0x9c8356);
+    pn.fill = hex(0x7a653d);  // 5.4:1 on the page, small as it is
     pn.align = 1;
     drawText(c, pageNo, PW - 12, PH - 12, pn);
 }

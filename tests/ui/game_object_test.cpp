@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Text.h"
 #include "ui/GameObject.h"
 #include "ui_fixture.h"
 
@@ -572,6 +573,65 @@ TEST_F(GameObjectTest, NoDialogAnswersZeroAndAClosingOneTakesNoSecondTouch) {
     EXPECT_EQ(log.count("host_call:jumpToReview"), 1);
     engine->advance(0.2);
     EXPECT_EQ(child(29), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The message layer's helpers for its labels, open to the test.
+class OpenMessages : public GameObject {
+public:
+    using GameObject::fitWidth;
+    using GameObject::placeMarkBefore;
+};
+
+// "goes first" in any wording: the mark stands in the gap of the leading blanks where they hold
+// it (the Japanese two full-width spaces: where it always stood), and otherwise before the text,
+// clear of it, with both centred together; a text wider than the band is narrowed to its room.
+TEST_F(GameObjectTest, TheFirstPlayersMarkKeepsClearOfTheTextInAnyWording) {
+    make(1);
+    struct Case {
+        const char* text;
+        bool staysInTheGap;
+    };
+    const Case cases[] = {{"　　の先攻です", true},
+                          {"  goes first", false},
+                          {"goes first", false}};
+    const float centre = 150;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto label = eng::Label::createWithSystemFont(c.text, "", GameObject::kMessagePoints);
+        auto mark = eng::Sprite::create("card/mark_1.png");
+        ASSERT_TRUE(label && mark);
+        label->setPosition(centre, 24);
+        mark->setScale(GameObject::kMarkScale);
+        mark->setPosition(centre - 40, 24);
+        OpenMessages::placeMarkBefore(*label, *mark);
+        const float markRight =
+            mark->getPositionX() + mark->getContentSize().width * mark->getScale() / 2;
+        std::string rest = label->getString();
+        while (!rest.empty() && (rest[0] == ' ' || rest.rfind("\u3000", 0) == 0))
+            rest.erase(0, rest[0] == ' ' ? 1 : 3);
+        const float restWidth =
+            eng::measureText(rest, label->getFontName(), label->getFontSize()).width;
+        const float textLeft =
+            label->getPositionX() + label->getContentSize().width / 2 - restWidth;
+        EXPECT_LE(markRight, textLeft + 0.5f);
+        if (c.staysInTheGap) {
+            EXPECT_FLOAT_EQ(mark->getPositionX(), centre - 40);
+            EXPECT_EQ(label->getString(), c.text);
+        } else {
+            const float markLeft =
+                mark->getPositionX() - mark->getContentSize().width * mark->getScale() / 2;
+            const float textRight = label->getPositionX() + label->getContentSize().width / 2;
+            EXPECT_NEAR((markLeft + textRight) / 2, centre, 0.5f);
+        }
+    }
+    auto wide = eng::Label::createWithSystemFont(
+        "A very long banner that no band of the game could ever hold", "", 18);
+    OpenMessages::fitWidth(*wide, GameObject::kMessageRoom);
+    EXPECT_NEAR(wide->getContentSize().width * wide->getScale(), GameObject::kMessageRoom, 0.01f);
 }
 
 }  // namespace

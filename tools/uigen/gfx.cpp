@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -65,12 +66,22 @@ void fixFontOptions(PangoContext* ctx) {
     cairo_font_options_destroy(fo);
 }
 
-PangoLayout* makeLayout(cairo_t* cr, double size, double letterSpacing) {
+// Digits and signs read alike in every language: set in the Japanese face, they leave a picture
+// that holds nothing else (a level's number, the help button's "?") the same in every language,
+// so no language needs a copy of it.
+const char* faceFor(const std::string& text) {
+    for (unsigned char ch : text)
+        if (std::isalpha(ch) || ch >= 0x80) return fontFamily();
+    return "Noto Sans CJK JP";
+}
+
+PangoLayout* makeLayout(cairo_t* cr, double size, double letterSpacing,
+                        const char* face = fontFamily()) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     fixFontOptions(pango_layout_get_context(layout));
     pango_layout_context_changed(layout);
     PangoFontDescription* fd = pango_font_description_new();
-    pango_font_description_set_family(fd, fontFamily());
+    pango_font_description_set_family(fd, face);
     pango_font_description_set_weight(fd, PANGO_WEIGHT_BOLD);
     pango_font_description_set_absolute_size(fd, size * PANGO_SCALE);
     pango_layout_set_font_description(layout, fd);
@@ -250,7 +261,7 @@ void requireFace() {
 double textWidth(const std::string& text, double size, double letterSpacing) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* cr = cairo_create(s);
-    PangoLayout* l = makeLayout(cr, size, letterSpacing);
+    PangoLayout* l = makeLayout(cr, size, letterSpacing, faceFor(text));
     pango_layout_set_text(l, text.c_str(), -1);
     PangoRectangle logical;
     pango_layout_get_extents(l, nullptr, &logical);
@@ -274,7 +285,7 @@ double drawText(Canvas& c, const std::string& text, double x, double y, const Te
         }
     }
     cairo_t* cr = c.cr;
-    PangoLayout* l = makeLayout(cr, st.size, st.letterSpacing);
+    PangoLayout* l = makeLayout(cr, st.size, st.letterSpacing, faceFor(text));
     pango_layout_set_text(l, text.c_str(), -1);
     PangoRectangle logical;
     pango_layout_get_extents(l, nullptr, &logical);

@@ -43,6 +43,37 @@ std::function<PixelTarget(Image&)>& pixelTarget() {
     return fn;
 }
 
+PageDecoder*& pageDecoderSet() {
+    static PageDecoder* decoder = nullptr;
+    return decoder;
+}
+
+// Whether a file's picture has no alpha channel, from its header: a JPEG, or a PNG of grey or
+// truecolour without a transparent colour (as the game's own decoders tell it).
+bool opaqueByHeader(const std::string& file) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    unsigned char b[33];
+    bool opaque = false;
+    if (std::fread(b, 1, 2, f) == 2 && b[0] == 0xFF && b[1] == 0xD8) {
+        opaque = true;
+    } else if (std::fread(b + 2, 1, sizeof b - 2, f) == sizeof b - 2 && b[0] == 0x89 &&
+               std::memcmp(b + 12, "IHDR", 4) == 0 && (b[25] == 0 || b[25] == 2)) {
+        // The chunks before the pixels: a tRNS one makes it transparent.
+        opaque = true;
+        unsigned char head[8];
+        while (std::fread(head, 1, 8, f) == 8) {
+            const long len = (long(head[0]) << 24) | (long(head[1]) << 16) | (long(head[2]) << 8) | head[3];
+            if (std::memcmp(head + 4, "tRNS", 4) == 0) opaque = false;
+            if (std::memcmp(head + 4, "IDAT", 4) == 0 || std::memcmp(head + 4, "tRNS", 4) == 0 ||
+                len < 0 || std::fseek(f, len + 4, SEEK_CUR) != 0)
+                break;
+        }
+    }
+    std::fclose(f);
+    return opaque;
+}
+
 // How many times the frame loop has collected decoded pictures.
 unsigned& collectingPass() {
     static unsigned pass = 0;
@@ -220,6 +251,8 @@ struct Image::Pending {
 #endif
     SDL_Surface* result = nullptr;
     bool opaque = false;
+    // Decoded by the page's decoder, which holds the result.
+    bool page = false;
     // A decode into a renderer's memory: the file, where it goes and whether it went there.
     std::unique_ptr<PngReader> png;
     PixelTarget target;
@@ -244,6 +277,7 @@ Image::Image(std::string name, const std::string& file, int x, int y, int widthP
       region_(true), regionX_(x), regionY_(y) {}
 
 Image::~Image() {
+    if (decodesOnPage()) dropPage();
 #if ENG_DECODE_THREADS
     if (pending_ && !pending_->started) pending_.reset();  // nobody will see it: not started
 #endif
@@ -255,6 +289,11 @@ Image::~Image() {
 
 void Image::finish() {
     if (!pending_) return;
+    if (pending_->page) {
+        // Never waited for (a page cannot block): the game decodes the pixels itself instead.
+        dropPage();
+        return;
+    }
 #if ENG_DECODE_THREADS
     if (!pending_->started) launch(true);  // waited for before its frame came
     if (pending_->worker.joinable()) pending_->worker.join();
@@ -287,6 +326,8 @@ void Image::waitForDecode() {
 
 SDL_Surface* Image::surface() const {
     if (surface_ || failed_) return surface_;
+    // The page's copy is not pixels the game can read: they are decoded here after all.
+    if (decodesOnPage()) dropPage();
     if (pending_) {
         // Only the main thread asks, and the image is never const where it lives (the cache).
         const_cast<Image*>(this)->finish();  // logs a failure itself
@@ -331,14 +372,29 @@ void Image::decodeRegionsNow(const std::vector<Image*>& regions) {
 
 bool Image::loads() const {
     if (failed_) return false;
-    if (isDecoded()) return true;
+    if (isDecoded() || onPage_) return true;
     surface();
     return !failed_;
 }
 
 bool Image::awaitsDecoding() const {
     // Neither decoded, nor held as a texture, nor under way, nor known to fail.
-    return !surface_ && !texture && !pending_ && !failed_ && !file_.empty();
+    return !surface_ && !texture && !pending_ && !failed_ && !onPage_ && !file_.empty();
+}
+
+bool Image::decodesOnPage() const { return onPage_ || (pending_ && pending_->page); }
+
+void Image::startOnPage() {
+    if (!awaitsDecoding() || region_) return;
+    pending_ = std::make_unique<Pending>();
+    pending_->page = true;
+    pageDecoderSet()->start(file_);
+}
+
+void Image::dropPage() const {
+    if (PageDecoder* d = pageDecoderSet()) d->forget(file_);
+    onPage_ = false;
+    if (pending_ && pending_->page) pending_.reset();
 }
 
 ImageSource Image::source() const {
@@ -364,6 +420,10 @@ void Image::decodeAhead() {
 }
 
 void Image::startDecoding() {
+    if (pageDecoderSet()) {
+        startOnPage();
+        return;
+    }
 #if ENG_DECODE_THREADS
     // A texture holds the pixels already: nothing to decode again.
     if (!awaitsDecoding()) return;
@@ -442,6 +502,12 @@ bool Image::decodeInto(PixelTarget target) {
 }
 
 void Image::decodeInTurn(const std::vector<Image*>& images) {
+    if (pageDecoderSet()) {
+        // The page decodes them as it sees fit, each taken when it is done.
+        for (Image* img : images)
+            if (img) img->startOnPage();
+        return;
+    }
 #if ENG_DECODE_THREADS
     std::vector<std::pair<Pending*, ImageSource>> work;
     for (Image* img : images) {
@@ -513,6 +579,16 @@ void Image::decodeRegions(const std::vector<Image*>& regions) {
 
 bool Image::collect() {
     if (!pending_) return false;
+    if (pending_->page) {
+        const int state = pageDecoderSet() ? pageDecoderSet()->state(file_) : -1;
+        if (state == 0) return false;
+        pending_.reset();
+        // A file the page could not decode is decoded by the game when it is drawn.
+        if (state != 1) return false;
+        onPage_ = true;
+        opaque_ = opaqueByHeader(file_) ? 1 : 0;
+        return true;
+    }
 #if ENG_DECODE_THREADS
     if (!pending_->started) {
         if (collectingPass() > pending_->startAfter) launch(false);
@@ -533,6 +609,7 @@ bool Image::releasePixels() {
 
 bool Image::release() {
     if (file_.empty()) return false;
+    if (decodesOnPage()) dropPage();
     waitForDecode();
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = nullptr;
@@ -702,6 +779,8 @@ std::shared_ptr<Image> Assets::image(const std::string& name) {
             gathering()->push_back(img);
             return img;
         }
+        // Decoding on the page, or decoded there: collected by the frame loop.
+        if (img->decodesOnPage()) return img;
         if (!img->surface()) {
             c.erase(name);
             return nullptr;
@@ -712,6 +791,10 @@ std::shared_ptr<Image> Assets::image(const std::string& name) {
 }
 
 void Assets::setOnDecoded(std::function<void(Image&)> fn) { onDecoded() = std::move(fn); }
+
+void Assets::setPageDecoder(PageDecoder* decoder) { pageDecoderSet() = decoder; }
+
+PageDecoder* Assets::pageDecoder() { return pageDecoderSet(); }
 
 void Assets::setPixelTarget(std::function<PixelTarget(Image&)> fn) {
     pixelTarget() = std::move(fn);

@@ -21,6 +21,23 @@ namespace eng {
 class PngReader;
 struct ImageSource;
 
+/// A decoder apart from the game's frames that holds what it decodes itself: the browser's own
+/// asynchronous picture decoding, whose result goes straight into a texture. Files are full
+/// paths.
+class PageDecoder {
+public:
+    virtual ~PageDecoder() = default;
+    /// Starts decoding the file (nothing when it is under way or done already).
+    virtual void start(const std::string& file) = 0;
+    /// 0 while the file is decoding, 1 once it is decoded, -1 when it failed or was never started.
+    virtual int state(const std::string& file) = 0;
+    /// Lets the decoded picture (or the decode under way) go.
+    virtual void forget(const std::string& file) = 0;
+    /// Puts the decoded picture into the texture bound now, as straight RGBA, and lets it go;
+    /// false when it cannot.
+    virtual bool uploadToBoundTexture(const std::string& file) = 0;
+};
+
 /// Memory a renderer gives a picture's pixels to be decoded straight into: pitch bytes a row
 /// of SDL's ARGB8888 (a locked texture's own pixels). A pitch below 0 asks to be asked again on
 /// a later frame (the memory is being made ready off the main thread).
@@ -81,6 +98,15 @@ public:
     void decodeAlongWith(std::function<std::vector<Image*>()> others);
     /// True for a picture made as a region of a file.
     bool isRegion() const { return region_; }
+    /// True once the page's decoder holds this picture decoded, ready for its texture
+    /// (Assets::setPageDecoder); the pixels are not the game's to read.
+    bool isOnPage() const { return onPage_; }
+    /// True while the page's decoder decodes this picture or holds it.
+    bool decodesOnPage() const;
+    /// Called once the page's picture went into this picture's texture (or could not).
+    void leftPage() { onPage_ = false; }
+    /// The full path of the file the pixels come from; empty for memory pixels.
+    const std::string& file() const { return file_; }
     /// Finishes a decode made off the main thread once it is done, or starts one whose frame
     /// has come; true when it finished now.
     bool collect();
@@ -112,8 +138,13 @@ private:
     /// Starts the worker; false when the renderer asks to wait for a later frame (never when
     /// the pixels are waited for now).
     bool launch(bool now);
+    // Starts the page's decoder on this picture (see Assets::setPageDecoder).
+    void startOnPage();
+    // Lets the page's copy or decode go: the game decodes the pixels itself.
+    void dropPage() const;
     mutable SDL_Surface* surface_ = nullptr;
     mutable bool failed_ = false;
+    mutable bool onPage_ = false;
     mutable int opaque_ = -1;  // -1 not known yet
     mutable int direct_ = -1;  // decodes into a target: -1 not known yet
     void noteDirect(const PngReader& png) const;
@@ -177,6 +208,12 @@ public:
     /// True when pictures are decoded ahead of time: a window's renderer takes them as they are
     /// decoded.
     static bool decodesAhead();
+    /// While set, whole pictures decoded ahead (decodeAhead, prefetch, a scene sliding in) are
+    /// decoded by this decoder rather than by the game, and a picture first asked for that it
+    /// decodes or holds is not decoded by the game either: the frame loop collects it when it is
+    /// done and the renderer makes its texture from the decoder's copy. nullptr: the game's own.
+    static void setPageDecoder(PageDecoder* decoder);
+    static PageDecoder* pageDecoder();
     /// Puts a picture made elsewhere (a sheet's frame) in the cache under its name, so that the
     /// frame loop collects it like any other once it is decoded off the main thread.
     static void adopt(const std::shared_ptr<Image>& image);

@@ -467,6 +467,12 @@ SDL_Texture* SdlRenderer::textureFor(Image& image) {
         if (SDL_Texture* t = finishFill(image)) return t;
     }
     if (image.texture && image.freeTexture) image.freeTexture(image);  // made by another renderer
+    if (image.isOnPage()) {
+        if (SDL_Texture* t = pageTexture(image)) {
+            adopt(image, t);
+            return t;
+        }
+    }
     if (software_ && !image.hasOwnPixels() && image.decodesIntoTarget()) {
         // Straight into the texture: no copy of the pixels of the picture's own.
         PixelTarget target;
@@ -505,6 +511,25 @@ SDL_Texture* SdlRenderer::textureFor(Image& image) {
     }
     adopt(image, t);
     return t;
+}
+
+SDL_Texture* SdlRenderer::pageTexture(Image& image) {
+    // The page's decoder holds straight RGBA (red first in memory), as an ABGR8888 texture takes
+    // it; the software renderer reads its textures' pixels, which the page's copy has not.
+    PageDecoder* page = Assets::pageDecoder();
+    SDL_Texture* t = nullptr;
+    if (page && !software_)
+        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                              image.widthPx(), image.heightPx());
+    bool ok = false;
+    if (t && SDL_GL_BindTexture(t, nullptr, nullptr) == 0) {
+        ok = page->uploadToBoundTexture(image.file());
+        SDL_GL_UnbindTexture(t);
+    }
+    image.leftPage();
+    if (!ok && t) SDL_DestroyTexture(t);
+    if (!ok && page) page->forget(image.file());
+    return ok ? t : nullptr;
 }
 
 void SdlRenderer::upload(Image& image) {

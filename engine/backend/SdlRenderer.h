@@ -74,6 +74,8 @@ public:
 private:
     static void freeTexture(Image& image);
     SDL_Texture* textureFor(Image& image);
+    // A texture made from the picture the page's decoder holds; nullptr when it cannot be.
+    SDL_Texture* pageTexture(Image& image);
     /// Hands a texture over to its picture.
     void adopt(Image& image, SDL_Texture* t);
     /// A locked texture of the picture's size in the frame's format, or nullptr.

@@ -107,7 +107,11 @@ cp "$stage/fonts/LICENSE-OFL-1.1.txt" "$out/font-license.txt"
 for size in 192 512; do
     "$native/tools/icon/icongen" "$out/icons/icon-$size.png" "$work/stage/icon-$size.h" "$size" >/dev/null
 done
-printf '%s\0' "$out"/icons/*.png | shrink_png
+# The page's own icon, small and in the page itself: a browser's icon loader then asks the host
+# for nothing, and the worker's copy of the manifest's icons is their only download.
+"$native/tools/icon/icongen" "$work/stage/icon-32.png" "$work/stage/icon-32.h" 32 >/dev/null
+printf '%s\0' "$out"/icons/*.png "$work/stage/icon-32.png" | shrink_png
+page_icon="data:image/png;base64,$(base64 -w0 "$work/stage/icon-32.png")"
 # Stored compressed, so that any static host sends the small files (the page unpacks them); the
 # plain ones stay for a browser that cannot unpack.
 gzipped=(tavro.js tavro.wasm tavro.data tavro-play.pack tavro-music.pack page.js)
@@ -120,7 +124,8 @@ version="$( (cd "$out" && cat "${files[@]}"; cat "$page/index.html" "$page/sw.js
 # The page knows each file's size (its loading screen counts against them) and the cache's name.
 sizes="$(cd "$out" && for f in "${gzipped[@]}"; do
     printf '"%s":[%d,%d],' "$f" "$(stat -c %s "$f.gz")" "$(stat -c %s "$f")"; done)"
-sed -e "s|@VERSION@|$version|" -e "s|@SIZES@|{${sizes%,}}|" "$page/index.html" > "$out/index.html"
+sed -e "s|@VERSION@|$version|" -e "s|@SIZES@|{${sizes%,}}|" -e "s|@ICON@|$page_icon|" \
+    "$page/index.html" > "$out/index.html"
 list="$(printf '"%s",' ./ "${files[@]}")"
 sed -e "s|@VERSION@|$version|" -e "s|@FILES@|${list%,}|" "$page/sw.js" > "$out/sw.js"
 first=0

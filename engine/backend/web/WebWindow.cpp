@@ -27,6 +27,7 @@
 #include "engine/backend/SdlKeys.h"
 #include "engine/backend/SdlPointer.h"
 #include "engine/backend/SdlRenderer.h"
+#include "engine/backend/web/WebPictures.h"
 
 namespace eng {
 
@@ -47,10 +48,13 @@ public:
         // Pictures get their textures as they are decoded, not on the first frame that draws
         // them.
         if (renderer_.ok()) Assets::setOnDecoded([this](Image& img) { renderer_.upload(img); });
+        // With WebGL the browser decodes the pictures, apart from the frames.
+        if (renderer_.ok() && !renderer_.isSoftware()) Assets::setPageDecoder(webPageDecoder());
     }
     ~WebWindow() override {
         g_window = nullptr;
         Assets::setOnDecoded({});
+        Assets::setPageDecoder(nullptr);
         SDL_DelEventWatch(&WebWindow::onEvent, this);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -66,6 +70,9 @@ public:
         app_ = &app;
         SDL_AddEventWatch(&WebWindow::onEvent, this);
         emscripten_set_visibilitychange_callback(this, false, &WebWindow::onVisibility);
+        EM_ASM({
+            if (Module.tavroListenInput) Module.tavroListenInput();
+        });
         last_ = emscripten_get_now() / 1000.0;
         // Hands the frames to the browser; this call does not return.
         emscripten_set_main_loop_arg(&WebWindow::frameThunk, this, 0, 1);
@@ -104,6 +111,14 @@ public:
     void news() {
         dirty_ = true;
         wake();
+    }
+    /// Input the browser has just delivered, handled in its own event's task rather than on the
+    /// next animation frame: a tap's effect (its sound above all) starts a frame sooner. The
+    /// frame that follows draws what it did.
+    void inputNow() {
+        if (!app_ || launch_ || failed_ || background_) return;
+        pump(*app_);
+        if (dirty_) wake();
     }
     void backKey() {
         EventDispatcher::getInstance().keyPressed(KeyCode::Back);
@@ -336,6 +351,11 @@ EMSCRIPTEN_KEEPALIVE const char* tavro_dump() {
 /// Advances simulated time by seconds in 1/60 s frames (with TAVRO_CLOCK=manual).
 EMSCRIPTEN_KEEPALIVE void tavro_advance(double seconds) {
     if (eng::g_window) eng::g_window->advance(seconds);
+}
+
+/// Handles the input events waiting, at once (the page calls it from its input listeners).
+EMSCRIPTEN_KEEPALIVE void tavro_input_now() {
+    if (eng::g_window) eng::g_window->inputNow();
 }
 
 /// The phone's back key (the page maps the browser's back navigation to it).

@@ -90,7 +90,7 @@ function countFramesAndStarts() {
   });
 }
 
-test("a card's sound starts within the frame that handles its touch", async () => {
+test("a card's sound starts in the task of its touch, before any frame", async () => {
   const ctx = await browser.newContext(h.PHONE);
   await ctx.addInitScript(countFramesAndStarts);
   const { page, log } = await h.openGame(browser, server, { context: ctx });
@@ -109,19 +109,27 @@ test("a card's sound starts within the frame that handles its touch", async () =
     return s['/assets/audio/SE_throw.wav'] > 0 && s['/assets/audio/SE_flip.wav'] > 0;
   });
   const cards = (await h.dump(page)).cards;
+  // The sources started by the time the touch's last listener runs: one on the window added
+  // now, after the game's own.
+  await page.evaluate(() => window.addEventListener('touchstart', () => {
+    window.tavroTouches[window.tavroTouches.length - 1].startsByItsEnd = window.tavroStarts.length;
+  }));
   // Two cards of a turn, then, once a miss has been turned back, a third.
   for (const [i, pause] of [[0, 0.5], [1, 3], [2, 0.5]]) {
     const before = await page.evaluate(() => window.tavroStarts.length);
     await h.tap(page, cards[i].x, cards[i].y);
-    // The touch is handled by the next frame, whichever comes first: the browser's or a step.
-    await h.wait(page, 1 / 60);
     const r = await page.evaluate(([n, i]) => ({ starts: window.tavroStarts.slice(n),
       touch: window.tavroTouches[window.tavroTouches.length - 1],
       state: JSON.parse(window.tavroDump()).cards[i].state }), [before, i]);
     assert.equal(r.state, 1, `card ${i} turned`);
-    const effects = r.starts.filter((s) => !s.loop && s.frame > r.touch.frame);
-    assert.equal(effects.length, 1, `one effect started after the touch: ${JSON.stringify(r)}`);
-    assert.equal(effects[0].frame, r.touch.frame + 1, `in the first frame after the touch: ${JSON.stringify(r)}`);
+    const effects = r.starts.filter((s) => !s.loop);
+    assert.ok(effects.length >= 1, `card ${i}: an effect started by the touch: ${JSON.stringify(r)}`);
+    for (const e of effects) {
+      // Neither a browser frame nor a step of simulated time came between.
+      assert.equal(e.frame, r.touch.frame, `card ${i}: in no frame after the touch: ${JSON.stringify(r)}`);
+      assert.ok(before + r.starts.indexOf(e) < r.touch.startsByItsEnd,
+        `card ${i}: while the touch was dispatched: ${JSON.stringify(r)}`);
+    }
     await h.wait(page, pause);
   }
   assert.ok(!log.some((l) => l.startsWith('pageerror')), log.join('\n'));

@@ -275,8 +275,8 @@ window.Module = Module;
   // nothing is made, and the game draws on its own.
   setTimeout(function () {
     try {
-      el('canvas').getContext('webgl', { alpha: false, antialias: false, depth: true, stencil: false,
-        premultipliedAlpha: true, preserveDrawingBuffer: false });
+      T.webgl = !!el('canvas').getContext('webgl', { alpha: false, antialias: false, depth: true,
+        stencil: false, premultipliedAlpha: true, preserveDrawingBuffer: false });
     } catch (e) { /* the game finds no WebGL either */ }
   }, 0);
 })();

@@ -52,6 +52,92 @@
     });
   });
 
+  // Pictures decoded by the browser (createImageBitmap, off the main thread), kept here until the
+  // game makes their textures (engine/backend/web/WebPictures.cpp): file -> {state, bitmap, done}
+  // with state 0 decoding, 1 decoded, -1 failed. Only for a page with WebGL, which takes a
+  // bitmap into a texture whole; without it the game decodes its pictures itself.
+  var pictures = {};
+  Module['tavroPictures'] = {
+    usable: function () {
+      return typeof createImageBitmap === 'function' && !!page.webgl;
+    },
+    decode: function (file) {
+      if (pictures[file]) return pictures[file].done;
+      var p = pictures[file] = { state: 0, bitmap: null };
+      var bytes;
+      try { bytes = FS.readFile(file); } catch (e) { bytes = null; }
+      var blob = bytes && new Blob([bytes], { type: bytes[0] === 0x89 ? 'image/png' : 'image/jpeg' });
+      // The pixels as the file has them: neither premultiplied nor converted to the screen's
+      // colours, as the game's own decoders give them.
+      p.done = (blob ? createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
+        : Promise.reject(new Error('no file'))).then(function (bitmap) {
+        if (pictures[file] !== p) { bitmap.close(); return; }
+        p.bitmap = bitmap;
+        p.state = 1;
+      }, function () {
+        if (pictures[file] === p) p.state = -1;
+      }).then(function () {
+        if (Module['_tavro_pictures_news'] && pictures[file] === p) Module['_tavro_pictures_news']();
+      });
+      return p.done;
+    },
+    state: function (file) { return pictures[file] ? pictures[file].state : -1; },
+    forget: function (file) {
+      var p = pictures[file];
+      if (!p) return;
+      if (p.bitmap) p.bitmap.close();
+      delete pictures[file];
+    },
+    // Into the texture bound on gl, red first as the bitmap holds it; then the bitmap goes.
+    upload: function (file, gl) {
+      var p = pictures[file];
+      if (!p || p.state !== 1) return false;
+      var ok = true;
+      try {
+        gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, p.bitmap);
+      } catch (e) {
+        ok = false;
+      }
+      gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.BROWSER_DEFAULT_WEBGL);
+      Module['tavroPictures'].forget(file);
+      return ok;
+    },
+    // Decodes still under way (for tests: a frame drawn after they settle has every picture).
+    pending: function () {
+      return Object.keys(pictures).filter(function (f) { return pictures[f].state === 0; }).length;
+    },
+  };
+
+  // The title's pictures (all the files that came with the script) are decoded before the game
+  // starts, while the rest of the start-up runs: the launch then only makes their textures.
+  Module['preRun'].push(function () {
+    if (!Module['tavroPictures'].usable()) return;
+    addRunDependency('tavro-title-pictures');
+    var started = false;
+    var monitor = Module['monitorRunDependencies'];
+    var titleFiles = function (dir) {
+      var out = [];
+      FS.readdir(dir).forEach(function (n) {
+        if (n === '.' || n === '..') return;
+        var f = dir + '/' + n;
+        if (FS.isDir(FS.stat(f).mode)) out = out.concat(titleFiles(f));
+        else if (/\.(png|jpg)$/.test(n)) out.push(f);
+      });
+      return out;
+    };
+    var check = function (left) {
+      if (monitor) monitor(left);
+      // The script's own files are in the file system once its package is unpacked.
+      if (started || !FS.analyzePath('/tavro-packs.json').exists) return;
+      started = true;
+      var done = titleFiles('/assets').map(function (f) { return Module['tavroPictures'].decode(f); });
+      Promise.all(done).then(function () { removeRunDependency('tavro-title-pictures'); });
+    };
+    Module['monitorRunDependencies'] = check;
+    check();
+  });
+
   // Progress that cannot be kept is said on the page once (page.js words it), besides the
   // console's line.
   function notKept(why, detail) {
@@ -77,6 +163,14 @@
     window.tavroDump = function () { return dump(); };
     window.tavroAdvance = Module.cwrap('tavro_advance', null, ['number']);
     window.tavroBackKey = Module.cwrap('tavro_back_key', null, []);
+    // A touch, click or key is handled in its own event's task, once SDL's listeners have
+    // queued it (the game adds these when its window is open, so they come after SDL's): its
+    // sound starts without waiting for the next frame.
+    var inputNow = Module.cwrap('tavro_input_now', null, []);
+    Module['tavroListenInput'] = function () {
+      ['touchstart', 'touchend', 'touchcancel', 'mousedown', 'mouseup', 'keydown', 'keyup']
+        .forEach(function (type) { window.addEventListener(type, function () { inputNow(); }); });
+    };
     // Before the game starts: it learns which files are still coming.
     if (page.runtimeReady) page.runtimeReady();
   };

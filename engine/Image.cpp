@@ -48,8 +48,8 @@ PageDecoder*& pageDecoderSet() {
     return decoder;
 }
 
-// Whether a file's picture has no alpha channel, from its header: a JPEG, or a PNG of grey or
-// truecolour without a transparent colour (as the game's own decoders tell it).
+// Whether a file's picture has no alpha channel, from its header: a JPEG, or a PNG of grey,
+// truecolour or a palette without a transparent colour.
 bool opaqueByHeader(const std::string& file) {
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) return false;
@@ -58,7 +58,7 @@ bool opaqueByHeader(const std::string& file) {
     if (std::fread(b, 1, 2, f) == 2 && b[0] == 0xFF && b[1] == 0xD8) {
         opaque = true;
     } else if (std::fread(b + 2, 1, sizeof b - 2, f) == sizeof b - 2 && b[0] == 0x89 &&
-               std::memcmp(b + 12, "IHDR", 4) == 0 && (b[25] == 0 || b[25] == 2)) {
+               std::memcmp(b + 12, "IHDR", 4) == 0 && (b[25] == 0 || b[25] == 2 || b[25] == 3)) {
         // The chunks before the pixels: a tRNS one makes it transparent.
         opaque = true;
         unsigned char head[8];

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -436,3 +437,103 @@ TEST_F(PictureDecodeTest, EveryShippedPngDecodedDirectlyHoldsSdlImagesPixels) {
 }
 
 }  // namespace
+
+// A decoder of the page's kind: the test says when each file is decoded, or that it failed.
+class FakePageDecoder : public eng::PageDecoder {
+public:
+    void start(const std::string& file) override {
+        ++starts[file];
+        if (!state_.count(file)) state_[file] = 0;
+    }
+    int state(const std::string& file) override {
+        auto it = state_.find(file);
+        return it == state_.end() ? -1 : it->second;
+    }
+    void forget(const std::string& file) override {
+        if (state_.erase(file)) ++forgotten[file];
+    }
+    bool uploadToBoundTexture(const std::string& file) override {
+        ++uploads[file];
+        return false;
+    }
+    void finish(const std::string& file, int result) { state_[file] = result; }
+    std::map<std::string, int> starts, forgotten, uploads;
+
+private:
+    std::map<std::string, int> state_;
+};
+
+TEST_F(PictureDecodeTest, PicturesDecodedOnThePageAreCollectedWhenDoneAndNeverDecodedByTheGame) {
+    constexpr int W = 11, H = 6;
+    eng::SdlRenderer window(16, 16);
+    ASSERT_TRUE(window.ok());
+    // Where the page's decode ends: done, failed, or still going when the pixels are asked for.
+    enum class End { Done, Failed, AskedFirst };
+    for (const Kind& k : kKinds) {
+        if (k.cutAt > 0) continue;  // damaged files: the game's own decoders tell of them
+        for (const End end : {End::Done, End::Failed, End::AskedFirst}) {
+            const std::string name =
+                std::string(k.name) + "_" + std::to_string(static_cast<int>(end)) + ".png";
+            SCOPED_TRACE(name);
+            const std::string file = (dir_ / name).string();
+            ASSERT_TRUE(writePng(file, k, W, H));
+            const Reference ref(file);
+            ASSERT_NE(ref.pixels, nullptr);
+            FakePageDecoder page;
+            int collected = 0;
+            bool opaqueOnPage = false, onPage = false;
+            Assets::setOnDecoded([&](Image& img) {
+                ++collected;
+                onPage = img.isOnPage();
+                opaqueOnPage = img.isOpaque();  // before the renderer takes it
+                window.upload(img);
+            });
+            Assets::setPageDecoder(&page);
+            auto img = Assets::deferredImage(name);
+            ASSERT_NE(img, nullptr);
+            img->decodeAhead();
+            EXPECT_EQ(page.starts[file], 1);
+            EXPECT_TRUE(img->isDecoding());
+            // Asked for while decoding on the page: left to it, not decoded here.
+            EXPECT_EQ(Assets::image(name), img);
+            Assets::collectDecoded();
+            EXPECT_EQ(collected, 0);
+            EXPECT_TRUE(img->isDecoding());
+            EXPECT_FALSE(img->hasOwnPixels());
+            if (end == End::AskedFirst) {
+                // The pixels wanted now: the page's decode goes and the game decodes them.
+                ASSERT_NE(img->surface(), nullptr);
+                EXPECT_EQ(page.forgotten[file], 1);
+                EXPECT_FALSE(img->isDecoding());
+                EXPECT_TRUE(sameBytes(ref.pixels, img->surface()->pixels, img->surface()->pitch));
+            } else {
+                page.finish(file, end == End::Done ? 1 : -1);
+                Assets::collectDecoded();
+                EXPECT_FALSE(img->isDecoding());
+                EXPECT_EQ(collected, end == End::Done ? 1 : 0);
+                if (end == End::Done) {
+                    // Its opacity from the file's header, as the game's decoders have it (a
+                    // transparent colour never taken for opaque).
+                    EXPECT_TRUE(onPage);
+                    EXPECT_EQ(opaqueOnPage, ref.opaque && k.transparent == 0);
+                    // The software renderer cannot take the page's picture: the game decodes
+                    // it, and the page lets its copy go.
+                    EXPECT_EQ(page.uploads[file], 0);
+                    EXPECT_EQ(page.forgotten[file], 1);
+                    EXPECT_FALSE(img->isOnPage());
+                } else {
+                    EXPECT_FALSE(img->isOnPage());
+                    // Drawn, it is decoded by the game.
+                    const eng::Vec2 quad[4] = {{0, 16}, {11, 16}, {11, 10}, {0, 10}};
+                    window.beginFrame();
+                    window.drawImage(*img, eng::Rect(0, 0, W, H), quad, {255, 255, 255, 255});
+                }
+                EXPECT_TRUE(textureHolds(*img, ref.pixels));
+            }
+            Assets::setPageDecoder(nullptr);
+            Assets::setOnDecoded({});
+            img.reset();
+            Assets::clearCache();
+        }
+    }
+}

@@ -328,6 +328,8 @@ SDL_Surface* Image::surface() const {
     if (surface_ || failed_) return surface_;
     // The page's copy is not pixels the game can read: they are decoded here after all.
     if (decodesOnPage()) dropPage();
+    // Where the page decodes pictures, one the game decodes on its frame is told of.
+    if (pageDecoderSet() && !file_.empty()) log("image_decode_here:%s", path_.c_str());
     if (pending_) {
         // Only the main thread asks, and the image is never const where it lives (the cache).
         const_cast<Image*>(this)->finish();  // logs a failure itself
@@ -372,7 +374,8 @@ void Image::decodeRegionsNow(const std::vector<Image*>& regions) {
 
 bool Image::loads() const {
     if (failed_) return false;
-    if (isDecoded() || onPage_) return true;
+    // One the page decodes is taken as loading: it is drawn once it is done.
+    if (isDecoded() || decodesOnPage()) return true;
     surface();
     return !failed_;
 }
@@ -779,7 +782,9 @@ std::shared_ptr<Image> Assets::image(const std::string& name) {
             gathering()->push_back(img);
             return img;
         }
-        // Decoding on the page, or decoded there: collected by the frame loop.
+        // Where the page decodes pictures it decodes this one too, and the frame loop collects
+        // it once it is done (the page has the title's decoded before the game starts).
+        if (pageDecoderSet()) img->startDecoding();
         if (img->decodesOnPage()) return img;
         if (!img->surface()) {
             c.erase(name);

@@ -74,7 +74,9 @@
         if (pictures[file] !== p) { bitmap.close(); return; }
         p.bitmap = bitmap;
         p.state = 1;
-      }, function () {
+      }, function (err) {
+        // The game decodes it itself.
+        console.warn('picture_decode_error:' + file + ':' + err);
         if (pictures[file] === p) p.state = -1;
       }).then(function () {
         if (Module['_tavro_pictures_news'] && pictures[file] === p) Module['_tavro_pictures_news']();
@@ -91,21 +93,31 @@
     // Into the texture bound on gl, red first as the bitmap holds it; then the bitmap goes.
     upload: function (file, gl) {
       var p = pictures[file];
-      if (!p || p.state !== 1) return false;
+      if (!p || p.state !== 1) {
+        console.warn('picture_upload_error:' + file + ':not decoded');
+        return false;
+      }
       var ok = true;
       try {
         gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
         gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, p.bitmap);
       } catch (e) {
+        console.warn('picture_upload_error:' + file + ':' + e);
         ok = false;
       }
       gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.BROWSER_DEFAULT_WEBGL);
       Module['tavroPictures'].forget(file);
       return ok;
     },
-    // Decodes still under way (for tests: a frame drawn after they settle has every picture).
-    pending: function () {
-      return Object.keys(pictures).filter(function (f) { return pictures[f].state === 0; }).length;
+    // Settles, true, once the decodes under way (and any they lead to) are done; false at once
+    // when none is.
+    settled: function () {
+      var waiting = Object.keys(pictures).filter(function (f) { return pictures[f].state === 0; })
+        .map(function (f) { return pictures[f].done; });
+      if (!waiting.length) return Promise.resolve(false);
+      return Promise.all(waiting).then(function () {
+        return Module['tavroPictures'].settled();
+      }).then(function () { return true; });
     },
   };
 
@@ -161,7 +173,14 @@
   Module['onRuntimeInitialized'] = function () {
     var dump = Module.cwrap('tavro_dump', 'string', []);
     window.tavroDump = function () { return dump(); };
-    window.tavroAdvance = Module.cwrap('tavro_advance', null, ['number']);
+    // Simulated time: the promise it returns settles once the pictures that the steps set
+    // decoding are decoded and drawn (a frame more, of no time), so that what a test sees after
+    // it never depends on how fast the browser decodes.
+    var advance = Module.cwrap('tavro_advance', null, ['number']);
+    window.tavroAdvance = function (s) {
+      advance(s);
+      return Module['tavroPictures'].settled().then(function (waited) { if (waited) advance(0); });
+    };
     window.tavroBackKey = Module.cwrap('tavro_back_key', null, []);
     // A touch, click or key is handled in its own event's task, once SDL's listeners have
     // queued it (the game adds these when its window is open, so they come after SDL's): its

@@ -396,6 +396,8 @@ void Image::startOnPage() {
 
 void Image::dropPage() const {
     if (PageDecoder* d = pageDecoderSet()) d->forget(file_);
+    // A texture that holds only some of its rows yet is no picture.
+    if (onPage_ && texture && freeTexture) freeTexture(*const_cast<Image*>(this));
     onPage_ = false;
     if (pending_ && pending_->page) pending_.reset();
 }
@@ -410,7 +412,7 @@ void Image::decodeAlongWith(std::function<std::vector<Image*>()> others) {
 
 bool Image::isDecoded() const { return surface_ != nullptr || texture != nullptr; }
 
-bool Image::isDecoding() const { return pending_ != nullptr; }
+bool Image::isDecoding() const { return pending_ != nullptr || onPage_; }
 
 bool Image::isOpaque() const {
     if (opaque_ < 0) surface();
@@ -581,6 +583,7 @@ void Image::decodeRegions(const std::vector<Image*>& regions) {
 }
 
 bool Image::collect() {
+    // On the page already: the frame loop hands it to the renderer band by band.
     if (!pending_) return false;
     if (pending_->page) {
         const int state = pageDecoderSet() ? pageDecoderSet()->state(file_) : -1;
@@ -805,11 +808,23 @@ void Assets::setPixelTarget(std::function<PixelTarget(Image&)> fn) {
     pixelTarget() = std::move(fn);
 }
 
-void Assets::collectDecoded() {
+bool Assets::collectDecoded() {
     ++collectingPass();
+    bool handed = false;
     for (auto& [name, img] : cache()) {
-        if (img->isDecoding() && img->collect() && onDecoded()) onDecoded()(*img);
+        // A picture on the page goes into its texture a band of rows a frame.
+        if ((img->isOnPage() || (img->isDecoding() && img->collect())) && onDecoded()) {
+            onDecoded()(*img);
+            handed = true;
+        }
     }
+    return handed;
+}
+
+bool Assets::picturesGoingIn() {
+    for (const auto& [name, img] : cache())
+        if (img->isOnPage()) return true;
+    return false;
 }
 
 void Assets::finishDecoding() {

@@ -33,9 +33,11 @@ public:
     virtual int state(const std::string& file) = 0;
     /// Lets the decoded picture (or the decode under way) go.
     virtual void forget(const std::string& file) = 0;
-    /// Puts the decoded picture into the texture bound now, as straight RGBA, and lets it go;
-    /// false when it cannot.
-    virtual bool uploadToBoundTexture(const std::string& file) = 0;
+    enum class Upload { Done, More, Failed };
+    /// Puts the decoded picture into the texture bound now, as straight RGBA (from its first
+    /// rows when fresh, a texture just made): all of it, and the decoder lets it go (Done), or
+    /// the next band of its rows (More: the rest on later calls); Failed when it cannot.
+    virtual Upload uploadToBoundTexture(const std::string& file, bool fresh) = 0;
 };
 
 /// Memory a renderer gives a picture's pixels to be decoded straight into: pitch bytes a row
@@ -73,7 +75,8 @@ public:
     bool loads() const;
     /// True while the picture holds its own copy of the pixels (not only its texture).
     bool hasOwnPixels() const { return surface_ != nullptr; }
-    /// True while the pixels are being decoded off the main thread.
+    /// True while the pixels are being decoded off the main thread (or, from the page's
+    /// decoder, are still going into the texture).
     bool isDecoding() const;
     /// True when the picture has no alpha channel (drawn opaque, it needs no blending).
     bool isOpaque() const;
@@ -193,8 +196,12 @@ public:
     /// no function, has the picture decoded into its own copy.
     static void setPixelTarget(std::function<PixelTarget(Image&)> fn);
     /// Hands images decoded off the main thread to the renderer, and starts the decodes into its
-    /// memory asked for on an earlier frame; the window calls it every frame.
-    static void collectDecoded();
+    /// memory asked for on an earlier frame; the window calls it every frame. True when it handed
+    /// any over (the frame has more to draw).
+    static bool collectDecoded();
+    /// True while pictures from the page's decoder are still going into their textures, a band
+    /// of rows a frame (the frame loop keeps running for them).
+    static bool picturesGoingIn();
     /// Waits for every decode under way and hands the images over (a shot shows everything).
     static void finishDecoding();
     /// Starts decoding these pictures off the main thread now, before a window exists: a window

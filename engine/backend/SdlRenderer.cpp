@@ -462,17 +462,15 @@ SDL_Texture* SdlRenderer::finishFill(Image& image) {
 }
 
 SDL_Texture* SdlRenderer::textureFor(Image& image) {
+    if (image.isOnPage()) {
+        if (SDL_Texture* t = pageTexture(image)) return t;
+        if (image.isOnPage()) return nullptr;  // more of it next frame
+    }
     if (image.texture && image.textureOwner == this) {
         if (image.isDecoding()) return nullptr;  // a worker is writing its pixels
         if (SDL_Texture* t = finishFill(image)) return t;
     }
     if (image.texture && image.freeTexture) image.freeTexture(image);  // made by another renderer
-    if (image.isOnPage()) {
-        if (SDL_Texture* t = pageTexture(image)) {
-            adopt(image, t);
-            return t;
-        }
-    }
     if (software_ && !image.hasOwnPixels() && image.decodesIntoTarget()) {
         // Straight into the texture: no copy of the pixels of the picture's own.
         PixelTarget target;
@@ -515,21 +513,29 @@ SDL_Texture* SdlRenderer::textureFor(Image& image) {
 
 SDL_Texture* SdlRenderer::pageTexture(Image& image) {
     // The page's decoder holds straight RGBA (red first in memory), as an ABGR8888 texture takes
-    // it; the software renderer reads its textures' pixels, which the page's copy has not.
+    // it; the software renderer reads its textures' pixels, which the page's copy has not. A
+    // large picture goes in over several frames, a band of rows each, so that no frame waits
+    // for all of it.
     PageDecoder* page = Assets::pageDecoder();
-    SDL_Texture* t = nullptr;
-    if (page && !software_)
+    SDL_Texture* t = image.textureOwner == this ? static_cast<SDL_Texture*>(image.texture) : nullptr;
+    const bool fresh = !t;
+    if (fresh && page && !software_) {
+        if (image.texture && image.freeTexture) image.freeTexture(image);
         t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
                               image.widthPx(), image.heightPx());
-    bool ok = false;
-    if (t && SDL_GL_BindTexture(t, nullptr, nullptr) == 0) {
-        ok = page->uploadToBoundTexture(image.file());
+        if (t) adopt(image, t);
+    }
+    PageDecoder::Upload went = PageDecoder::Upload::Failed;
+    if (t && page && SDL_GL_BindTexture(t, nullptr, nullptr) == 0) {
+        went = page->uploadToBoundTexture(image.file(), fresh);
         SDL_GL_UnbindTexture(t);
     }
+    if (went == PageDecoder::Upload::More) return nullptr;
     image.leftPage();
-    if (!ok && t) SDL_DestroyTexture(t);
-    if (!ok && page) page->forget(image.file());
-    return ok ? t : nullptr;
+    if (went == PageDecoder::Upload::Done) return t;
+    if (t) freeTexture(image);
+    if (page) page->forget(image.file());
+    return nullptr;
 }
 
 void SdlRenderer::upload(Image& image) {

@@ -452,9 +452,9 @@ public:
     void forget(const std::string& file) override {
         if (state_.erase(file)) ++forgotten[file];
     }
-    bool uploadToBoundTexture(const std::string& file) override {
+    Upload uploadToBoundTexture(const std::string& file, bool) override {
         ++uploads[file];
-        return false;
+        return Upload::Failed;
     }
     void finish(const std::string& file, int result) { state_[file] = result; }
     std::map<std::string, int> starts, forgotten, uploads;

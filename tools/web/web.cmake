@@ -55,7 +55,7 @@ function(tavro_web_game target)
     "--preload-file=${TAVRO_WEB_PACKS}@/tavro-packs.json"
     "--pre-js=${TAVRO_WEB_PAGE}/pre.js"
     "--js-library=${TAVRO_WEB_PAGE}/audio-library.js"
-    "-sEXPORTED_FUNCTIONS=_main,_tavro_dump,_tavro_advance,_tavro_back_key,_tavro_input_now,_tavro_pictures_news,_tavro_assets_expect,_tavro_assets_arrived,_tavro_assets_progress,_tavro_audio_decode_here"
+    "-sEXPORTED_FUNCTIONS=_main,_tavro_dump,_tavro_advance,_tavro_back_key,_tavro_input_now,_tavro_pictures_news,_tavro_pictures_going_in,_tavro_assets_expect,_tavro_assets_arrived,_tavro_assets_progress,_tavro_audio_decode_here"
     "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${TAVRO_WEB_PAGE}/library-funcs.json"
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1)

@@ -28,9 +28,9 @@ EM_JS(int, tavro_picture_state, (const char* file), {
 EM_JS(void, tavro_picture_forget, (const char* file), {
     Module.tavroPictures.forget(UTF8ToString(file));
 });
-EM_JS(int, tavro_picture_upload, (const char* file), {
+EM_JS(int, tavro_picture_upload, (const char* file, int fresh), {
     var gl = GL.currentContext && GL.currentContext.GLctx;
-    return gl && Module.tavroPictures.upload(UTF8ToString(file), gl) ? 1 : 0;
+    return gl ? Module.tavroPictures.upload(UTF8ToString(file), gl, !!fresh) : 0;
 });
 // clang-format on
 
@@ -39,8 +39,12 @@ public:
     void start(const std::string& file) override { tavro_picture_start(file.c_str()); }
     int state(const std::string& file) override { return tavro_picture_state(file.c_str()); }
     void forget(const std::string& file) override { tavro_picture_forget(file.c_str()); }
-    bool uploadToBoundTexture(const std::string& file) override {
-        return tavro_picture_upload(file.c_str()) != 0;
+    Upload uploadToBoundTexture(const std::string& file, bool fresh) override {
+        switch (tavro_picture_upload(file.c_str(), fresh ? 1 : 0)) {
+            case 1: return Upload::Done;
+            case 2: return Upload::More;
+            default: return Upload::Failed;
+        }
     }
 };
 

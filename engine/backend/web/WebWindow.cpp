@@ -260,7 +260,7 @@ void WebWindow::frame() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     refitIfResized();
-    Assets::collectDecoded();
+    if (Assets::collectDecoded()) dirty_ = true;
 
     const double now = emscripten_get_now() / 1000.0;
     const double dt = std::clamp(now - last_, 0.0, maxDt_);
@@ -268,7 +268,9 @@ void WebWindow::frame() {
     maxDt_ = kMaxFrameDt;
     const bool stepped = d.isAnimating() && !manualClock_;
     if (stepped) d.step(dt);
-    const bool busy = d.isAnimating() && d.hasActiveWork() && !manualClock_;
+    // Pictures going into their textures a band a frame keep the frames coming.
+    const bool busy =
+        (d.isAnimating() && d.hasActiveWork() && !manualClock_) || Assets::picturesGoingIn();
     if (busy || dirty_ || stepped) {
         d.drawScene(renderer_);
         dirty_ = false;
@@ -352,6 +354,9 @@ EMSCRIPTEN_KEEPALIVE const char* tavro_dump() {
 EMSCRIPTEN_KEEPALIVE void tavro_advance(double seconds) {
     if (eng::g_window) eng::g_window->advance(seconds);
 }
+
+/// True while pictures are still going into their textures (a frame more takes more of them).
+EMSCRIPTEN_KEEPALIVE int tavro_pictures_going_in() { return eng::Assets::picturesGoingIn() ? 1 : 0; }
 
 /// Handles the input events waiting, at once (the page calls it from its input listeners).
 EMSCRIPTEN_KEEPALIVE void tavro_input_now() {

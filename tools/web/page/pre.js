@@ -57,6 +57,8 @@
   // with state 0 decoding, 1 decoded, -1 failed. Only for a page with WebGL, which takes a
   // bitmap into a texture whole; without it the game decodes its pictures itself.
   var pictures = {};
+  // Pixels a frame puts into a texture at most (about 2 MB).
+  var BAND_PIXELS = 1 << 19;
   Module['tavroPictures'] = {
     usable: function () {
       return typeof createImageBitmap === 'function' && !!page.webgl;
@@ -69,12 +71,30 @@
       var blob = bytes && new Blob([bytes], { type: bytes[0] === 0x89 ? 'image/png' : 'image/jpeg' });
       // The pixels as the file has them: neither premultiplied nor converted to the screen's
       // colours, as the game's own decoders give them.
-      p.done = (blob ? createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
-        : Promise.reject(new Error('no file'))).then(function (bitmap) {
-        if (pictures[file] !== p) { bitmap.close(); return; }
-        p.bitmap = bitmap;
-        p.state = 1;
-      }, function (err) {
+      var as = { premultiplyAlpha: 'none', colorSpaceConversion: 'none' };
+      p.done = (blob ? createImageBitmap(blob, as) : Promise.reject(new Error('no file')))
+        .then(function (bitmap) {
+          // A large picture is cut into bands of rows, one a frame into its texture.
+          if (bitmap.width * bitmap.height <= BAND_PIXELS) return { whole: bitmap };
+          var rows = Math.max(1, Math.floor(BAND_PIXELS / bitmap.width)), cuts = [];
+          for (var y = 0; y < bitmap.height; y += rows) {
+            cuts.push(createImageBitmap(bitmap, 0, y, bitmap.width, Math.min(rows, bitmap.height - y), as));
+          }
+          return Promise.all(cuts).then(function (bands) {
+            bitmap.close();
+            return { bands: bands, rows: rows };
+          });
+        }).then(function (got) {
+          if (pictures[file] !== p) {
+            (got.bands || [got.whole]).forEach(function (b) { b.close(); });
+            return;
+          }
+          p.bitmap = got.whole || null;
+          p.bands = got.bands || null;
+          p.rows = got.rows || 0;
+          p.next = 0;
+          p.state = 1;
+        }, function (err) {
         // The game decodes it itself.
         console.warn('picture_decode_error:' + file + ':' + err);
         if (pictures[file] === p) p.state = -1;
@@ -88,26 +108,34 @@
       var p = pictures[file];
       if (!p) return;
       if (p.bitmap) p.bitmap.close();
+      if (p.bands) p.bands.forEach(function (b) { b.close(); });
       delete pictures[file];
     },
-    // Into the texture bound on gl, red first as the bitmap holds it; then the bitmap goes.
-    upload: function (file, gl) {
+    // Into the texture bound on gl, red first as the bitmap holds it (from the first band when
+    // fresh): 1 all of it, and the bitmap goes; 2 a band, more to come; 0 failed.
+    upload: function (file, gl, fresh) {
       var p = pictures[file];
       if (!p || p.state !== 1) {
         console.warn('picture_upload_error:' + file + ':not decoded');
-        return false;
+        return 0;
       }
-      var ok = true;
+      if (fresh) p.next = 0;
+      var went = 1;
       try {
         gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
-        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, p.bitmap);
+        if (p.bitmap) {
+          gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, p.bitmap);
+        } else {
+          gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, p.next * p.rows, gl.RGBA, gl.UNSIGNED_BYTE, p.bands[p.next]);
+          if (++p.next < p.bands.length) went = 2;
+        }
       } catch (e) {
         console.warn('picture_upload_error:' + file + ':' + e);
-        ok = false;
+        went = 0;
       }
       gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.BROWSER_DEFAULT_WEBGL);
-      Module['tavroPictures'].forget(file);
-      return ok;
+      if (went !== 2) Module['tavroPictures'].forget(file);
+      return went;
     },
     // Settles, true, once the decodes under way (and any they lead to) are done; false at once
     // when none is.
@@ -174,12 +202,17 @@
     var dump = Module.cwrap('tavro_dump', 'string', []);
     window.tavroDump = function () { return dump(); };
     // Simulated time: the promise it returns settles once the pictures that the steps set
-    // decoding are decoded and drawn (a frame more, of no time), so that what a test sees after
+    // decoding are decoded and drawn (frames more, of no time), so that what a test sees after
     // it never depends on how fast the browser decodes.
     var advance = Module.cwrap('tavro_advance', null, ['number']);
+    var goingIn = Module.cwrap('tavro_pictures_going_in', 'number', []);
     window.tavroAdvance = function (s) {
       advance(s);
-      return Module['tavroPictures'].settled().then(function (waited) { if (waited) advance(0); });
+      return Module['tavroPictures'].settled().then(function (waited) {
+        if (waited) advance(0);
+        // A large picture goes into its texture a band a frame.
+        for (var n = 0; goingIn() && n < 64; n++) advance(0);
+      });
     };
     window.tavroBackKey = Module.cwrap('tavro_back_key', null, []);
     // A touch, click or key is handled in its own event's task, once SDL's listeners have

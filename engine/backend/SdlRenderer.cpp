@@ -81,9 +81,31 @@ bool SdlRenderer::isSoftwareGl(const std::string& glRenderer) {
            contains(glRenderer, "swrast") || contains(glRenderer, "software rasterizer");
 }
 
-SdlRenderer::SdlRenderer(SDL_Window* window) : window_(window) {
+namespace {
+
+// The accelerated renderer of the choice, or none: never for the framebuffer, and not a software
+// OpenGL when the choice was left to us (sdlChose: SDL's own variable named a driver).
+SDL_Renderer* openAccelerated(SDL_Window* window, RendererChoice c, bool sdlChose) {
     const Uint32 accelerated =
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
+    if (c == RendererChoice::Framebuffer) return nullptr;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, accelerated);
+    if (!renderer) log("renderer_accelerated_error:%s", SDL_GetError());
+    if (renderer && c == RendererChoice::Auto && !sdlChose) {
+        // A software OpenGL costs far more than SDL's plain framebuffer for the same pictures.
+        const std::string gl = glRendererName(renderer);
+        if (SdlRenderer::isSoftwareGl(gl)) {
+            log("renderer_software_gl:%s", gl.c_str());
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+    }
+    return renderer;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Window* window) : window_(window) {
     // A driver named in SDL's own variable is SDL's business; otherwise the choice is ours.
     const char* sdlDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
 #ifdef __EMSCRIPTEN__
@@ -97,19 +119,7 @@ SdlRenderer::SdlRenderer(SDL_Window* window) : window_(window) {
         log("renderer_no_gpu");
         c = RendererChoice::Framebuffer;
     }
-    if (c != RendererChoice::Framebuffer) {
-        renderer_ = SDL_CreateRenderer(window, -1, accelerated);
-        if (!renderer_) log("renderer_accelerated_error:%s", SDL_GetError());
-    }
-    if (renderer_ && c == RendererChoice::Auto && !(sdlDriver && *sdlDriver)) {
-        // A software OpenGL costs far more than SDL's plain framebuffer for the same pictures.
-        const std::string gl = glRendererName(renderer_);
-        if (isSoftwareGl(gl)) {
-            log("renderer_software_gl:%s", gl.c_str());
-            SDL_DestroyRenderer(renderer_);
-            renderer_ = nullptr;
-        }
-    }
+    renderer_ = openAccelerated(window, c, sdlDriver && *sdlDriver);
 #ifdef __EMSCRIPTEN__
     if (!renderer_) {
         // Without WebGL: SDL's window framebuffer has the canvas's CSS size, so a frame of the

@@ -1,5 +1,7 @@
 #include "engine/Application.h"
+#include "engine/Utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -146,23 +148,6 @@ void openAudioWhenDue(DeferredAudio* audio, bool& opening) {
     if (!audio->canPlay()) EventDispatcher::getInstance().dispatchCustomEvent(Audio::kNoDeviceEvent);
 }
 
-// The length of the valid UTF-8 sequence of two to four bytes at i, or 1.
-size_t utf8SequenceAt(std::string_view text, size_t i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0xC2 || c > 0xF4) return 1;
-    const size_t len = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    for (size_t k = 1; k < len; ++k) {
-        if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-            return 1;
-    }
-    // Overlong three- and four-byte forms, surrogates and values past U+10FFFF.
-    const unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
-    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) ||
-        (c == 0xF4 && c1 >= 0x90))
-        return 1;
-    return len;
-}
-
 // A byte that is no part of a UTF-8 sequence as a message shows it: tab and backslash escaped,
 // other control bytes and the rest as \xNN.
 std::string shownByte(unsigned char c) {
@@ -183,7 +168,7 @@ std::string scriptExcerpt(std::string_view text, size_t maxBytes) {
     size_t i = 0;
     while (i < text.size()) {
         // One character at a time: a valid UTF-8 sequence as it is, any other byte escaped.
-        const size_t len = utf8SequenceAt(text, i);
+        const size_t len = std::max<size_t>(utf8::sequenceAt(text, i), 1);
         const std::string piece = len > 1 ? std::string(text.substr(i, len))
                                           : shownByte(static_cast<unsigned char>(text[i]));
         if (out.size() + piece.size() > maxBytes) return out + "...";

@@ -1,4 +1,5 @@
 #include "engine/Json.h"
+#include "engine/Utf8.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,36 +7,6 @@
 namespace eng {
 
 namespace {
-
-// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not one.
-size_t utf8Length(const std::string& s, size_t i) {
-    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    size_t n;
-    unsigned cp;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        cp = c & 0x07;
-    } else
-        return 0;
-    if (i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    // No overlong forms, surrogates or values past U+10FFFF.
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
-}
 
 void appendQuoted(std::string& out, const std::string& s) {
     out += '"';
@@ -79,7 +50,7 @@ void appendQuoted(std::string& out, const std::string& s) {
             ++i;
             continue;
         }
-        const size_t n = utf8Length(s, i);
+        const size_t n = utf8::sequenceAt(s, i);
         if (n == 0) {
             // A broken byte would make the whole line unreadable: replace it.
             out += "\\ufffd";

@@ -1,4 +1,5 @@
 #include "engine/Store.h"
+#include "engine/Utf8.h"
 
 #include <cerrno>
 #include <climits>
@@ -28,43 +29,6 @@ std::string g_noticeName;
 int (*g_folderSync)(int) = nullptr;
 
 constexpr int kMaxLinkHops = 16;
-
-bool validUtf8(std::string_view s) {
-    size_t i = 0;
-    const size_t n = s.size();
-    while (i < n) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int len = 0;
-        uint32_t cp = 0;
-        if ((c & 0xE0) == 0xC0) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4;
-            cp = c & 0x07;
-        } else
-            return false;
-        if (i + len > n) return false;
-        for (int k = 1; k < len; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
-}
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -401,7 +365,7 @@ bool validStoreKey(std::string_view key) {
     for (unsigned char c : key)
         if (isControl(c)) return false;
     // A key that is not UTF-8 would be skipped on the next start.
-    return validUtf8(key);
+    return utf8::isValid(key);
 }
 
 StoreText parseStoreText(std::string_view data) {

@@ -1,4 +1,5 @@
 #include "engine/Text.h"
+#include "engine/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,28 +92,10 @@ std::vector<uint32_t>& missing() {
     return m;
 }
 
-// The code point that starts at s[i], leniently: a broken sequence gives what it has so far.
-// Moves i past it.
-uint32_t nextCodePoint(const unsigned char* s, size_t& i) {
-    uint32_t cp = s[i];
-    int len = cp < 0x80 ? 1 : (cp >> 5) == 6 ? 2 : (cp >> 4) == 14 ? 3 : (cp >> 3) == 30 ? 4 : 1;
-    if (len > 1) cp &= 0x3F >> (len - 1);
-    for (int k = 1; k < len; ++k) {
-        if ((s[i + k] & 0xC0) != 0x80) {
-            len = k;
-            break;
-        }
-        cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    i += len;
-    return cp;
-}
-
 // Notes the characters of text that the font lacks (a bundled font holds only what labels use).
 void checkGlyphs(TTF_Font* f, const std::string& text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.c_str());
-    for (size_t i = 0; s[i];) {
-        const uint32_t cp = nextCodePoint(s, i);
+    for (size_t i = 0; i < text.size() && text[i];) {
+        const uint32_t cp = utf8::nextCodePoint(text, i);
         if (cp < 0x20) continue;  // line breaks and tabs draw nothing
         if (TTF_GlyphIsProvided32(f, cp)) continue;
         auto& m = missing();

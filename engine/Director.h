@@ -147,9 +147,10 @@ private:
     std::shared_ptr<Scene> running_, outgoing_;
     Transition transition_ = Transition::None;
     double transitionTime_ = 0, transitionDuration_ = 0;
-    Size frameSize_{640, 1136};
-    Size designSize_{320, 568};
-    float viewScale_ = 2.0f;
+    // No area of its own: the program (its product, a test's headless engine) sets both.
+    Size frameSize_;
+    Size designSize_;
+    float viewScale_ = 1.0f;
     Vec2 viewOffset_;
     double animationInterval_ = 1.0 / 60.0;
     bool animating_ = true;

@@ -20,8 +20,8 @@ public:
     /// the design area (unless given, the frame at the sprite sheets' kContentScale pixels a
     /// point: 320 x 568 for 640 x 1136), the asset folder (TAVRO_ASSET_DIR of the build unless
     /// given) and null audio.
-    explicit HeadlessEngine(float frameWidthPx = 640, float frameHeightPx = 1136, Size design = {},
-                            const std::string& assetDir = "");
+    HeadlessEngine(float frameWidthPx, float frameHeightPx, Size design = {},
+                   const std::string& assetDir = "");
     ~HeadlessEngine();
     HeadlessEngine(const HeadlessEngine&) = delete;
     HeadlessEngine& operator=(const HeadlessEngine&) = delete;

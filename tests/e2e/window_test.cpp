@@ -71,10 +71,12 @@ class VirtualDisplay {
 public:
     VirtualDisplay(const std::string& xvfb, const std::string& screen) {
         int fds[2];
-        if (::pipe(fds) != 0) { return; }
+        if (::pipe2(fds, O_CLOEXEC) != 0) { return; }
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(fds[0]);
+            // The server's end of the pipe stays open across its exec.
+            ::fcntl(fds[1], F_SETFD, 0);
             const int quiet = ::open("/dev/null", O_WRONLY);
             if (quiet >= 0) {
                 ::dup2(quiet, 1);
@@ -89,24 +91,29 @@ public:
             ::_exit(127);
         }
         ::close(fds[1]);
-        // The server writes its display number once it takes clients.
-        pollfd p{fds[0], POLLIN, 0};
+        // The server writes its display number once it takes clients, and then its line's end:
+        // the pipe stays open while the server lives, for a server that cannot write to it
+        // stops at once (and leaves its number to the next server started).
+        reader_ = fds[0];
         std::string number;
-        if (pid_ > 0 && ::poll(&p, 1, 60000) > 0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (pid_ > 0 && number.find('\n') == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            pollfd p{reader_, POLLIN, 0};
+            if (::poll(&p, 1, 1000) <= 0) { continue; }
             char buf[32];
-            const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
-            if (n > 0) { number.assign(buf, static_cast<size_t>(n)); }
+            const ssize_t n = ::read(reader_, buf, sizeof buf);
+            if (n <= 0) { break; }  // the server has gone
+            number.append(buf, static_cast<size_t>(n));
         }
-        ::close(fds[0]);
-        while (!number.empty() && std::isspace(static_cast<unsigned char>(number.back()))) {
-            number.pop_back();
-        }
+        if (number.find('\n') == std::string::npos) { return; }
+        number.erase(number.find('\n'));
         if (number.empty()) { return; }
         // The number comes as the server starts to listen; on a loaded machine it may still
         // turn its first clients away. Ask until it accepts one (or a minute has gone).
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto greetBy = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!acceptsClient(number, 1000)) {
-            if (std::chrono::steady_clock::now() > deadline) { return; }
+            if (std::chrono::steady_clock::now() > greetBy) { return; }
             pollfd none{-1, 0, 0};
             ::poll(&none, 1, 20);  // the server is busy starting: give it the processor
         }
@@ -117,11 +124,13 @@ public:
             ::kill(pid_, SIGTERM);
             ::waitpid(pid_, nullptr, 0);
         }
+        if (reader_ >= 0) { ::close(reader_); }
     }
     const std::string& display() const { return display_; }
 
 private:
     pid_t pid_ = -1;
+    int reader_ = -1;
     std::string display_;
 };
 

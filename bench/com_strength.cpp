@@ -85,7 +85,7 @@ private:
 
 struct MatchResult {
     int comPairs = 0, refPairs = 0;
-    int result = -1;  ///< as match::MatchOutcome: 1 the person's seat won, 0 the COM, -1 drawn
+    match::Winner winner = match::Winner::Nobody;
 };
 
 class Bench {
@@ -106,7 +106,7 @@ public:
             if (m.matchDecided()) break;
             game.newDeal(m.nextDeal(true, false));
         }
-        r.result = m.matchOutcome().result;
+        r.winner = m.matchOutcome().winner;
         return r;
     }
 
@@ -241,8 +241,8 @@ void printRow(Bench& bench, int lines, int strength, Reference ref, int matches)
         const MatchResult r = bench.playMatch(lines, strength, ref, k % 2);
         const int all = r.comPairs + r.refPairs;
         shares.push_back(all > 0 ? static_cast<double>(r.comPairs) / all : 0.5);
-        wins += r.result == 0 ? 1 : 0;
-        draws += r.result == -1 ? 1 : 0;
+        wins += r.winner == match::Winner::Seat1 ? 1 : 0;
+        draws += r.winner == match::Winner::Nobody ? 1 : 0;
     }
     printShare(shares);
     printRate(wins, matches);

@@ -233,8 +233,8 @@ private:
     // The cut frames of a sheet that something besides this cache holds.
     std::vector<Image*> heldFrames(const Sheet& sheet) const;
     /// Keeps a sheet's frames, cut (each a picture of its own) or regions of its whole picture.
-    void keepSheet(const std::string& plist, Sheet sheet,
-                   std::map<std::string, SpriteFrame> loaded, bool cut);
+    void keepSheet(const std::string& plist, Sheet sheet, std::map<std::string, SpriteFrame> loaded,
+                   bool cut);
     std::map<std::string, SpriteFrame> frames_;
     std::map<std::string, Sheet> sheets_;
     std::map<std::string, std::string> sheetOfFrame_;  // frame name -> plist

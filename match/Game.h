@@ -60,11 +60,11 @@ struct Order {
 using Orders = std::vector<Order>;
 
 /// The pauses of a turn, in seconds.
-inline constexpr double kComThinks = 0.25;      ///< from the turn passing to the COM's first card
-inline constexpr double kComSecondCard = 0.5;   ///< between the COM's two cards
-inline constexpr double kMissTurnBack = 0.3;    ///< from a miss turning back to the next turn
-inline constexpr double kPreviewDown = 0.3;     ///< from the preview turning back to play
-inline constexpr double kResumeDelay = 0.25;    ///< from a menu closing to play going on
+inline constexpr double kComThinks = 0.25;     ///< from the turn passing to the COM's first card
+inline constexpr double kComSecondCard = 0.5;  ///< between the COM's two cards
+inline constexpr double kMissTurnBack = 0.3;   ///< from a miss turning back to the next turn
+inline constexpr double kPreviewDown = 0.3;    ///< from the preview turning back to play
+inline constexpr double kResumeDelay = 0.25;   ///< from a menu closing to play going on
 
 class Game {
 public:

@@ -23,7 +23,8 @@
 #include "ui/OptionLayer.h"
 #include "ui/ParameterLayer.h"
 
-MainScene::MainScene() : game_(eng::random32, [](const std::string& line) { eng::Log::write(line); }) {}
+MainScene::MainScene()
+    : game_(eng::random32, [](const std::string& line) { eng::Log::write(line); }) {}
 
 std::shared_ptr<eng::Scene> MainScene::createScene() {
     auto scene = eng::create<eng::Scene>();
@@ -66,7 +67,7 @@ void MainScene::readSettings(match::GameType type) {
     buttonOffset = 21;
     layout = GameManager::getInstance()->getLayout();
     game_.match().configure(type, StoreKey::readInt(StoreKey::ComStrength),
-                     StoreKey::readInt(StoreKey::FlipSpeed));
+                            StoreKey::readInt(StoreKey::FlipSpeed));
     isSimpleCardType = StoreKey::readInt(StoreKey::SimpleCardType) != 0;
     tutorialFlags = StoreKey::readInt(StoreKey::TutorialFlag);
     isBgmStarted = false;
@@ -234,8 +235,10 @@ void MainScene::dumpState(eng::JsonWriter& w) {
     w.value("timeLeft", static_cast<int>(v.state().timeLeft));
     w.value("isTimeLimit", v.state().isTimeLimit);
     w.value("roundIndex", static_cast<int>(v.state().roundIndex));
+    // Each round as the dump has always said it: 1 the first seat won, -1 the second, 0 neither.
     w.beginArray("roundResults");
-    for (int8_t r : v.state().roundResults) w.element(r);
+    for (const match::Winner r : v.state().roundWinners)
+        w.element(r == match::Winner::Seat0 ? 1 : (r == match::Winner::Seat1 ? -1 : 0));
     w.endArray();
     w.beginArray("roundCards");
     for (const auto& seat : v.state().roundCards) {

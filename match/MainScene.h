@@ -151,7 +151,6 @@ private:
     void loadSE();
     void playSE(SoundEffect effect);
 
-
     // --- fields, in this order ---
     MemoryCardsDealer* dealer = nullptr;
     GameObject* gameObject = nullptr;
@@ -178,7 +177,6 @@ private:
     uint32_t playSerial = 0;
     /// How far the skip button rose, to go down by as much.
     float passButtonTravel = 42.0f;
-
 
     // --- the parts of init ---
     /// The game type's match with the stored settings (COM strength, flip speed, card style).
@@ -216,7 +214,7 @@ private:
     /// After the last stage: the review request, unless it was answered before.
     void leaveLastStage();
     void dealNextRound();
-    void showMatchResult(int result);
+    void showMatchResult(match::Winner winner);
     /// Runs fn after d seconds on this layer, unless play has moved on (a new deal or the end).
     void afterInPlay(double d, std::function<void()> fn);
     void afterInPlay(double d, void (MainScene::*fn)()) {

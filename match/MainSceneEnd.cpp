@@ -25,7 +25,8 @@ eng::RandomStream& adRoll() {
 
 void MainScene::showPlayEnd() {
     // Play has ended once; whatever a turn still had pending is over with it.
-    if (state().phase == match::Finish || state().phase == match::MatchResult || state().phase == match::ReviewDialog)
+    if (state().phase == match::Finish || state().phase == match::MatchResult ||
+        state().phase == match::ReviewDialog)
         return;
     inputEnabled = false;
     game_.match().setPhase(match::Finish);
@@ -42,7 +43,8 @@ void MainScene::showPlayEnd() {
     // says so.
     if (state().isStageMode && state().isStageCleared != 1) return;
     afterInPlay(kTouchHintDelay, [this] {
-        if (state().phase == match::Finish && !finishTouched && gameObject) gameObject->showTouchHint();
+        if (state().phase == match::Finish && !finishTouched && gameObject)
+            gameObject->showTouchHint();
     });
 }
 
@@ -81,7 +83,7 @@ FinishKind MainScene::roundFinishKind(int winner) const {
 
 void MainScene::showRoundEnd() {
     const match::RoundOutcome outcome = game_.match().finishRound();
-    const int winner = outcome.winner;
+    const int winner = match::seatOf(outcome.winner);
     const FinishKind finish = roundFinishKind(winner);
     if (winner >= 0 && parameterLayer)
         parameterLayer->updateWinData(static_cast<char>(winner),
@@ -152,7 +154,7 @@ void MainScene::endMatch() {
     GameManager::getInstance()->displayBottomAd(false);
 
     const match::MatchOutcome outcome = game_.match().matchOutcome();
-    const int result = outcome.result;
+    const match::Winner winner = outcome.winner;
     if (parameterLayer) {
         parameterLayer->updateGainCardData(0, static_cast<char>(outcome.cards[0]), true);
         parameterLayer->updateGainCardData(1, static_cast<char>(outcome.cards[1]), true);
@@ -160,11 +162,11 @@ void MainScene::endMatch() {
     isBgmStarted = false;
     GameManager::getInstance()->playBGM(false, 1);
 
-    afterInPlay(1.0, [this, result] { showMatchResult(result); });
-    afterInPlay(2.0, [this, result] {
+    afterInPlay(1.0, [this, winner] { showMatchResult(winner); });
+    afterInPlay(2.0, [this, winner] {
         inputEnabled = true;
         popUpActionButton(true);
-        if (result == 1) {
+        if (winner == match::Winner::Seat0) {
             playSE(SoundEffect::Victory);
         } else if (state().isVersusCom) {
             GameManager::getInstance()->loadInterstitialAd();
@@ -172,15 +174,18 @@ void MainScene::endMatch() {
     });
 }
 
-void MainScene::showMatchResult(int result) {
+void MainScene::showMatchResult(match::Winner winner) {
     if (!gameObject) return;
+    // The result pictures of a match against the COM: 1 the person won, 0 the COM, -1 a draw.
     if (state().isVersusCom) {
-        gameObject->renderResult(result);
-        if (result == 0) playSE(SoundEffect::GameOver);
-    } else if (result == -1) {
+        gameObject->renderResult(winner == match::Winner::Seat0   ? 1
+                                 : winner == match::Winner::Seat1 ? 0
+                                                                  : -1);
+        if (winner == match::Winner::Seat1) playSE(SoundEffect::GameOver);
+    } else if (winner == match::Winner::Nobody) {
         gameObject->renderResult(-1);
     } else {
-        gameObject->renderDuelResult(1, state().marks[result == 1 ? 0 : 1], state().faceToFace);
+        gameObject->renderDuelResult(1, state().marks[match::seatOf(winner)], state().faceToFace);
     }
 }
 

@@ -41,7 +41,7 @@ void Match::configure(GameType type, int comStrength, int flipSpeed) {
     s_.marks[0] = 0;
     s_.marks[1] = 1;
     for (int i = 0; i < 3; ++i) {
-        s_.roundResults[i] = 0;
+        s_.roundWinners[i] = Winner::Nobody;
         s_.roundCards[0][i] = s_.roundCards[1][i] = 0;
     }
     s_.roundIndex = 0;
@@ -204,33 +204,29 @@ RoundOutcome Match::finishRound() {
     const int r = s_.roundIndex;
     const int c0 = s_.roundCards[0][r];
     const int c1 = s_.roundCards[1][r];
-    const int8_t result = c0 > c1 ? 1 : (c0 < c1 ? -1 : 0);
+    const Winner winner = c0 > c1 ? Winner::Seat0 : (c0 < c1 ? Winner::Seat1 : Winner::Nobody);
     int earlier = 0;
-    for (int i = 0; i < r; ++i) earlier += s_.roundResults[i] == result ? 1 : 0;
-    s_.roundResults[r] = result;
-    return {result == 1 ? 0 : (result == -1 ? 1 : -1), earlier};
+    for (int i = 0; i < r; ++i) earlier += s_.roundWinners[i] == winner ? 1 : 0;
+    s_.roundWinners[r] = winner;
+    return {winner, earlier};
 }
 
 bool Match::matchDecided() const {
-    return s_.roundIndex == 2 || (s_.roundIndex == 1 && s_.roundResults[0] == s_.roundResults[1] &&
-                                  s_.roundResults[0] != 0);
+    return s_.roundIndex == 2 || (s_.roundIndex == 1 && s_.roundWinners[0] == s_.roundWinners[1] &&
+                                  s_.roundWinners[0] != Winner::Nobody);
 }
 
 MatchOutcome Match::matchOutcome() const {
     int w0 = 0, w1 = 0, t0 = 0, t1 = 0;
     for (int i = 0; i < 3; ++i) {
-        w0 += s_.roundResults[i] == 1 ? 1 : 0;
-        w1 += s_.roundResults[i] == -1 ? 1 : 0;
+        w0 += s_.roundWinners[i] == Winner::Seat0 ? 1 : 0;
+        w1 += s_.roundWinners[i] == Winner::Seat1 ? 1 : 0;
         t0 += s_.roundCards[0][i];
         t1 += s_.roundCards[1][i];
     }
-    int result;
-    if (w0 != w1) {
-        result = w0 > w1 ? 1 : 0;
-    } else {
-        result = t0 > t1 ? 1 : (t0 < t1 ? 0 : -1);
-    }
-    return {result, {t0, t1}};
+    // More rounds won, else more cards taken over the match.
+    const int lead = w0 != w1 ? w0 - w1 : t0 - t1;
+    return {lead > 0 ? Winner::Seat0 : (lead < 0 ? Winner::Seat1 : Winner::Nobody), {t0, t1}};
 }
 
 void Match::nextStage() { setStage(s_.stageNumber + 1); }
@@ -243,7 +239,7 @@ void Match::retry() {
     }
     s_.roundIndex = 0;
     for (int i = 0; i < 3; ++i) {
-        s_.roundResults[i] = 0;
+        s_.roundWinners[i] = Winner::Nobody;
         s_.roundCards[0][i] = s_.roundCards[1][i] = 0;
     }
 }

@@ -25,6 +25,15 @@ enum Phase : int8_t {
     ReviewDialog = 11,  ///< the review request after the last stage
 };
 
+/// Who won a round or a match: a seat, or nobody (a draw, or a round not played yet).
+enum class Winner : int8_t {
+    Nobody = -1,
+    Seat0 = 0,
+    Seat1 = 1,
+};
+/// The seat of a winner, -1 for nobody.
+inline int seatOf(Winner w) { return static_cast<int>(w); }
+
 /// The three ways to play, by their stored numbers.
 enum class GameType : int8_t {
     Stage = 0,
@@ -63,8 +72,8 @@ struct MatchState {
     int32_t flipSpeed = 1;
     /// The suit mark of each seat.
     int8_t marks[2] = {0, 1};
-    /// Per round: 1 seat 0 won, -1 seat 1 won, 0 drawn or not played.
-    int8_t roundResults[3] = {0, 0, 0};
+    /// Who won each round (nobody: drawn, or not played).
+    Winner roundWinners[3] = {Winner::Nobody, Winner::Nobody, Winner::Nobody};
     /// Cards taken by each seat in each round.
     int8_t roundCards[2][3] = {{0, 0, 0}, {0, 0, 0}};
     int8_t consecutivePairs = 0;
@@ -97,13 +106,13 @@ enum class Clock {
 
 /// How a round ended.
 struct RoundOutcome {
-    int winner;       ///< 0 or 1, -1 for a draw
+    Winner winner;
     int earlierWins;  ///< rounds the winner had won before this one
 };
 
 /// How a match ended.
 struct MatchOutcome {
-    int result;    ///< 1 seat 0 won, 0 seat 1 won, -1 drawn
+    Winner winner;
     int cards[2];  ///< cards taken by each seat over the match
 };
 

@@ -76,7 +76,8 @@ std::vector<eng::FocusTarget> matchTargets(MainScene& m) {
             break;
         case match::ReviewDialog:
             if (m.view().gameObject())
-                addReviewTargets(out, m.view().gameObject()->getChildByTag(GameObject::kTagReviewDialog));
+                addReviewTargets(
+                    out, m.view().gameObject()->getChildByTag(GameObject::kTagReviewDialog));
             break;
         default: break;
     }

@@ -164,7 +164,8 @@ eng::Vec2 MemoryCardsDealer::touchedFaceDownCard(eng::Vec2 viewLocation) {
     for (int i = 0; i < lines; ++i) {
         for (int j = 0; j < getLineCardCount(i); ++j) {
             if (!lineCards[i][static_cast<size_t>(j)]->getBoundingBox().containsPoint(p)) continue;
-            if (j < Board::kCellsPerLine && board_->record({j, i}).state == table::CellState::FaceDown) {
+            if (j < Board::kCellsPerLine &&
+                board_->record({j, i}).state == table::CellState::FaceDown) {
                 eng::log("card_touch Line:%d Pos:%d", i, j);
                 return eng::Vec2(static_cast<float>(j), static_cast<float>(i));
             }

@@ -134,7 +134,7 @@ TEST_P(Keyboard, AStageIsPlayedFromTheTitleWithKeysOnly) {
     json d = k.dump();
     ASSERT_EQ(d.value("scene", ""), "main");
     ASSERT_EQ(d.value("phase", -1), 10);  // the first stage's tutorial, in front
-    EXPECT_EQ(focusOf(d), 1);          // on its page
+    EXPECT_EQ(focusOf(d), 1);             // on its page
     k.key("enter");
     k.session.wait(2.5);
     d = k.dump();

@@ -275,7 +275,8 @@ public:
                         if (m().state().phase == match::PlayerTurn && m().view().inputEnabled() &&
                             m().state().chosenCount == 0) {
                             takePair();
-                        } else if (m().state().phase == match::Finish && m().view().inputEnabled()) {
+                        } else if (m().state().phase == match::Finish &&
+                                   m().view().inputEnabled()) {
                             tap({160, 300});
                         } else {
                             frames(1);
@@ -332,8 +333,8 @@ public:
     /// Opens stage n and waits until its play (or its preview) has begun.
     bool openStage(int n) {
         if (n > 1 && !chooseStage(n)) return false;
-        return waitFor([&] { return m().state().phase != match::Deal || m().view().buttonBarUp(); }, 3.0,
-                       "stage " + std::to_string(n) + " to begin");
+        return waitFor([&] { return m().state().phase != match::Deal || m().view().buttonBarUp(); },
+                       3.0, "stage " + std::to_string(n) + " to begin");
     }
 
     // --- buttons ---

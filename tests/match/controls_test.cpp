@@ -88,7 +88,12 @@ TEST_P(PauseMenu, ThirdButtonRetriesTheStageOrSwitchesTheSound) {
         EXPECT_EQ(d.m().view().parameterLayer()->getChildren().size(), 0u);
         ASSERT_TRUE(d.waitForPlayerInput(2.0));
         EXPECT_EQ(d.m().state().stageNumber, 1);
-        EXPECT_EQ(d.m().view().parameterLayer()->getChildByTag(1)->getChildByTag<eng::Label>(1)->getString(),
+        EXPECT_EQ(d.m()
+                      .view()
+                      .parameterLayer()
+                      ->getChildByTag(1)
+                      ->getChildByTag<eng::Label>(1)
+                      ->getString(),
                   "3:00");
     } else {
         openPause(d);
@@ -247,8 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(d.m().state().stageNumber, 2);
                         d.advance(1.2);
                         EXPECT_EQ(d.m().state().phase, match::Deal);
-                        EXPECT_EQ(d.m().view().gameObject()->getChildByTag(GameObject::kTagFinishLeft),
-                                  nullptr);
+                        EXPECT_EQ(
+                            d.m().view().gameObject()->getChildByTag(GameObject::kTagFinishLeft),
+                            nullptr);
                     }},
         BackKeyCase{"StageLost", 0,
                     [](MatchDriver& d) {
@@ -284,8 +290,9 @@ INSTANTIATE_TEST_SUITE_P(
                     false, false, false,
                     [](MatchDriver& d) {
                         // As a touch: the pages go and the deal starts.
-                        EXPECT_EQ(d.m().view().optionLayer()->frameOnShow(OptionLayer::FrameTag::HowTo),
-                                  nullptr);
+                        EXPECT_EQ(
+                            d.m().view().optionLayer()->frameOnShow(OptionLayer::FrameTag::HowTo),
+                            nullptr);
                         d.advance(0.6);
                         EXPECT_EQ(d.m().state().phase, match::Deal);
                     }},

@@ -59,15 +59,20 @@ TEST(Letterbox, TheStagePanelsSlideInWithoutCrossingTheBorders) {
     // Named by the process too: another run of this test on the machine writes its own file.
     const std::string file = testing::TempDir() + "/tavro_letterbox_" + MatchDriver::testName() +
                              "_" + std::to_string(getpid()) + ".png";
-    ASSERT_TRUE(d.waitFor([&] { return d.m().view().parameterLayer()->getChildByTag(ParameterLayer::kTagLimitFrame); },
-                          3.0, "the stage panels"));
+    ASSERT_TRUE(d.waitFor(
+        [&] {
+            return d.m().view().parameterLayer()->getChildByTag(ParameterLayer::kTagLimitFrame);
+        },
+        3.0, "the stage panels"));
     float widest = 0;
     int shots = 0;
     // Until the panels are at rest inside the table (the slide is a quarter of a second).
     int atRest = 0;
     for (int i = 0; i < 180 && atRest < 5; ++i) {
-        const eng::Node* limit = d.m().view().parameterLayer()->getChildByTag(ParameterLayer::kTagLimitFrame);
-        const eng::Node* stage = d.m().view().parameterLayer()->getChildByTag(ParameterLayer::kTagStageFrame);
+        const eng::Node* limit =
+            d.m().view().parameterLayer()->getChildByTag(ParameterLayer::kTagLimitFrame);
+        const eng::Node* stage =
+            d.m().view().parameterLayer()->getChildByTag(ParameterLayer::kTagStageFrame);
         ASSERT_TRUE(limit && stage);
         const float out = std::max(overhang(*limit), overhang(*stage));
         widest = std::max(widest, out);

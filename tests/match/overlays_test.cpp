@@ -73,7 +73,8 @@ TEST(Overlays, TheReviewRequestAnswersOnceGrownAndDimsTheWholeTable) {
     auto* veilNode = d.m().view().gameObject()->getChildByTag(GameObject::kTagReviewVeil);
     ASSERT_NE(veilNode, nullptr);
     // Drawn above the panels, so its veil covers them too.
-    EXPECT_GT(d.m().view().gameObject()->getLocalZOrder(), d.m().view().parameterLayer()->getLocalZOrder());
+    EXPECT_GT(d.m().view().gameObject()->getLocalZOrder(),
+              d.m().view().parameterLayer()->getLocalZOrder());
     // "Later" (the lower right) tapped while the dialog still grows: nothing happens.
     const float h = eng::Director::getInstance().getVisibleSize().height;
     d.advance(0.1);
@@ -105,8 +106,9 @@ TEST(Overlays, TheHelpButtonIsGreyedWhileItCannotAct) {
         EXPECT_NE(d.m().state().phase, match::Pause);
         d.advance(0.4);
     }
-    EXPECT_EQ(d.m().view().optionLayer()->getChildByTag(OptionLayer::tagOf(OptionLayer::FrameTag::Pause)),
-              nullptr);
+    EXPECT_EQ(
+        d.m().view().optionLayer()->getChildByTag(OptionLayer::tagOf(OptionLayer::FrameTag::Pause)),
+        nullptr);
     ASSERT_TRUE(d.waitForPlayerInput(3.0));
     EXPECT_TRUE(helpActive(d));
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagHelpButton));

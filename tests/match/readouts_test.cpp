@@ -233,7 +233,8 @@ TEST_P(Readout, TheTurnOrderBannerHidesNoCardThatTakesATouch) {
             d.frames(1);
             eng::Node* banner = d.m().view().gameObject()->getChildByTag(GameObject::kTagMessage);
             shownOnce = shownOnce || banner;
-            const bool play = d.m().state().phase == match::PlayerTurn && d.m().view().inputEnabled();
+            const bool play =
+                d.m().state().phase == match::PlayerTurn && d.m().view().inputEnabled();
             if (!play) continue;
             ++playFrames;
             if (!banner) continue;

@@ -11,8 +11,7 @@
 
 namespace {
 
-const auto* const kShotLanguage =
-    ::testing::AddGlobalTestEnvironment(new uitest::ShotLanguage);
+const auto* const kShotLanguage = ::testing::AddGlobalTestEnvironment(new uitest::ShotLanguage);
 
 using matchtest::MatchDriver;
 using matchtest::seen;

@@ -379,7 +379,9 @@ TEST(StageMode, AClearedStageAndARoundOutcomeHintThatATouchGoesOn) {
                 "at the finish");
         }
         ASSERT_EQ(d.m().state().phase, match::Finish);
-        auto hint = [&] { return d.m().view().gameObject()->getChildByTag(GameObject::kTagTouchHint); };
+        auto hint = [&] {
+            return d.m().view().gameObject()->getChildByTag(GameObject::kTagTouchHint);
+        };
         d.advance(1.0);
         EXPECT_EQ(hint(), nullptr);
         d.advance(1.0);
@@ -392,7 +394,8 @@ TEST(StageMode, AClearedStageAndARoundOutcomeHintThatATouchGoesOn) {
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), "タッチして次へ");
         // Below the outcome's pieces, on the screen.
-        const eng::Node* left = d.m().view().gameObject()->getChildByTag(GameObject::kTagFinishLeft);
+        const eng::Node* left =
+            d.m().view().gameObject()->getChildByTag(GameObject::kTagFinishLeft);
         ASSERT_NE(left, nullptr);
         EXPECT_LT(label->getBoundingBox().maxY(), left->getBoundingBox().minY());
         EXPECT_GT(label->getBoundingBox().minY(), 0.0f);

@@ -92,7 +92,7 @@ TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird) {
     EXPECT_EQ(d.m().state().consecutivePairs, 2);
 
     personPlaysPerfectly(d);
-    EXPECT_EQ(d.m().state().roundResults[0], 1);
+    EXPECT_EQ(d.m().state().roundWinners[0], match::Winner::Seat0);
     EXPECT_EQ(d.m().state().roundCards[0][0], 20);
     EXPECT_EQ(d.hostCount("showBannerAd"), 1);
 
@@ -114,7 +114,7 @@ TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird) {
     EXPECT_EQ(d.m().state().chosenCount, 2);
 
     personPlaysPerfectly(d);
-    ASSERT_EQ(d.m().state().roundResults[1], 1)
+    ASSERT_EQ(d.m().state().roundWinners[1], match::Winner::Seat0)
         << "the seeded COM took " << int(d.m().state().roundCards[1][1]);
     nextRound(d);
     EXPECT_EQ(d.m().state().phase, match::MatchResult);
@@ -137,7 +137,7 @@ TEST(VersusCom, ThePersonWinsTheFirstTwoRoundsAndTheMatchEndsWithoutAThird) {
     ASSERT_TRUE(d.tapMenuItem(MainScene::kTagActionButton, 0));
     EXPECT_EQ(d.m().state().roundIndex, 0);
     EXPECT_EQ(d.m().state().leadPlayer, 0);
-    EXPECT_EQ(d.m().state().roundResults[0], 0);
+    EXPECT_EQ(d.m().state().roundWinners[0], match::Winner::Nobody);
     EXPECT_EQ(d.m().state().roundCards[0][0], 0);
     EXPECT_EQ(d.m().state().phase, match::Deal);
     ASSERT_TRUE(d.waitForPlayerInput(2.0));
@@ -147,7 +147,7 @@ TEST(VersusCom, TheComWinningTheMatchPlaysItsSoundThenAsksForAnAdvert) {
     MatchDriver d(seen(1));
     for (int round = 0; round < 3 && d.m().state().phase != match::MatchResult; ++round) {
         personAlwaysMisses(d);
-        EXPECT_EQ(d.m().state().roundResults[round], -1)
+        EXPECT_EQ(d.m().state().roundWinners[round], match::Winner::Seat1)
             << "round " << round << " cards " << int(d.m().state().roundCards[0][round]) << ":"
             << int(d.m().state().roundCards[1][round]);
         EXPECT_EQ(MatchDriver::effectCount("ogg/worst_se.ogg"), round + 1);
@@ -204,8 +204,8 @@ TEST(VersusCom, TheBoardFollowsTheStoredFieldType) {
 struct DuelCase {
     const char* name;
     int quotas[3][2];  // pairs each seat takes, per round (a round not played is {0, 0})
-    int results[3];
-    int matchResult;  // 1 seat 0, 0 seat 1, -1 drawn
+    match::Winner results[3];
+    match::Winner matchWinner;
 };
 void PrintTo(const DuelCase& c, std::ostream* os) { *os << c.name; }
 
@@ -229,23 +229,25 @@ TEST_P(Duel, BestOfThreeIsDecidedByRoundsThenByTotals) {
     for (int r = 0; r < 3 && c.quotas[r][0] + c.quotas[r][1] > 0; ++r, ++played) {
         if (r > 0) { ASSERT_TRUE(d.waitForPlayerInput(3.0)); }
         playRoundWithQuota(d, c.quotas[r][0], c.quotas[r][1]);
-        EXPECT_EQ(d.m().state().roundResults[r], c.results[r]) << "round " << r;
+        EXPECT_EQ(d.m().state().roundWinners[r], c.results[r]) << "round " << r;
         EXPECT_EQ(d.m().state().roundCards[0][r], 2 * c.quotas[r][0]);
         EXPECT_EQ(d.m().state().roundCards[1][r], 2 * c.quotas[r][1]);
         EXPECT_EQ(d.m().view().gameObject()->getFinishType(),
-                  c.results[r] == 0 ? FinishKind::Drawn : FinishKind::SuitWon);
+                  c.results[r] == match::Winner::Nobody ? FinishKind::Drawn : FinishKind::SuitWon);
         t0 += 2 * c.quotas[r][0];
         t1 += 2 * c.quotas[r][1];
         nextRound(d);
     }
     ASSERT_EQ(d.m().state().phase, match::MatchResult);
     EXPECT_EQ(d.m().state().roundIndex, played - 1);
-    EXPECT_EQ(d.m().view().parameterLayer()->getChildByTag(1)->getChildByTag<eng::Label>(1)->getString(),
-              "計" + std::to_string(t0) + "枚");
-    EXPECT_EQ(d.m().view().parameterLayer()->getChildByTag(2)->getChildByTag<eng::Label>(1)->getString(),
-              "計" + std::to_string(t1) + "枚");
+    EXPECT_EQ(
+        d.m().view().parameterLayer()->getChildByTag(1)->getChildByTag<eng::Label>(1)->getString(),
+        "計" + std::to_string(t0) + "枚");
+    EXPECT_EQ(
+        d.m().view().parameterLayer()->getChildByTag(2)->getChildByTag<eng::Label>(1)->getString(),
+        "計" + std::to_string(t1) + "枚");
     d.advance(1.3);
-    if (c.matchResult == -1) {
+    if (c.matchWinner == match::Winner::Nobody) {
         EXPECT_EQ(d.m().view().gameObject()->getResultType(), -1);
         EXPECT_NE(d.m().view().gameObject()->getChildByTag(5), nullptr);  // the drawn picture
     } else {
@@ -253,18 +255,30 @@ TEST_P(Duel, BestOfThreeIsDecidedByRoundsThenByTotals) {
         EXPECT_NE(d.m().view().gameObject()->getChildByTag(4), nullptr);  // the winner's mark
     }
     d.advance(1.0);
-    EXPECT_EQ(MatchDriver::effectCount("ogg/victory.ogg"), c.matchResult == 1 ? 1 : 0);
+    EXPECT_EQ(MatchDriver::effectCount("ogg/victory.ogg"),
+              c.matchWinner == match::Winner::Seat0 ? 1 : 0);
     EXPECT_EQ(d.hostCount("displayInterstitial"), 0);  // no adverts between two people
     EXPECT_EQ(d.hostCount("showBannerAd"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Matches, Duel,
-    ::testing::Values(
-        DuelCase{"SeatZeroTwoStraight", {{6, 2}, {5, 3}, {0, 0}}, {1, 1, 0}, 1},
-        DuelCase{"SeatOneOnTotalsAfterADrawnThird", {{5, 3}, {2, 6}, {4, 4}}, {1, -1, 0}, 0},
-        DuelCase{"DrawnOnEqualTotals", {{5, 3}, {3, 5}, {4, 4}}, {1, -1, 0}, -1},
-        DuelCase{"DrawnFirstRoundThenSeatOne", {{4, 4}, {2, 6}, {3, 5}}, {0, -1, -1}, 0}),
+    ::testing::Values(DuelCase{"SeatZeroTwoStraight",
+                               {{6, 2}, {5, 3}, {0, 0}},
+                               {match::Winner::Seat0, match::Winner::Seat0, match::Winner::Nobody},
+                               match::Winner::Seat0},
+                      DuelCase{"SeatOneOnTotalsAfterADrawnThird",
+                               {{5, 3}, {2, 6}, {4, 4}},
+                               {match::Winner::Seat0, match::Winner::Seat1, match::Winner::Nobody},
+                               match::Winner::Seat1},
+                      DuelCase{"DrawnOnEqualTotals",
+                               {{5, 3}, {3, 5}, {4, 4}},
+                               {match::Winner::Seat0, match::Winner::Seat1, match::Winner::Nobody},
+                               match::Winner::Nobody},
+                      DuelCase{"DrawnFirstRoundThenSeatOne",
+                               {{4, 4}, {2, 6}, {3, 5}},
+                               {match::Winner::Nobody, match::Winner::Seat1, match::Winner::Seat1},
+                               match::Winner::Seat1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Duel, ADrawnRoundAddsNoStar) {
@@ -272,7 +286,7 @@ TEST(Duel, ADrawnRoundAddsNoStar) {
     startDuel(d, 1, false);
     const size_t before = d.m().view().parameterLayer()->getChildren().size();
     playRoundWithQuota(d, 4, 4);
-    EXPECT_EQ(d.m().state().roundResults[0], 0);
+    EXPECT_EQ(d.m().state().roundWinners[0], match::Winner::Nobody);
     d.advance(0.3);
     EXPECT_EQ(d.m().view().parameterLayer()->getChildren().size(), before);
     EXPECT_EQ(MatchDriver::effectCount("ogg/finish_se.ogg"), 1);
@@ -326,7 +340,8 @@ TEST(Duel, FaceToFaceRoundsWonBySeatOneShowTheirOutcomeTurnedRound) {
         MatchDriver d(seen(2));
         startDuel(d, 1, true);
         playRoundWithQuota(d, winner == 0 ? 6 : 2, winner == 0 ? 2 : 6);
-        EXPECT_EQ(d.m().state().roundResults[0], winner == 0 ? 1 : -1);
+        EXPECT_EQ(d.m().state().roundWinners[0],
+                  winner == 0 ? match::Winner::Seat0 : match::Winner::Seat1);
         EXPECT_EQ(d.m().view().gameObject()->getFinishType(),
                   winner == 0 ? FinishKind::SuitWon : FinishKind::SuitWonFar);
         EXPECT_EQ(MatchDriver::effectCount("ogg/finish_se.ogg"), 1);

@@ -206,44 +206,105 @@ TEST_P(Turn, TheCoreAnswersEachStepAsThePlayerSeesIt) {
 }
 
 const TurnCase kTurns[] = {
-    {"APairLetsThePersonMoveAgain", GameType::VersusCom, 0, "start person",
-     {"touch 0", "touch 1", "land"}, "scored0 take0 person"},
+    {"APairLetsThePersonMoveAgain",
+     GameType::VersusCom,
+     0,
+     "start person",
+     {"touch 0", "touch 1", "land"},
+     "scored0 take0 person"},
     {"TheFirstCardIsTurnedAtOnce", GameType::Duel, 0, "start person", {"touch 5"}, "up5"},
-    {"AMissIsShownAndThenTurnedBack", GameType::VersusCom, 0, "start person",
-     {"touch 0", "touch 2", "land", "wait"}, "down2 after0.3:back"},
-    {"AfterAMissTheComMovesAfterItsPause", GameType::VersusCom, 0, "start person",
-     {"touch 0", "touch 2", "land", "wait", "wait"}, "mover1 com after0.25:com"},
-    {"TheComTurnsItsSecondCardHalfASecondAfterItsFirst", GameType::VersusCom, 0, "start person",
-     {"touch 0", "touch 2", "land", "wait", "wait", "wait"}, "comUp after0.5:second"},
-    {"InADuelAMissPassesToTheOtherPerson", GameType::Duel, 0, "start person",
-     {"touch 0", "touch 2", "land", "wait", "wait"}, "mover1 person"},
-    {"AThirdCardIsRefused", GameType::Duel, 0, "start person",
-     {"touch 0", "touch 2", "touch 4"}, ""},
+    {"AMissIsShownAndThenTurnedBack",
+     GameType::VersusCom,
+     0,
+     "start person",
+     {"touch 0", "touch 2", "land", "wait"},
+     "down2 after0.3:back"},
+    {"AfterAMissTheComMovesAfterItsPause",
+     GameType::VersusCom,
+     0,
+     "start person",
+     {"touch 0", "touch 2", "land", "wait", "wait"},
+     "mover1 com after0.25:com"},
+    {"TheComTurnsItsSecondCardHalfASecondAfterItsFirst",
+     GameType::VersusCom,
+     0,
+     "start person",
+     {"touch 0", "touch 2", "land", "wait", "wait", "wait"},
+     "comUp after0.5:second"},
+    {"InADuelAMissPassesToTheOtherPerson",
+     GameType::Duel,
+     0,
+     "start person",
+     {"touch 0", "touch 2", "land", "wait", "wait"},
+     "mover1 person"},
+    {"AThirdCardIsRefused",
+     GameType::Duel,
+     0,
+     "start person",
+     {"touch 0", "touch 2", "touch 4"},
+     ""},
     {"ATouchBesideTheCardsDoesNothing", GameType::Duel, 0, "start person", {"touch -1"}, ""},
-    {"AChangeOfTurnWaitsForTheMenu", GameType::Duel, 0, "start person",
-     {"touch 0", "touch 2", "land", "open", "wait", "wait"}, ""},
-    {"TheHeldChangeOfTurnRunsWhenPlayGoesOn", GameType::Duel, 0, "start person",
+    {"AChangeOfTurnWaitsForTheMenu",
+     GameType::Duel,
+     0,
+     "start person",
+     {"touch 0", "touch 2", "land", "open", "wait", "wait"},
+     ""},
+    {"TheHeldChangeOfTurnRunsWhenPlayGoesOn",
+     GameType::Duel,
+     0,
+     "start person",
      {"touch 0", "touch 2", "land", "open", "wait", "wait", "close", "wait"},
      "resumed mover1 person"},
-    {"AJudgingDueUnderTheMenuWaits", GameType::VersusCom, 0, "start person",
-     {"touch 0", "touch 1", "open", "land"}, ""},
-    {"TheHeldJudgingRunsWhenPlayGoesOn", GameType::VersusCom, 0, "start person",
-     {"touch 0", "touch 1", "open", "land", "close", "wait"}, "resumed scored0 take0 person"},
-    {"AStageMissCountsAndThePlayerGoesOn", GameType::Stage, 2, "limit start",
-     {"touch 0", "touch 2", "land", "wait", "wait"}, "person"},
-    {"AStageMissBeyondTheLimitEndsPlay", GameType::Stage, 25, "limit preview16 after10:previewOver",
+    {"AJudgingDueUnderTheMenuWaits",
+     GameType::VersusCom,
+     0,
+     "start person",
+     {"touch 0", "touch 1", "open", "land"},
+     ""},
+    {"TheHeldJudgingRunsWhenPlayGoesOn",
+     GameType::VersusCom,
+     0,
+     "start person",
+     {"touch 0", "touch 1", "open", "land", "close", "wait"},
+     "resumed scored0 take0 person"},
+    {"AStageMissCountsAndThePlayerGoesOn",
+     GameType::Stage,
+     2,
+     "limit start",
+     {"touch 0", "touch 2", "land", "wait", "wait"},
+     "person"},
+    {"AStageMissBeyondTheLimitEndsPlay",
+     GameType::Stage,
+     25,
+     "limit preview16 after10:previewOver",
      {"land", "wait", "wait", "touch 0", "touch 2", "land", "wait", "wait", "touch 0", "touch 2",
       "land"},
      "miss over"},
-    {"ThePreviewTurnsBackWhenItsTimeIsUp", GameType::Stage, 25,
-     "limit preview16 after10:previewOver", {"land", "wait"},
+    {"ThePreviewTurnsBackWhenItsTimeIsUp",
+     GameType::Stage,
+     25,
+     "limit preview16 after10:previewOver",
+     {"land", "wait"},
      "previewEnds down16 after0.3:previewDown"},
-    {"PlayStartsAfterThePreview", GameType::Stage, 25, "limit preview16 after10:previewOver",
-     {"land", "wait", "wait"}, "start"},
-    {"APreviewSkippedWhileItsCardsTurnWaitsForThem", GameType::Stage, 25,
-     "limit preview16 after10:previewOver", {"skip"}, "previewEnds"},
-    {"TheSkippedPreviewGoesBackOnceItsCardsAreUp", GameType::Stage, 25,
-     "limit preview16 after10:previewOver", {"skip", "land"}, "down16 after0.3:previewDown"},
+    {"PlayStartsAfterThePreview",
+     GameType::Stage,
+     25,
+     "limit preview16 after10:previewOver",
+     {"land", "wait", "wait"},
+     "start"},
+    {"APreviewSkippedWhileItsCardsTurnWaitsForThem",
+     GameType::Stage,
+     25,
+     "limit preview16 after10:previewOver",
+     {"skip"},
+     "previewEnds"},
+    {"TheSkippedPreviewGoesBackOnceItsCardsAreUp",
+     GameType::Stage,
+     25,
+     "limit preview16 after10:previewOver",
+     {"skip", "land"},
+     "down16 after0.3:previewDown"},
     {"ATimedStageStartsItsClock", GameType::Stage, 5, "limit start clock", {"tick"}, "tick"},
     {"TheClockStopsUnderTheMenu", GameType::Stage, 5, "limit start clock", {"open", "tick"}, ""},
 };
@@ -312,19 +373,21 @@ void playRound(Table& t, int leadPairs) {
     const int pairs = t.game().match().boardCardCount() / 2;
     int next = 0;
     for (int k = 0; k < leadPairs; ++k, ++next)
-        t.run({"touch " + std::to_string(2 * next), "touch " + std::to_string(2 * next + 1), "land"});
+        t.run(
+            {"touch " + std::to_string(2 * next), "touch " + std::to_string(2 * next + 1), "land"});
     // A miss: the first card of the next pair with the first of the one after.
     t.run({"touch " + std::to_string(2 * next), "touch " + std::to_string(2 * next + 2), "land",
            "wait", "wait"});
     for (; next < pairs; ++next)
-        t.run({"touch " + std::to_string(2 * next), "touch " + std::to_string(2 * next + 1), "land"});
+        t.run(
+            {"touch " + std::to_string(2 * next), "touch " + std::to_string(2 * next + 1), "land"});
 }
 
 struct MatchCase {
     const char* name;
     std::vector<int> leadPairs;  ///< pairs the lead takes in each round (of eight)
     int rounds;                  ///< rounds played until the match is decided
-    int result;                  ///< as match::MatchOutcome::result
+    match::Winner winner;
 };
 void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
 
@@ -343,16 +406,16 @@ TEST_P(Rounds, TheRoundsPlayedDecideTheMatch) {
         t.deal(t.game().match().nextDeal(true, false));
     }
     EXPECT_EQ(played, c.rounds);
-    EXPECT_EQ(t.game().match().matchOutcome().result, c.result);
+    EXPECT_EQ(t.game().match().matchOutcome().winner, c.winner);
 }
 
 // The lead alternates: seat 0 leads rounds 1 and 3, seat 1 round 2.
 const MatchCase kMatches[] = {
-    {"TwoWinsOfOneSeatEndIt", {5, 3}, 2, 1},
-    {"OneWinEachGoesToAThird", {5, 5, 3}, 3, 0},
-    {"TwoDrawnRoundsGoToAThird", {4, 4, 5}, 3, 1},
-    {"ThreeDrawnRoundsAreADrawnMatch", {4, 4, 4}, 3, -1},
-    {"ADrawThenAWinGoesToAThird", {4, 3, 4}, 3, 1},
+    {"TwoWinsOfOneSeatEndIt", {5, 3}, 2, match::Winner::Seat0},
+    {"OneWinEachGoesToAThird", {5, 5, 3}, 3, match::Winner::Seat1},
+    {"TwoDrawnRoundsGoToAThird", {4, 4, 5}, 3, match::Winner::Seat0},
+    {"ThreeDrawnRoundsAreADrawnMatch", {4, 4, 4}, 3, match::Winner::Nobody},
+    {"ADrawThenAWinGoesToAThird", {4, 3, 4}, 3, match::Winner::Seat0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Matches, Rounds, ::testing::ValuesIn(kMatches),
@@ -362,8 +425,8 @@ TEST(Rounds, TheLastPairOfARoundEndsPlay) {
     Table t(GameType::Duel);
     std::string last;
     for (int k = 0; k < 8; ++k)
-        last = t.run({"touch " + std::to_string(2 * k), "touch " + std::to_string(2 * k + 1),
-                      "land"});
+        last =
+            t.run({"touch " + std::to_string(2 * k), "touch " + std::to_string(2 * k + 1), "land"});
     EXPECT_EQ(last, "scored0 take0 over");
     EXPECT_EQ(t.game().state().roundCards[0][0], 16);
 }

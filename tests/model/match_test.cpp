@@ -171,35 +171,35 @@ match::RoundOutcome playRound(Match& m, int a, int b) {
 TEST(Match, RoundsCountWinsAndTwoWinsDecideTheMatch) {
     Match m = started(GameType::Duel);
     match::RoundOutcome r = playRound(m, 3, 1);
-    EXPECT_EQ(r.winner, 0);
+    EXPECT_EQ(r.winner, match::Winner::Seat0);
     EXPECT_EQ(r.earlierWins, 0);
     EXPECT_FALSE(m.matchDecided());
     m.newDeal(m.nextDeal(true, false));
     EXPECT_EQ(m.state().roundIndex, 1);
     EXPECT_EQ(m.state().leadPlayer, 1);
     r = playRound(m, 4, 2);
-    EXPECT_EQ(r.winner, 0);
+    EXPECT_EQ(r.winner, match::Winner::Seat0);
     EXPECT_EQ(r.earlierWins, 1);
     EXPECT_TRUE(m.matchDecided());
     const match::MatchOutcome o = m.matchOutcome();
-    EXPECT_EQ(o.result, 1);
+    EXPECT_EQ(o.winner, match::Winner::Seat0);
     EXPECT_EQ(o.cards[0], 14);
     EXPECT_EQ(o.cards[1], 6);
 }
 
 TEST(Match, ADrawnMatchGoesByCardsThenIsADraw) {
     Match m = started(GameType::Duel);
-    EXPECT_EQ(playRound(m, 2, 1).winner, 0);
+    EXPECT_EQ(playRound(m, 2, 1).winner, match::Winner::Seat0);
     m.newDeal(m.nextDeal(true, false));
-    EXPECT_EQ(playRound(m, 1, 3).winner, 1);
+    EXPECT_EQ(playRound(m, 1, 3).winner, match::Winner::Seat1);
     EXPECT_FALSE(m.matchDecided());
     m.newDeal(m.nextDeal(true, false));
-    EXPECT_EQ(playRound(m, 2, 2).winner, -1);
+    EXPECT_EQ(playRound(m, 2, 2).winner, match::Winner::Nobody);
     EXPECT_TRUE(m.matchDecided());
-    EXPECT_EQ(m.matchOutcome().result, 0);  // 10 cards to 12
+    EXPECT_EQ(m.matchOutcome().winner, match::Winner::Seat1);  // 10 cards to 12
     m.retry();
     EXPECT_EQ(m.state().roundIndex, 0);
-    EXPECT_EQ(m.matchOutcome().result, -1);
+    EXPECT_EQ(m.matchOutcome().winner, match::Winner::Nobody);
 }
 
 TEST(Match, SuitMarksNeverCoincide) {

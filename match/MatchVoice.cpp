@@ -154,9 +154,9 @@ private:
         }
         const int r = std::clamp<int>(s.roundIndex, 0, 2);
         const int a = s.roundCards[0][r], b = s.roundCards[1][r];
-        if (s.roundResults[r] == 0)
+        if (s.roundWinners[r] == match::Winner::Nobody)
             eng::Announcer::announce(say::roundDrawn(r + 1, a), assertive);
-        else if (s.roundResults[r] > 0)
+        else if (s.roundWinners[r] == match::Winner::Seat0)
             eng::Announcer::announce(say::roundWon(r + 1, seatOf(s, 0), a, b), assertive);
         else
             eng::Announcer::announce(say::roundWon(r + 1, seatOf(s, 1), b, a), assertive);
@@ -164,10 +164,8 @@ private:
 
     void sayMatchEnd(const match::MatchState& s) {
         int wins[2] = {0, 0};
-        for (int r : s.roundResults) {
-            if (r > 0) ++wins[0];
-            if (r < 0) ++wins[1];
-        }
+        for (const match::Winner w : s.roundWinners)
+            if (w != match::Winner::Nobody) ++wins[match::seatOf(w)];
         const auto assertive = eng::Urgency::Assertive;
         if (wins[0] == wins[1])
             eng::Announcer::announce(say::matchDrawn(), assertive);

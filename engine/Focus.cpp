@@ -240,10 +240,16 @@ void FocusRing::speak() {
     if (current_ < 0) return;
     const FocusTarget& t = targets_[static_cast<size_t>(current_)];
     const auto node = t.anchor();
-    if (spoken_ && sameNode(spokenNode_, node) && spokenId_ == t.id) return;
+    if (spoken_ && sameNode(spokenNode_, node) && spokenId_ == t.id) {
+        // A button pressed says what it shows now (a choice made, a switch turned); a card
+        // turned is told by the game itself.
+        if (!pressed_ || t.group != 0 || t.name == spokenName_) return;
+    }
     spoken_ = true;
+    pressed_ = false;
     spokenNode_ = node;
     spokenId_ = t.id;
+    spokenName_ = t.name;
     Announcer::announce(t.name);
 }
 
@@ -394,6 +400,7 @@ void FocusRing::press() {
     EventDispatcher& ev = EventDispatcher::getInstance();
     ev.touchBegan(kPressTouchId, view);
     ev.touchEnded(kPressTouchId, view);
+    pressed_ = true;
 }
 
 void FocusRing::draw(Renderer& r, const Affine&, uint8_t opacity) {

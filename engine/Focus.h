@@ -119,7 +119,9 @@ private:
     std::vector<std::weak_ptr<Node>> lastScreen_;  // the nodes of the last screen with targets
     std::weak_ptr<Node> spokenNode_;  // the target named last, while the ring shows
     int spokenId_ = -1;
+    std::string spokenName_;
     bool spoken_ = false;
+    bool pressed_ = false;  // pressed since its name was said
 };
 
 }  // namespace eng

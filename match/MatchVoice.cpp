@@ -4,11 +4,13 @@
 #include <map>
 
 #include "engine/Announce.h"
+#include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "match/MainScene.h"
 #include "match/MatchTable.h"
 #include "table/PairRule.h"
 #include "ui/Announcements.h"
+#include "ui/FrameParts.h"
 #include "ui/GameObject.h"
 
 namespace {
@@ -41,14 +43,15 @@ public:
     // Once a frame: what changed on the table since the last one is said.
     void watch() {
         auto m = match_.lock();
-        if (!m) return;
+        // Nothing is said while the scene slides in: what it opens with comes after.
+        if (!m || eng::Director::getInstance().isInTransition()) return;
         const match::MatchState& s = m->state();
-        // A deal after an outcome or an option screen; the tutorial over the first one is no
-        // new deal.
-        const bool afterEnd = lastPhase_ == match::Finish ||
-                              lastPhase_ == match::MatchResult ||
-                              lastPhase_ == match::OptionScreen;
-        if (s.phase == match::Deal && (!started_ || afterEnd)) openDeal(s);
+        // Each deal is said once as it begins: the first, and one after an outcome or an option
+        // screen (not the deal that goes on after the tutorial or the pause menu).
+        if (s.phase == match::Finish || s.phase == match::MatchResult ||
+            s.phase == match::OptionScreen)
+            dealArmed_ = true;
+        if (s.phase == match::Deal && dealArmed_) openDeal(s);
         watchTurn(s);
         if (m->view().dealer()) watchCards(*m, s);
         watchClock(s);
@@ -57,7 +60,6 @@ public:
             if (s.phase == match::MatchResult) sayMatchEnd(s);
         }
         lastPhase_ = s.phase;
-        started_ = true;
     }
 
 private:
@@ -67,6 +69,7 @@ private:
     };
 
     void openDeal(const match::MatchState& s) {
+        dealArmed_ = false;
         cells_.clear();
         turnSaid_ = -1;
         previewSaid_ = false;
@@ -75,7 +78,8 @@ private:
             eng::Announcer::announce(say::stageStart(s.stageNumber, s.isTimeLimit,
                                                      s.isTimeLimit ? s.timeLimit : s.missLimit));
         } else {
-            std::string text = started_ ? std::string() : say::matchStart(s.isVersusCom) + " ";
+            std::string text = opened_ ? std::string() : say::matchStart(s.isVersusCom) + " ";
+            opened_ = true;
             eng::Announcer::announce(text + say::roundStart(s.roundIndex + 1));
         }
     }
@@ -176,7 +180,8 @@ private:
 
     std::weak_ptr<MainScene> match_;
     std::map<int, Seen> cells_;
-    bool started_ = false, seenBoard_ = false, previewSaid_ = false;
+    bool seenBoard_ = false, previewSaid_ = false;
+    bool dealArmed_ = true, opened_ = false;
     int lastPhase_ = -1;
     int turnSaid_ = -1;
     int firstOfTurn_ = -1;
@@ -200,14 +205,18 @@ std::string buttonName(MainScene& m, const eng::FocusTarget& t) {
 }
 
 // The start options' buttons by their tags, with the choices of the match being set up.
-std::string startOptionName(const match::MatchState& s, int id) {
+// The start options' buttons by their tags; the chosen one of a row is the one framed on screen.
+std::string startOptionName(const match::MatchState& s, const eng::FocusTarget& t) {
     using say::Choice;
+    const auto node = t.anchor();
+    const bool chosen = node && node->getChildByTag(frameparts::kTagChosenFrame);
+    const int id = t.id;
     switch (id) {
-        case 10: return say::choice(Choice::BoardCards, 16, s.lineCount == 4);
-        case 11: return say::choice(Choice::BoardCards, 20, s.lineCount == 5);
-        case 12: return say::choice(Choice::BoardCards, 30, s.lineCount == 6);
-        case 13: return say::choice(Choice::Seating, 0, !s.faceToFace);
-        case 14: return say::choice(Choice::Seating, 1, s.faceToFace);
+        case 10: return say::choice(Choice::BoardCards, 16, chosen);
+        case 11: return say::choice(Choice::BoardCards, 20, chosen);
+        case 12: return say::choice(Choice::BoardCards, 30, chosen);
+        case 13: return say::choice(Choice::Seating, 0, chosen);
+        case 14: return say::choice(Choice::Seating, 1, chosen);
         case 15: return say::button(say::Button::Start);
         default: return say::suitButton(id - 15, s.marks[id - 16]);
     }
@@ -223,7 +232,7 @@ void nameMatchTargets(std::vector<eng::FocusTarget>& targets, MainScene& m) {
     for (eng::FocusTarget& t : targets) {
         if (!t.name.empty()) continue;
         if (m.state().phase == match::OptionScreen) {
-            t.name = startOptionName(m.state(), t.id);
+            t.name = startOptionName(m.state(), t);
             continue;
         }
         auto node = t.anchor();

@@ -267,14 +267,20 @@ std::string joined(const std::vector<std::string>& lines) {
     return s;
 }
 
-// Turns the pages of the tutorial (or the how-to pages) in front until play begins.
+// Turns the pages of the tutorial in front until play begins.
 bool throughTutorial(BlindPlayer& p) {
     if (!p.awaitLine("How to play", 4)) return false;
     for (int i = 0; i < 6 && !p.yourTurn(); ++i) {
         p.key("enter");
-        p.awaitLine("Page", 1.5);
+        p.awaitLine("Your turn.", 1.5);
     }
-    return p.yourTurn() || p.awaitLine("Your turn.", 3);
+    return p.yourTurn();
+}
+
+bool heard(const BlindPlayer& p, const std::string& line) {
+    for (const auto& l : p.everything())
+        if (l == line) return true;
+    return false;
 }
 
 TEST(BlindPlayer, ClearsTheFirstStageThroughTheTutorialHearingOnlyWhatIsSaid) {
@@ -283,8 +289,9 @@ TEST(BlindPlayer, ClearsTheFirstStageThroughTheTutorialHearingOnlyWhatIsSaid) {
     ASSERT_TRUE(p.awaitLine("Title screen", 2)) << joined(p.everything());
     ASSERT_TRUE(p.seekButton("Stage mode button")) << joined(p.everything());
     p.key("enter");
-    ASSERT_TRUE(p.awaitLine("Stage 1.", 3)) << joined(p.everything());
     ASSERT_TRUE(throughTutorial(p)) << joined(p.everything());
+    // The stage and its limit are said as its cards are dealt.
+    EXPECT_TRUE(heard(p, "Stage 1. Time limit 180 seconds.")) << joined(p.everything());
     bool cleared = false;
     for (int turn = 0; turn < 40 && !cleared; ++turn) {
         ASSERT_TRUE(p.playTurn()) << joined(p.everything());
@@ -301,8 +308,9 @@ TEST(BlindPlayer, PlaysAMatchAgainstTheComToItsResultHearingOnlyWhatIsSaid) {
     ASSERT_TRUE(p.awaitLine("Title screen", 2));
     ASSERT_TRUE(p.seekButton("Play against the COM button")) << joined(p.everything());
     p.key("enter");
-    ASSERT_TRUE(p.awaitLine("A match against the COM", 3)) << joined(p.everything());
     ASSERT_TRUE(throughTutorial(p)) << joined(p.everything());
+    EXPECT_TRUE(heard(p, "A match against the COM, best of three. Round 1."))
+        << joined(p.everything());
     std::string result;
     for (int step = 0; step < 600 && result.empty(); ++step) {
         p.listen(0.1);

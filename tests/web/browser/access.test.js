@@ -287,13 +287,13 @@ class BlindPlayer {
     }
   }
 
+  // Turns the pages of the tutorial in front (its opening already said) until play begins.
   async throughTutorial() {
-    if (!(await this.awaitLine('How to play', 4))) return false;
     for (let i = 0; i < 6 && !this.yourTurn; i++) {
       await this.key('enter');
-      await this.awaitLine('Page', 1.5);
+      await this.awaitLine('Your turn.', 1.5);
     }
-    return this.yourTurn || this.awaitLine('Your turn.', 3);
+    return this.yourTurn;
   }
 }
 
@@ -304,9 +304,10 @@ test('a player who only hears the live regions and presses keys clears stage 1 a
   await p.start();
   // The title's opening was said before the player listened; the ring's first word follows.
   assert.ok(await p.seekButton('Stage mode button'), p.all.join('\n'));
-  await p.key('enter');
-  assert.ok(await p.awaitLine('Stage 1.', 3), p.all.join('\n'));
+  assert.ok(await p.pressUntil('How to play'), p.all.join('\n'));
   assert.ok(await p.throughTutorial(), p.all.join('\n'));
+  // The stage and its limit are said as its cards are dealt.
+  assert.ok(p.all.includes('Stage 1. Time limit 180 seconds.'), p.all.join('\n'));
   let cleared = false;
   for (let turn = 0; turn < 40 && !cleared; turn++) {
     assert.ok(await p.playTurn(), p.all.join('\n'));
@@ -325,8 +326,9 @@ test('a player who only hears the live regions and presses keys clears stage 1 a
   assert.ok(await p.seekButton('Back to the title button'), p.all.join('\n'));
   assert.ok(await p.pressUntil('Title screen'), p.all.join('\n'));
   assert.ok(await p.seekButton('Play against the COM button'), p.all.join('\n'));
-  assert.ok(await p.pressUntil('A match against the COM'), p.all.join('\n'));
+  assert.ok(await p.pressUntil('How to play'), p.all.join('\n'));
   assert.ok(await p.throughTutorial(), p.all.join('\n'));
+  assert.ok(p.all.includes('A match against the COM, best of three. Round 1.'), p.all.join('\n'));
   let result = '';
   for (let step = 0; step < 600 && !result; step++) {
     await p.listen(0.1);

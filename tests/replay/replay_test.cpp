@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Action.h"
+#include "engine/Application.h"
 #include "match/MatchDriver.h"
 
 namespace {
@@ -24,9 +25,39 @@ std::string readFile(const std::string& path) {
     return ss.str();
 }
 
-// Script lines: "game <type>", "seed <n>", "store <key> <int>", "start", "wait <seconds>",
-// "tap <x> <y>" (design points), "card <grid index>" (a tap on that cell's card), "option <frame> <tag>"
-// (a tap on a button of an option screen), "back", "# ...".
+// One step of a replay on the driver; an error text, or "" when it was played.
+std::string playStep(MatchDriver& d, const std::string& step) {
+    std::istringstream words(step);
+    std::string cmd;
+    words >> cmd;
+    if (cmd == "card") {
+        int gridIndex = 0;
+        words >> gridIndex;
+        if (!d.main()) return "error: no game scene at: " + step;
+        d.tapCard(gridIndex);
+        return "";
+    }
+    if (cmd == "option") {
+        int frame = 0, child = 0;
+        words >> frame >> child;
+        if (!d.main() || !d.tapFrameChild(frame, child)) return "error: no such button at: " + step;
+        return "";
+    }
+    eng::ScriptCommand c;
+    std::string why;
+    if (!eng::parseScriptLine(step, c, why)) return "error: " + why + " at: " + step;
+    switch (c.kind) {
+        case eng::ScriptCommand::Wait: d.advance(c.seconds); return "";
+        case eng::ScriptCommand::Tap: d.tap({c.x, c.y}); return "";
+        case eng::ScriptCommand::Key: d.engine.key(c.key); return "";
+        default: return "error: not a step of a replay: " + step;
+    }
+}
+
+// Script lines: the runner's own (tavro --script: "wait <seconds>", "tap <x> <y>" in design
+// points, "key <name>", "# ..."), read by the runner's reader, and the replay's: "game <type>",
+// "seed <n>", "store <key> <int>" (the set-up, wherever they stand), "card <grid index>" (a tap on
+// that cell's card), "option <frame> <tag>" (a tap on a button of an option screen).
 // Returns the dump after the last line, or an error text starting with "error".
 std::string play(const std::string& script) {
     matchtest::Setup setup;
@@ -54,32 +85,8 @@ std::string play(const std::string& script) {
     MatchDriver d(setup);
     d.start();
     for (const std::string& step : steps) {
-        std::istringstream words(step);
-        std::string cmd;
-        words >> cmd;
-        if (cmd == "wait") {
-            double s = 0;
-            words >> s;
-            d.advance(s);
-        } else if (cmd == "tap") {
-            float x = 0, y = 0;
-            words >> x >> y;
-            d.tap({x, y});
-        } else if (cmd == "card") {
-            int gridIndex = 0;
-            words >> gridIndex;
-            if (!d.main()) return "error: no game scene at: " + step;
-            d.tapCard(gridIndex);
-        } else if (cmd == "option") {
-            int frame = 0, child = 0;
-            words >> frame >> child;
-            if (!d.main() || !d.tapFrameChild(frame, child))
-                return "error: no such button at: " + step;
-        } else if (cmd == "back") {
-            d.keyBack();
-        } else {
-            return "error: unknown step: " + step;
-        }
+        const std::string error = playStep(d, step);
+        if (!error.empty()) return error;
     }
     if (!d.main()) return "error: the game scene has gone";
     return d.dump() + "\n";

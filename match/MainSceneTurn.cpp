@@ -46,8 +46,7 @@ void MainScene::showTurnOrder() {
 
 void MainScene::runPlayerTurnTableSelect(eng::Touch& touch) {
     if (!inputEnabled || !dealer) return;
-    const eng::Vec2 p = dealer->touchedFaceDownCard(touch.getLocationInView());
-    carryOut(game_.touched({static_cast<int>(p.x), static_cast<int>(p.y)}));
+    carryOut(game_.touched(dealer->touchedFaceDownCard(touch.getLocationInView())));
 }
 
 void MainScene::onFlipped() { carryOut(game_.flipLanded()); }

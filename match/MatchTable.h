@@ -33,8 +33,7 @@ inline std::vector<CardCell> boardCells(const MemoryCardsDealer& dealer) {
             CardCell c;
             c.line = line;
             c.pos = pos;
-            c.gridIndex = dealer.getGridIndexFromPoint(
-                eng::Vec2(static_cast<float>(pos), static_cast<float>(line)));
+            c.gridIndex = dealer.gridIndexOf({pos, line});
             c.card = dealer.getCard(pos, line);
             c.state = dealer.getCellState(pos, line);
             cells.push_back(c);

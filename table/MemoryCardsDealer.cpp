@@ -157,7 +157,7 @@ void MemoryCardsDealer::putAwayFieldCard() {
                 eng::sequence(eng::moveBy(kSlideTime, eng::Vec2(w, 0)), eng::removeSelf()));
 }
 
-eng::Vec2 MemoryCardsDealer::touchedFaceDownCard(eng::Vec2 viewLocation) {
+table::Cell MemoryCardsDealer::touchedFaceDownCard(eng::Vec2 viewLocation) {
     const eng::Vec2 scenePoint = eng::Director::getInstance().convertToGL(viewLocation);
     const eng::Vec2 p = convertToNodeSpace(scenePoint);
     const int lines = std::clamp(board_->lineCount(), 0, Board::kMaxLines);
@@ -167,24 +167,19 @@ eng::Vec2 MemoryCardsDealer::touchedFaceDownCard(eng::Vec2 viewLocation) {
             if (j < Board::kCellsPerLine &&
                 board_->record({j, i}).state == table::CellState::FaceDown) {
                 eng::log("card_touch Line:%d Pos:%d", i, j);
-                return eng::Vec2(static_cast<float>(j), static_cast<float>(i));
+                return {j, i};
             }
             eng::log("glid_state_not_ZERO");
         }
     }
-    return eng::Vec2(-1, -1);
+    return {};
 }
 
-int MemoryCardsDealer::getGridIndexFromPoint(eng::Vec2 point) const {
-    return board_->gridIndex(cellOf(point));
-}
+int MemoryCardsDealer::gridIndexOf(table::Cell cell) const { return board_->gridIndex(cell); }
 
-eng::Vec2 MemoryCardsDealer::getPointFromGridIndex(int g) const {
-    return pointOf(board_->cellAt(g));
-}
+table::Cell MemoryCardsDealer::cellAt(int g) const { return board_->cellAt(g); }
 
-int MemoryCardsDealer::flipFieldCard(eng::Vec2 point, int8_t player, int8_t strength, int turn) {
-    const table::Cell c = cellOf(point);
+int MemoryCardsDealer::flipFieldCard(table::Cell c, int8_t player, int8_t strength, int turn) {
     const int id = board_->flip(c, player, strength, turn);
     if (Card* card = id >= 0 ? cardAt(c) : nullptr) card->flipWithCall(kFlipHalf);
     return id;

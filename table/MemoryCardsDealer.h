@@ -4,8 +4,8 @@
 // The rules (which card lies where, the cell records, the COM) are the board model's
 // (table/Board.h); this layer draws the cards, slides and turns them, and hit-tests touches.
 //
-// A cell is named by a grid point (x = position in its line, y = line; line 0 is the lowest) or
-// by its grid index, which is also the index of its card in the shuffled deck.
+// A cell is named by a table::Cell (position in its line, line; line 0 is the lowest) or by its
+// grid index, which is also the index of its card in the shuffled deck.
 #pragma once
 
 #include <cstdint>
@@ -58,12 +58,12 @@ public:
     void dealFieldCard(int8_t line, float columnHalfPitch);
     /// Slides every card off to the right; each removes itself when it is out.
     void putAwayFieldCard();
-    /// The grid point of the face-down card under a touch (view coordinates), or (-1, -1).
-    eng::Vec2 touchedFaceDownCard(eng::Vec2 viewLocation);
-    int getGridIndexFromPoint(eng::Vec2 point) const;
-    eng::Vec2 getPointFromGridIndex(int gridIndex) const;
+    /// The cell of the face-down card under a touch (view coordinates), or no cell ({-1, -1}).
+    table::Cell touchedFaceDownCard(eng::Vec2 viewLocation);
+    int gridIndexOf(table::Cell cell) const;
+    table::Cell cellAt(int gridIndex) const;
     /// Turns a card face up (player 1 = the COM) and records the sighting; its card id or -1.
-    int flipFieldCard(eng::Vec2 point, int8_t player, int8_t strength, int turn);
+    int flipFieldCard(table::Cell cell, int8_t player, int8_t strength, int turn);
     /// True while some card of the board is not yet taken.
     bool anyCardLeft() const;
     /// Marks the k-th face-down cell (scan order) as picked and returns its grid index;
@@ -102,12 +102,6 @@ public:
     bool isRemembered(int position, int line) const;
 
 protected:
-    static table::Cell cellOf(eng::Vec2 point) {
-        return {static_cast<int>(point.x), static_cast<int>(point.y)};
-    }
-    static eng::Vec2 pointOf(table::Cell c) {
-        return eng::Vec2(static_cast<float>(c.position), static_cast<float>(c.line));
-    }
     /// The drawn card of a cell of the board, or nullptr.
     Card* cardAt(table::Cell c) const;
     /// Clears the drawn lines and the board's cells.

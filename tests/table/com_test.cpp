@@ -30,18 +30,18 @@ protected:
         table->fixedFaces = faces;
         build(static_cast<int>(faces.size()), false, seed);
     }
-    eng::Vec2 at(int gridIndex) const { return table->getPointFromGridIndex(gridIndex); }
+    table::Cell at(int gridIndex) const { return table->cellAt(gridIndex); }
     void remember(int gridIndex) {
-        table->setRemembered(int(at(gridIndex).x), int(at(gridIndex).y), true);
+        table->setRemembered(at(gridIndex).position, at(gridIndex).line, true);
     }
     bool remembered(int gridIndex) const {
-        return table->isRemembered(int(at(gridIndex).x), int(at(gridIndex).y));
+        return table->isRemembered(at(gridIndex).position, at(gridIndex).line);
     }
     int8_t state(int gridIndex) const {
-        return table->getCellState(int(at(gridIndex).x), int(at(gridIndex).y));
+        return table->getCellState(at(gridIndex).position, at(gridIndex).line);
     }
     int idAt(int gridIndex) const {
-        return table->getCard(int(at(gridIndex).x), int(at(gridIndex).y))->getCardID();
+        return table->getCard(at(gridIndex).position, at(gridIndex).line)->getCardID();
     }
 
     /// A choice from memory on the 16-card deck: the known pair 0 and 8 for the first card, the
@@ -81,7 +81,7 @@ protected:
         for (auto p : allCells()) {
             for (int k = 0; k < flips; ++k) {
                 table->flipFieldCard(p, player, strength, turn);
-                table->placeBackFieldSingleCard(int(p.x), int(p.y));
+                table->placeBackFieldSingleCard(p.position, p.line);
             }
         }
     }
@@ -109,7 +109,7 @@ TEST_F(ComTest, FaceUpCardsAreRememberedByTheStrengthsChance) {
             table->updateMemory(c.strength, 0);
             for (auto p : allCells()) {
                 ++seen;
-                kept += table->isRemembered(int(p.x), int(p.y));
+                kept += table->isRemembered(p.position, p.line);
             }
             table->reset();
         }
@@ -144,17 +144,17 @@ TEST_F(ComTest, FaceDownMemoriesFadeByTheStrengthsChance) {
                 showAll(1, 0, c.strength, 5);
             else
                 showAll(c.comFlips, 1, std::max<int8_t>(c.strength, 1), 5);
-            for (auto p : allCells()) table->setRemembered(int(p.x), int(p.y), true);
+            for (auto p : allCells()) table->setRemembered(p.position, p.line, true);
             // Many checks on the never-cases, one on the others.
             const int checks = c.high == 0.0 ? 30 : 1;
             eng::LogCapture log;
             for (int k = 0; k < checks; ++k) table->updateMemory(c.strength, 5 + c.elapsed);
             for (auto p : allCells()) {
                 ++remembered;
-                const bool gone = !table->isRemembered(int(p.x), int(p.y));
+                const bool gone = !table->isRemembered(p.position, p.line);
                 forgotten += gone;
-                EXPECT_EQ(log.has("foget_done:" + std::to_string(int(p.y)) + "," +
-                                  std::to_string(int(p.x))),
+                EXPECT_EQ(log.has("foget_done:" + std::to_string(p.line) + "," +
+                                  std::to_string(p.position)),
                           gone);
             }
             table->reset();
@@ -167,7 +167,7 @@ TEST_F(ComTest, FaceDownMemoriesFadeByTheStrengthsChance) {
 
 TEST_F(ComTest, AFaceUpCardIsNeverForgottenAtACheck) {
     build(20);
-    const eng::Vec2 p = cell(2, 3);
+    const table::Cell p = cell(2, 3);
     table->flipFieldCard(p, 0, 0, 0);
     table->setRemembered(2, 3, true);
     for (int k = 0; k < 200; ++k)

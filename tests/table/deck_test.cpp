@@ -12,12 +12,12 @@ class DeckTest : public TableTest {
 protected:
     std::map<int, int> faceCounts() const {
         std::map<int, int> counts;
-        for (auto p : allCells()) counts[table->getCard(int(p.x), int(p.y))->getCardID() + 1]++;
+        for (auto p : allCells()) counts[table->getCard(p.position, p.line)->getCardID() + 1]++;
         return counts;
     }
     std::vector<int> order() const {
         std::vector<int> ids;
-        for (auto p : allCells()) ids.push_back(table->getCard(int(p.x), int(p.y))->getCardID());
+        for (auto p : allCells()) ids.push_back(table->getCard(p.position, p.line)->getCardID());
         return ids;
     }
 };
@@ -65,15 +65,15 @@ TEST_F(DeckTest, EveryBoardWaitsLeftOfTheScreenInItsLines) {
         for (int line = 0; line < 6; ++line)
             EXPECT_EQ(table->getLineCardCount(line), line < b.lines ? b.perLine[size_t(line)] : 0);
         for (auto p : allCells()) {
-            Card* card = table->getCard(int(p.x), int(p.y));
+            Card* card = table->getCard(p.position, p.line);
             const int gridIndex = gridIndexOf(p);
             EXPECT_EQ(card->getParent(), table);
             EXPECT_EQ(card->getPositionX(), -100.0f);
-            EXPECT_NEAR(card->getPositionY(), b.lineY[size_t(p.y)], 1e-3);
+            EXPECT_NEAR(card->getPositionY(), b.lineY[size_t(p.line)], 1e-3);
             EXPECT_FLOAT_EQ(card->getScale(), b.scale);
             EXPECT_EQ(card->getLocalZOrder(), b.count - gridIndex);  // earlier deck cards lie above
             EXPECT_FALSE(card->isFaceShown());
-            EXPECT_EQ(table->getCellState(int(p.x), int(p.y)), 0);
+            EXPECT_EQ(table->getCellState(p.position, p.line), 0);
         }
     }
 }

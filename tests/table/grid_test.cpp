@@ -24,7 +24,7 @@ TEST_F(GridTest, GridIndexesNameCellsOnEveryBoard) {
         SCOPED_TRACE(std::to_string(c.count) + " cards, gridIndex " + std::to_string(c.gridIndex));
         build(c.count);
         EXPECT_EQ(gridIndexOf(cell(c.position, c.line)), c.gridIndex);
-        EXPECT_EQ(table->getPointFromGridIndex(c.gridIndex), cell(c.position, c.line));
+        EXPECT_EQ(table->cellAt(c.gridIndex), cell(c.position, c.line));
         table->reset();
     }
 }
@@ -43,8 +43,8 @@ TEST_F(GridTest, TheCardAtGridIndexIIsTheIthCardOfTheDeck) {
         for (auto p : allCells()) {  // scan order: line 0 first, lower positions first
             const int g = gridIndexOf(p);
             EXPECT_EQ(g, expectedIndex++);
-            EXPECT_EQ(table->getPointFromGridIndex(g), p);
-            EXPECT_EQ(table->getCard(int(p.x), int(p.y))->getCardID(), deck[size_t(g)] - 1);
+            EXPECT_EQ(table->cellAt(g), p);
+            EXPECT_EQ(table->getCard(p.position, p.line)->getCardID(), deck[size_t(g)] - 1);
         }
         table->fixedFaces.clear();
         table->reset();
@@ -55,7 +55,7 @@ TEST_F(GridTest, NoGridIndexGivesTheNoCellPointWithALogLine) {
     for (int count : {16, 20, 26, 30}) {
         build(count);
         eng::LogCapture log;
-        EXPECT_EQ(table->getPointFromGridIndex(-1), eng::Vec2(-1, 0));
+        EXPECT_EQ(table->cellAt(-1), (table::Cell{-1, 0}));
         EXPECT_EQ(log.count("get_point_func_call_error"), 1);
         table->reset();
     }
@@ -81,12 +81,12 @@ TEST_F(GridTest, DealtCardsEndInTheirColumns) {
         build(c.count);
         std::vector<float> heights;
         for (auto p : allCells())
-            heights.push_back(table->getCard(int(p.x), int(p.y))->getPositionY());
+            heights.push_back(table->getCard(p.position, p.line)->getPositionY());
         dealAll();
         size_t i = 0;
         for (auto p : allCells()) {
-            Card* card = table->getCard(int(p.x), int(p.y));
-            EXPECT_NEAR(card->getPositionX(), c.columns[size_t(p.y)][size_t(p.x)], 1e-3);
+            Card* card = table->getCard(p.position, p.line);
+            EXPECT_NEAR(card->getPositionX(), c.columns[size_t(p.line)][size_t(p.position)], 1e-3);
             EXPECT_EQ(card->getPositionY(), heights[i++]);
         }
     }
@@ -117,7 +117,7 @@ TEST_F(GridTest, LinesOutOfRangeOrEmptyAreNotDealt) {
     for (int line : {-1, 4, 5, 6}) table->dealFieldCard(static_cast<int8_t>(line), 40.0f);
     engine->advance(1.0);
     for (auto p : allCells())
-        EXPECT_EQ(table->getCard(int(p.x), int(p.y))->getPositionX(), -100.0f);
+        EXPECT_EQ(table->getCard(p.position, p.line)->getPositionX(), -100.0f);
 }
 
 TEST_F(GridTest, TouchFindsTheFaceDownCardUnderTheFingerOnEveryBoard) {
@@ -126,21 +126,21 @@ TEST_F(GridTest, TouchFindsTheFaceDownCardUnderTheFingerOnEveryBoard) {
         SCOPED_TRACE(std::to_string(count) + " cards, bg " + std::to_string(bg));
         open(bg);
         build(count);
-        EXPECT_EQ(touch(eng::Vec2(160, 240)), eng::Vec2(-1, -1));  // nothing on the table yet
+        EXPECT_EQ(touch(eng::Vec2(160, 240)), table::Cell{});  // nothing on the table yet
         dealAll();
         for (auto p : allCells()) {
-            Card* card = table->getCard(int(p.x), int(p.y));
+            Card* card = table->getCard(p.position, p.line);
             const eng::Vec2 c = card->getPosition();
             const float halfW = 50.0f * card->getScale(), halfH = 75.0f * card->getScale();
             eng::LogCapture log;
             EXPECT_EQ(touch(c), p);
-            EXPECT_TRUE(log.has("card_touch Line:" + std::to_string(int(p.y)) +
-                                " Pos:" + std::to_string(int(p.x))));
+            EXPECT_TRUE(log.has("card_touch Line:" + std::to_string(p.line) +
+                                " Pos:" + std::to_string(p.position)));
             EXPECT_EQ(touch(c + eng::Vec2(halfW - 0.5f, halfH - 0.5f)), p);
             EXPECT_EQ(touch(c + eng::Vec2(-halfW + 0.5f, -halfH + 0.5f)), p);
             EXPECT_EQ(touch(c + eng::Vec2(halfW + 1.0f, 0)),
-                      eng::Vec2(-1, -1));  // the gap between cards
-            EXPECT_EQ(touch(c + eng::Vec2(0, halfH + 1.0f)), eng::Vec2(-1, -1));
+                      table::Cell{});  // the gap between cards
+            EXPECT_EQ(touch(c + eng::Vec2(0, halfH + 1.0f)), table::Cell{});
         }
     }
 }
@@ -148,10 +148,10 @@ TEST_F(GridTest, TouchFindsTheFaceDownCardUnderTheFingerOnEveryBoard) {
 TEST_F(GridTest, TouchOnAFaceUpOrTakenCardIsRefused) {
     build(20);
     dealAll();
-    const eng::Vec2 up = cell(2, 1);
+    const table::Cell up = cell(2, 1);
     table->flipFieldCard(up, 0, 1, 0);
     eng::LogCapture log;
-    EXPECT_EQ(touch(table->getCard(2, 1)->getPosition()), eng::Vec2(-1, -1));
+    EXPECT_EQ(touch(table->getCard(2, 1)->getPosition()), table::Cell{});
     EXPECT_EQ(log.count("glid_state_not_ZERO"), 1);
     EXPECT_EQ(log.lines().size(), 1u);
 }
@@ -170,7 +170,7 @@ TEST_F(GridTest, FlipRecordsTheSightingForTheComMemory) {
     for (const auto& c : cases) {
         SCOPED_TRACE("player " + std::to_string(c.player) + " strength " +
                      std::to_string(c.strength));
-        const eng::Vec2 p = cell(1, 4);
+        const table::Cell p = cell(1, 4);
         const int8_t before = table->getSeenCount(1, 4);
         const int id = table->flipFieldCard(p, c.player, c.strength, turn);
         EXPECT_EQ(id, table->getCard(1, 4)->getCardID());
@@ -207,11 +207,11 @@ TEST_F(GridTest, FlipsOutsideTheBoardAreRefused) {
         build(c.count);
         FlipCounter flips;
         eng::LogCapture log;
-        EXPECT_EQ(table->flipFieldCard(eng::Vec2(c.x, c.y), 0, 1, 0), -1);
+        EXPECT_EQ(table->flipFieldCard({c.x, c.y}, 0, 1, 0), -1);
         EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
         engine->advance(0.5);
         EXPECT_EQ(flips.count, 0);
-        for (auto p : allCells()) EXPECT_EQ(table->getCellState(int(p.x), int(p.y)), 0);
+        for (auto p : allCells()) EXPECT_EQ(table->getCellState(p.position, p.line), 0);
         table->reset();
     }
 }
@@ -227,7 +227,7 @@ TEST_F(GridTest, ClaimingTheKthFaceDownCellPicksItAndHoldsIt) {
     // Beyond the face-down cells: their number, nothing held.
     EXPECT_EQ(table->claimFaceDown(40), 23);
     int held = 0;
-    for (auto p : allCells()) held += table->getCellState(int(p.x), int(p.y));
+    for (auto p : allCells()) held += table->getCellState(p.position, p.line);
     EXPECT_EQ(held, 3);
 }
 

@@ -11,8 +11,7 @@ class PairsTest : public TableTest {
 protected:
     /// Turns up the two cards of grid indexes as a person would.
     void turnUp(const int* gridIndex) {
-        for (int k = 0; k < 2; ++k)
-            table->flipFieldCard(table->getPointFromGridIndex(gridIndex[k]), 0, 1, 0);
+        for (int k = 0; k < 2; ++k) table->flipFieldCard(table->cellAt(gridIndex[k]), 0, 1, 0);
         engine->advance(0.3);
     }
     /// The grid indexes of the two cards with the pair key.
@@ -20,7 +19,7 @@ protected:
         int found[2] = {-1, -1};
         int n = 0;
         for (auto p : allCells())
-            if (pairKey(table->getCard(int(p.x), int(p.y))->getCardID()) == key && n < 2)
+            if (pairKey(table->getCard(p.position, p.line)->getCardID()) == key && n < 2)
                 found[n++] = gridIndexOf(p);
         return {found[0], found[1]};
     }
@@ -74,15 +73,15 @@ TEST_F(PairsTest, TakenCardsFlyToTheMoversCorner) {
         table->takeMatchingPair(gridIndex, c.player, c.style);
         EXPECT_EQ(table->getRemainCount(), 28);
         for (int g : gridIndex) {
-            const eng::Vec2 p = table->getPointFromGridIndex(g);
-            Card* card = table->getCard(int(p.x), int(p.y));
-            EXPECT_EQ(table->getCellState(int(p.x), int(p.y)), -1);
-            EXPECT_EQ(table->getSeenCount(int(p.x), int(p.y)), -1);
+            const table::Cell p = table->cellAt(g);
+            Card* card = table->getCard(p.position, p.line);
+            EXPECT_EQ(table->getCellState(p.position, p.line), -1);
+            EXPECT_EQ(table->getSeenCount(p.position, p.line), -1);
             EXPECT_EQ(card->getLocalZOrder(), MemoryCardsDealer::kZTaken);
             // It draws above every card still on the board.
             for (auto q : allCells())
-                if (table->getCellState(int(q.x), int(q.y)) != -1) {
-                    EXPECT_LE(table->getCard(int(q.x), int(q.y))->getLocalZOrder(), 30);
+                if (table->getCellState(q.position, q.line) != -1) {
+                    EXPECT_LE(table->getCard(q.position, q.line)->getLocalZOrder(), 30);
                 }
             engine->advance(0.3);
             EXPECT_NEAR(card->getPositionX(), c.target.x, 1e-3);
@@ -98,8 +97,8 @@ TEST_F(PairsTest, StageModeFadesTakenCardsWhereTheyLie) {
     auto [a, b] = pairOf(2);
     const int gridIndex[2] = {a, b};
     turnUp(gridIndex);
-    const eng::Vec2 pa = table->getPointFromGridIndex(a);
-    Card* card = table->getCard(int(pa.x), int(pa.y));
+    const table::Cell pa = table->cellAt(a);
+    Card* card = table->getCard(pa.position, pa.line);
     const eng::Vec2 where = card->getPosition();
     const int z = card->getLocalZOrder();
     table->takeMatchingPair(gridIndex, 0, TakeStyle::FadeInPlace);
@@ -111,7 +110,7 @@ TEST_F(PairsTest, StageModeFadesTakenCardsWhereTheyLie) {
     EXPECT_EQ(table->getRemainCount(), 14);
     // Its cell is out of play: a touch there is refused.
     eng::LogCapture log;
-    EXPECT_EQ(touch(where), eng::Vec2(-1, -1));
+    EXPECT_EQ(touch(where), table::Cell{});
     EXPECT_TRUE(log.has("glid_state_not_ZERO"));
 }
 
@@ -150,22 +149,22 @@ TEST_F(PairsTest, AMissTurnsBackAndKeepsItsSightings) {
     dealAll();
     FlipCounter flips;
     const int gridIndex[2] = {4, 17};
-    table->flipFieldCard(table->getPointFromGridIndex(4), 1, 2, 6);
-    table->flipFieldCard(table->getPointFromGridIndex(17), 1, 2, 6);
+    table->flipFieldCard(table->cellAt(4), 1, 2, 6);
+    table->flipFieldCard(table->cellAt(17), 1, 2, 6);
     engine->advance(0.3);
     ASSERT_EQ(flips.count, 2);
     table->placeBackFieldCard(gridIndex);
     for (int g : gridIndex) {
-        const eng::Vec2 p = table->getPointFromGridIndex(g);
-        EXPECT_EQ(table->getCellState(int(p.x), int(p.y)), 0);
-        EXPECT_EQ(table->getSeenCount(int(p.x), int(p.y)), 2);
-        EXPECT_EQ(table->getLastSeenTurn(int(p.x), int(p.y)), 6);
+        const table::Cell p = table->cellAt(g);
+        EXPECT_EQ(table->getCellState(p.position, p.line), 0);
+        EXPECT_EQ(table->getSeenCount(p.position, p.line), 2);
+        EXPECT_EQ(table->getLastSeenTurn(p.position, p.line), 6);
     }
     engine->advance(0.3);
     EXPECT_EQ(flips.count, 2);
     for (int g : gridIndex) {
-        const eng::Vec2 p = table->getPointFromGridIndex(g);
-        Card* card = table->getCard(int(p.x), int(p.y));
+        const table::Cell p = table->cellAt(g);
+        Card* card = table->getCard(p.position, p.line);
         EXPECT_FALSE(card->isFaceShown());
         EXPECT_TRUE(side(card, Card::kTagBack)->isVisible());
         EXPECT_FALSE(side(card, Card::kTagFace)->isVisible());
@@ -188,17 +187,17 @@ TEST_F(PairsTest, PlaceBackStopsAtAMissingPositionAndSkipsAnUnknownOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + "," + std::to_string(c.second));
         build(20);
-        for (int g : {5, 9}) table->flipFieldCard(table->getPointFromGridIndex(g), 0, 1, 0);
+        for (int g : {5, 9}) table->flipFieldCard(table->cellAt(g), 0, 1, 0);
         engine->advance(0.3);
         const int gridIndex[2] = {c.first, c.second};
         eng::LogCapture log;
         table->placeBackFieldCard(gridIndex);
         EXPECT_EQ(log.lines(), c.log);
         for (int g : {5, 9}) {
-            const eng::Vec2 p = table->getPointFromGridIndex(g);
+            const table::Cell p = table->cellAt(g);
             const bool back =
                 std::find(c.turnedBack.begin(), c.turnedBack.end(), g) != c.turnedBack.end();
-            EXPECT_EQ(table->getCellState(int(p.x), int(p.y)), back ? 0 : 1) << "grid index " << g;
+            EXPECT_EQ(table->getCellState(p.position, p.line), back ? 0 : 1) << "grid index " << g;
         }
         table->reset();
     }

@@ -52,10 +52,9 @@ TEST_F(ShotTest, DealtThirtyCardBoards) {
     table->reset();
     build(30, false, 11);
     dealAll();
-    for (int g : {0, 6, 12, 13, 21, 29})
-        table->flipFieldCard(table->getPointFromGridIndex(g), 0, 1, 0);
+    for (int g : {0, 6, 12, 13, 21, 29}) table->flipFieldCard(table->cellAt(g), 0, 1, 0);
     engine->advance(0.4);
-    table->flipFieldCard(table->getPointFromGridIndex(17), 1, 2, 0);
+    table->flipFieldCard(table->cellAt(17), 1, 2, 0);
     engine->advance(0.1);
     const std::string up = shotPath("table_30_some_up.png");
     ASSERT_TRUE(engine->shot(up));
@@ -63,7 +62,7 @@ TEST_F(ShotTest, DealtThirtyCardBoards) {
     table->reset();
     build(30, true, 11);
     dealAll();
-    for (int g : {2, 9, 16, 23, 27}) table->flipFieldCard(table->getPointFromGridIndex(g), 0, 1, 0);
+    for (int g : {2, 9, 16, 23, 27}) table->flipFieldCard(table->cellAt(g), 0, 1, 0);
     engine->advance(0.4);
     const std::string simpleUp = shotPath("table_30_simple_some_up.png");
     ASSERT_TRUE(engine->shot(simpleUp));

@@ -23,6 +23,13 @@
 #include "table/MemoryCardsDealer.h"
 #include "table/PairRule.h"
 
+namespace table {
+/// A cell as a failure message shows it: (position, line).
+inline void PrintTo(const Cell& c, std::ostream* os) {
+    *os << "(" << c.position << ", " << c.line << ")";
+}
+}  // namespace table
+
 namespace tabletest {
 
 inline constexpr const char* kNormalSheet = "Quorvel-0001-default.plist";
@@ -119,29 +126,27 @@ protected:
         engine->advance(1.0);
     }
 
-    static eng::Vec2 cell(int position, int line) {
-        return eng::Vec2(static_cast<float>(position), static_cast<float>(line));
-    }
+    static table::Cell cell(int position, int line) { return {position, line}; }
     /// The view location of a design point (what a finger there reports).
     static eng::Vec2 view(eng::Vec2 design) {
         return eng::Director::getInstance().convertToUI(design);
     }
     /// Touches the table at a design point.
-    eng::Vec2 touch(eng::Vec2 design) { return table->touchedFaceDownCard(view(design)); }
+    table::Cell touch(eng::Vec2 design) { return table->touchedFaceDownCard(view(design)); }
 
     /// The cell (position, line) of the first card with the face number, or (-1, -1).
-    eng::Vec2 findFace(int faceNumber, int skip = 0) const {
+    table::Cell findFace(int faceNumber, int skip = 0) const {
         for (int line = 0; line < table->getLineNum(); ++line)
             for (int pos = 0; pos < table->getLineCardCount(line); ++pos)
                 if (table->getCard(pos, line)->getCardID() == faceNumber - 1 && skip-- == 0)
                     return cell(pos, line);
-        return eng::Vec2(-1, -1);
+        return table::Cell{};
     }
-    int gridIndexOf(eng::Vec2 p) const { return table->getGridIndexFromPoint(p); }
+    int gridIndexOf(table::Cell p) const { return table->gridIndexOf(p); }
 
     /// Every cell of the board as (position, line).
-    std::vector<eng::Vec2> allCells() const {
-        std::vector<eng::Vec2> out;
+    std::vector<table::Cell> allCells() const {
+        std::vector<table::Cell> out;
         for (int line = 0; line < table->getLineNum(); ++line)
             for (int pos = 0; pos < table->getLineCardCount(line); ++pos)
                 out.push_back(cell(pos, line));

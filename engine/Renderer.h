@@ -1,4 +1,5 @@
-// What a drawing backend must do: draw image regions as transformed, tinted quads into a frame,
+// What a drawing backend must do: draw image regions as transformed, tinted quads and fill quads
+// with a colour into a frame,
 // present it and write it to a PNG. SDL2 implements it for a window and for an offscreen surface.
 #pragma once
 
@@ -21,6 +22,8 @@ public:
     /// Draws the pixel region src of an image onto the quad given by its corners in view pixels
     /// (bottom-left, bottom-right, top-right, top-left of the region), modulated by colour/alpha.
     virtual void drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4B color) = 0;
+    /// Fills the quad (corners as for drawImage) with one colour, blended by its alpha: a veil.
+    virtual void fillRect(const Vec2 quad[4], Color4B color) = 0;
     /// Finishes the frame (shows it on a window).
     virtual void endFrame() = 0;
     /// Writes the last drawn frame to a PNG file (for a window, one drawn after keepFrames).

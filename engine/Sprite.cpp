@@ -181,15 +181,9 @@ std::shared_ptr<LayerColor> LayerColor::create(Color3B color, uint8_t opacity) {
 
 void LayerColor::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     if (opacity == 0 || contentSize_.width <= 0 || contentSize_.height <= 0) return;
-    if (!pixel_) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!s) return;
-        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
-        pixel_ = std::make_shared<Image>(s, "colour");
-    }
     Vec2 quad[4];
     quadFor(world, contentSize_, quad);
-    r.drawImage(*pixel_, Rect(0, 0, 1, 1), quad, Color4B{color_.r, color_.g, color_.b, opacity});
+    r.fillRect(quad, Color4B{color_.r, color_.g, color_.b, opacity});
 }
 
 bool Sprite::hasPicture() const { return frame_.image && frame_.image->loads(); }

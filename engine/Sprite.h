@@ -88,7 +88,7 @@ private:
     float renderedScale_ = 0.0f;
 };
 
-/// A rectangle of one colour over its content size (the visible size at first), drawn with the
+/// A rectangle of one colour over its content size (the visible size at first), filled in the
 /// node's tint and opacity: a veil that dims what lies below it.
 class LayerColor : public Layer {
 public:
@@ -96,9 +96,6 @@ public:
     static std::shared_ptr<LayerColor> create(Color3B color, uint8_t opacity);
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
     std::string typeName() const override { return "LayerColor"; }
-
-private:
-    std::shared_ptr<Image> pixel_;  // one white pixel, stretched and tinted
 };
 
 /// An image button of a menu; the callback runs when a touch begins on it and ends on it. While

@@ -657,6 +657,36 @@ void SdlRenderer::drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4
         drawTriangles(image, t, srcPx, quad, color);
 }
 
+void SdlRenderer::fillRect(const Vec2 quad[4], Color4B color) {
+    if (!renderer_ || color.a == 0) return;
+    // SDL fills a rectangle with one blend per pixel; a tinted copy of a stretched picture (what a
+    // veil once was) goes through the software renderer's slowest blit.
+    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    ScreenRect rect;
+    if (asScreenRect(quad, rect) && std::fabs(rect.angle) < 1e-4) {
+        const SDL_FRect box = rect.box();
+        if (software_) {
+            // Whole pixels, as the pictures on the software renderer are drawn.
+            const SDL_Rect at{static_cast<int>(std::lround(box.x)),
+                              static_cast<int>(std::lround(box.y)),
+                              static_cast<int>(std::lround(box.w)),
+                              static_cast<int>(std::lround(box.h))};
+            SDL_RenderFillRect(renderer_, &at);
+        } else {
+            SDL_RenderFillRectF(renderer_, &box);
+        }
+        return;
+    }
+    const SDL_Color c{color.r, color.g, color.b, color.a};
+    const SDL_Vertex v[4] = {{{quad[0].x, quad[0].y}, c, {0, 0}},
+                             {{quad[1].x, quad[1].y}, c, {0, 0}},
+                             {{quad[2].x, quad[2].y}, c, {0, 0}},
+                             {{quad[3].x, quad[3].y}, c, {0, 0}}};
+    const int corners[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, v, 4, corners, 6);
+}
+
 void SdlRenderer::drawRect(Image& image, SDL_Texture* t, const SDL_Rect& src,
                            const ScreenRect& rect, Color4B color) {
     // A picture without an alpha channel drawn fully opaque needs no blending.

@@ -48,6 +48,7 @@ public:
     void beginFrame() override;
     void clipTo(Rect viewPx) override;
     void drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4B color) override;
+    void fillRect(const Vec2 quad[4], Color4B color) override;
     void endFrame() override;
     bool savePng(const std::string& path) override;
     void keepFrames() override;

@@ -56,7 +56,7 @@ std::shared_ptr<T> probe(const std::string& name,
     return p;
 }
 
-/// A renderer that records every image drawn (no pixels).
+/// A renderer that records every image drawn and every fill (image nullptr; no pixels).
 class RecordingRenderer : public eng::Renderer {
 public:
     struct Call {
@@ -71,6 +71,10 @@ public:
     void drawImage(eng::Image& image, eng::Rect srcPx, const eng::Vec2 quad[4],
                    eng::Color4B color) override {
         Call c{&image, srcPx, {quad[0], quad[1], quad[2], quad[3]}, color};
+        calls.push_back(c);
+    }
+    void fillRect(const eng::Vec2 quad[4], eng::Color4B color) override {
+        Call c{nullptr, {}, {quad[0], quad[1], quad[2], quad[3]}, color};
         calls.push_back(c);
     }
     void endFrame() override { ++frames; }

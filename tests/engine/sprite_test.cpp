@@ -530,6 +530,7 @@ TEST_F(SpriteTest, AColourLayerDrawsItsRectangleInItsTintAndOpacity) {
     coretest::RecordingRenderer r;
     dir.drawScene(r);
     ASSERT_EQ(r.calls.size(), 1u);
+    EXPECT_EQ(r.calls[0].image, nullptr);  // a fill, no picture
     EXPECT_EQ(r.calls[0].color, (Color4B{0, 0, 0, 110}));
     // The whole view: corners at the view's corners (a 640 x 1136 view, y down).
     EXPECT_EQ(r.calls[0].quad[0], Vec2(0, 1136));
@@ -539,7 +540,10 @@ TEST_F(SpriteTest, AColourLayerDrawsItsRectangleInItsTintAndOpacity) {
     EXPECT_TRUE(r.calls.empty());
 }
 
-TEST_F(SpriteTest, AVeilDrawsTheSameBeforeAndAfterItsPreScaledCopyIsFilledIn) {
+// The veil is filled on the software renderer, not copied from a stretched picture: no
+// pre-scaled copy is ever made for it, and every frame shows the colour blended over what lies
+// below at its opacity, the same from the first frame on.
+TEST_F(SpriteTest, AVeilIsFilledInItsColourBlendedAtItsOpacity) {
     auto* r = dynamic_cast<SdlRenderer*>(&engine->renderer());
     ASSERT_NE(r, nullptr);
     auto s = runScene();
@@ -547,7 +551,8 @@ TEST_F(SpriteTest, AVeilDrawsTheSameBeforeAndAfterItsPreScaledCopyIsFilledIn) {
     ASSERT_NE(under, nullptr);
     under->setPosition(160, 284);
     s->addChild(under);
-    s->addChild(LayerColor::create(Color3B(20, 60, 240), 150));
+    auto veil = LayerColor::create(Color3B(20, 60, 240), 150);
+    s->addChild(veil);
     // The view's pixel at (320, 568) and at the top left corner.
     auto pixels = [&] {
         const std::string path = (dir_ / "veil.png").string();
@@ -565,16 +570,27 @@ TEST_F(SpriteTest, AVeilDrawsTheSameBeforeAndAfterItsPreScaledCopyIsFilledIn) {
         SDL_FreeSurface(shot);
         return out;
     };
-    const std::vector<uint8_t> stretched = pixels();  // the first frame of that size: no copy yet
-    ASSERT_EQ(stretched.size(), 8u);
-    EXPECT_EQ(r->scaledCount(), 0u);
+    const std::vector<uint8_t> first = pixels();
+    ASSERT_EQ(first.size(), 8u);
+    const size_t copiesBefore = r->scaledCount();
     for (int i = 0; i < 3; ++i) Director::getInstance().drawScene(*r);
-    EXPECT_EQ(r->scaledCount(), 1u);
-    EXPECT_EQ(pixels(), stretched);
-    // Blue laid over the picture's orange and over the black border.
-    EXPECT_GT(stretched[2], stretched[0]);
-    EXPECT_GT(stretched[6], 100);
-    EXPECT_LT(stretched[4], 30);
+    EXPECT_EQ(r->scaledCount(), copiesBefore);  // none for the veil
+    EXPECT_EQ(pixels(), first);
+    // (20, 60, 240) at 150/255 over the picture's (200, 100, 50) and over the black border.
+    const auto blend = [](int over, int below) { return (over * 150 + below * 105) / 255.0; };
+    const int want[6] = {200, 100, 50, 0, 0, 0};
+    const int colour[3] = {20, 60, 240};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const int at = i < 3 ? i : i + 1;  // skip the first pixel's alpha
+        EXPECT_NEAR(first[at], blend(colour[i % 3], want[i]), 1.5);
+    }
+    // Turned a little, the veil is still one flat colour (drawn as triangles).
+    veil->setContentSize({100, 100});
+    veil->setPosition(110, 234);
+    veil->setRotation(10);
+    Director::getInstance().drawScene(*r);
+    EXPECT_EQ(r->scaledCount(), copiesBefore);
 }
 
 TEST_F(SpriteTest, APreScaledCopyOfASheetsFrameIsThatFrameAloneStretched) {

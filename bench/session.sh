@@ -119,16 +119,17 @@ deal() {
     done <"$work/out.fifo"
     wait "$pid" || true
     awk -v cpu="$(((cpu1 - cpu0) * 1000000 / tick))" -v wall="$(((t1 - t0) / 1000))" '
-      { t[NR] = $1; ms[NR] = $2; slide[NR] = $3; if ($3 == 1) { if (!first) first = NR; last = NR } }
+      /^#/ { next }  # the script line that follows
+      { n++; t[n] = $1; ms[n] = $2; slide[n] = $3; if ($3 == 1) { if (!first) first = n; last = n } }
       END {
         # The change: the tap (the first sliding frame) to the first frame after the slide-in.
         worstChange = 0; dropped = 0
-        for (i = first; i <= last + 1 && i <= NR; i++) {
+        for (i = first; i <= last + 1 && i <= n; i++) {
           if (ms[i] > worstChange) worstChange = ms[i]
           if (i > first && t[i] - t[i - 1] > 1.5 / 60) dropped++
         }
         worstDeal = 0
-        for (i = last + 1; i <= NR && t[i] <= t[last] + 1.7; i++) if (ms[i] > worstDeal) worstDeal = ms[i]
+        for (i = last + 1; i <= n && t[i] <= t[last] + 1.7; i++) if (ms[i] > worstDeal) worstDeal = ms[i]
         printf "%.3f %.3f %d %.2f\n", worstDeal, worstChange, dropped, cpu / wall * 100
       }' "$work/frames.txt" >>"$work/deal.txt"
   done

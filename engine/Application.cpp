@@ -775,7 +775,10 @@ int Application::runScript(const std::string& script, Backends& b) {
                          scriptExcerpt(trim(line), 120).c_str());
             return 2;
         }
-        if (b.window) b.window->frameWorkBegins();
+        if (b.window) {
+            b.window->frameNote(trim(line));
+            b.window->frameWorkBegins();
+        }
         if (!runScriptLine(line, error)) {
             std::fprintf(stderr, "%s: script line %d: %s: %s\n", product_.name.c_str(), n,
                          error.c_str(), scriptExcerpt(trim(line), 120).c_str());

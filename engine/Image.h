@@ -248,6 +248,8 @@ public:
     ~DecodeWhileSliding();
     DecodeWhileSliding(const DecodeWhileSliding&) = delete;
     DecodeWhileSliding& operator=(const DecodeWhileSliding&) = delete;
+    /// The pictures gathered so far, to decode when it goes (none inside another one).
+    const std::vector<std::shared_ptr<Image>>& gathered() const { return gathered_; }
 
 private:
     std::vector<std::shared_ptr<Image>> gathered_;

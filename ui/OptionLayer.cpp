@@ -7,6 +7,18 @@
 
 namespace {
 constexpr float kEaseRate = 3.0f;
+constexpr const char* kDecodeTick = "decode_wait";
+
+bool slides(OptionLayer::FrameTag frame) {
+    return frame == OptionLayer::FrameTag::Pause || frame == OptionLayer::FrameTag::HowTo ||
+           frame == OptionLayer::FrameTag::Settings;
+}
+
+bool anyDecoding(const std::vector<std::shared_ptr<eng::Image>>& pictures) {
+    for (const auto& p : pictures)
+        if (p->isDecoding()) return true;
+    return false;
+}
 }  // namespace
 
 bool OptionLayer::init() {
@@ -18,8 +30,13 @@ bool OptionLayer::init() {
 }
 
 eng::Sprite* OptionLayer::addFrame(FrameTag frame, const char* file, eng::Vec2 position) {
+    decoding_.reset();
+    if (slides(frame)) decoding_ = std::make_unique<eng::DecodeWhileSliding>();
     auto picture = eng::Sprite::create(file);
-    if (!picture) return nullptr;
+    if (!picture) {
+        decoding_.reset();
+        return nullptr;
+    }
     picture->setPosition(position);
     addChild(picture, 0, tagOf(frame));
     return picture.get();
@@ -43,6 +60,7 @@ void OptionLayer::putAwayFrame(FrameTag tag) {
     std::erase_if(leaving, [](const std::weak_ptr<eng::Node>& l) { return l.expired(); });
     leaving.push_back(frame->self());
     if (auto* menu = frame->getChildByTag<eng::Menu>(kTagSettingMenu)) menu->setEnabled(false);
+    frame->unschedule(kDecodeTick);
     frame->stopAllActions();  // one still sliding in turns back from where it is
     frame->runAction(eng::sequence(
         eng::easeIn(eng::moveBy(0.5, {0, frameparts::visibleSize().height}), kEaseRate),
@@ -63,18 +81,41 @@ eng::Node* OptionLayer::readyFrame(FrameTag tag) const {
 void OptionLayer::slideIn(eng::Node* frame, bool eased) {
     std::erase_if(arriving, [](const std::weak_ptr<eng::Node>& a) { return a.expired(); });
     arriving.push_back(frame->self());
-    eng::IntervalPtr move = eng::moveBy(0.5, {0, -frameparts::visibleSize().height});
-    if (eased) move = eng::easeOut(move, kEaseRate);
+    std::vector<std::shared_ptr<eng::Image>> pictures;
+    if (decoding_) pictures = decoding_->gathered();
+    decoding_.reset();  // the decodes start
     std::weak_ptr<eng::Node> weak = frame->self();
-    frame->runAction(eng::sequence(
-        move, eng::callFunc([this, weak] {
-            auto f = weak.lock();
-            std::erase_if(arriving, [&](const std::weak_ptr<eng::Node>& a) {
-                return a.expired() || a.lock() == f;
-            });
-            if (auto* menu = f ? f->getChildByTag<eng::Menu>(kTagSettingMenu) : nullptr)
-                menu->setEnabled(true);
-        })));
+    auto slide = [this, weak, eased] {
+        auto f = weak.lock();
+        if (!f) return;
+        eng::IntervalPtr move = eng::moveBy(0.5, {0, -frameparts::visibleSize().height});
+        if (eased) move = eng::easeOut(move, kEaseRate);
+        f->runAction(eng::sequence(
+            move, eng::callFunc([this, weak] {
+                auto f = weak.lock();
+                std::erase_if(arriving, [&](const std::weak_ptr<eng::Node>& a) {
+                    return a.expired() || a.lock() == f;
+                });
+                if (auto* menu = f ? f->getChildByTag<eng::Menu>(kTagSettingMenu) : nullptr)
+                    menu->setEnabled(true);
+            })));
+    };
+    if (!anyDecoding(pictures)) {
+        slide();  // nothing decoding (decoded already, or decoded when first drawn)
+    } else {
+        // Out of sight above the screen until its pictures are there, then down.
+        auto waited = std::make_shared<float>(0.0f);
+        frame->schedule(
+            [frame, pictures, waited, slide](float dt) {
+                *waited += dt;
+                if (anyDecoding(pictures) && *waited < kDecodeWait) return;
+                const auto go = slide;  // the tick, and what it holds, goes next
+                eng::Node* f = frame;
+                f->unschedule(kDecodeTick);
+                go();
+            },
+            kDecodeTick, 0.0f);
+    }
     updateVeil();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "ui/HowToPages.h"
@@ -56,10 +57,15 @@ public:
     /// The frame with the tag once it is on show and at rest, or nullptr.
     eng::Node* readyFrame(FrameTag frame) const;
     /// Adds a screen's frame picture at the position with the screen's tag; nullptr (nothing
-    /// added) when the picture is missing.
+    /// added) when the picture is missing. The pictures of a frame that slides in, asked for from
+    /// here to slideIn, are decoded off the main thread (in a window), not on the frame of the
+    /// touch that opens it.
     eng::Sprite* addFrame(FrameTag frame, const char* file, eng::Vec2 position);
     /// Slides a new frame down by the visible height onto the screen; it is ready when there.
+    /// The slide starts once the frame's pictures are decoded (at most kDecodeWait later): it
+    /// never shows with a picture missing.
     void slideIn(eng::Node* frame, bool eased);
+    static constexpr float kDecodeWait = 0.25f;
 
     /// The size of the how-to and settings frames.
     float getFrameWidth() const { return frameWidth; }
@@ -81,4 +87,6 @@ private:
     std::vector<std::weak_ptr<eng::Node>> leaving;
     // Frames still sliding in.
     std::vector<std::weak_ptr<eng::Node>> arriving;
+    // From addFrame to slideIn: the pictures asked for meanwhile decode off the main thread.
+    std::unique_ptr<eng::DecodeWhileSliding> decoding_;
 };

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/Renderer.h"
 #include "engine/Types.h"
@@ -77,8 +78,13 @@ public:
     /// For the benchmarks: with TAVRO_FRAME_LOG=FILE each shown frame writes a line there, from
     /// frameWorkBegins (before its input is handled) to frameShown (after it is presented): when
     /// it was shown in seconds since the window opened, its milliseconds of work, and 1 while a
-    /// scene slides in (else 0).
+    /// scene slides in (else 0). Lines that start with '#' are notes (frameNote).
     void frameWorkBegins() { workStart_ = Clock::now(); }
+    /// Writes "# TEXT" to the frame log: the script line a window runs next, so that a benchmark
+    /// can tell which frames followed which command.
+    void frameNote(const std::string& text) {
+        if (frameLog_) std::fprintf(frameLog_, "# %s\n", text.c_str());
+    }
     void frameShown(bool sliding) {
         if (!frameLog_) return;
         const auto now = Clock::now();

@@ -2,6 +2,7 @@
 
 #include "engine/Action.h"
 #include "engine/Announce.h"
+#include "engine/Image.h"
 #include "ui/Announcements.h"
 #include "ui/FrameParts.h"
 #include "ui/OptionLayer.h"
@@ -20,13 +21,14 @@ void HowToPages::open(int page, bool withClose) {
     eng::Sprite* frame = layer_.addFrame(OptionLayer::FrameTag::HowTo, "frm/setting_frame.png",
                                          {vs.width / 2, 3 * vs.height / 2});
     if (!frame) return;
-    layer_.slideIn(frame, false);
     if (withClose)
         place(frame, "bt/close.png", {layer_.getFrameWidth() - 8, layer_.getFrameHeight() - 8},
               0.6f, kCloseTag);
     showPage(page);
     eng::Announcer::announce(say::screenOpened(say::Screen::HowTo) + ". " +
                              say::page(1, pageCount()));
+    // After its pictures are asked for: they decode before it slides.
+    layer_.slideIn(frame, false);
 }
 
 void HowToPages::showPage(int page) {
@@ -39,6 +41,11 @@ void HowToPages::showPage(int page) {
         pic->runAction(eng::fadeIn(0.25));
     }
     if (page != first_) eng::Announcer::announce(say::page(page - first_ + 1, pageCount()));
+    // In a window the page a touch turns to decodes meanwhile, not on the frame of the touch.
+    if (page <= 0 || page == 10)
+        nextPage_ = eng::Assets::prefetch({numbered("howto/howto", page + 1)});
+    else
+        nextPage_.clear();
 }
 
 bool HowToPages::turnPage() {

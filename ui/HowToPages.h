@@ -2,9 +2,15 @@
 // or the match's (pages 0 and 1), turned by a touch anywhere; the title's have a close button.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "engine/Types.h"
 
 class OptionLayer;
+namespace eng {
+class Image;
+}  // namespace eng
 
 class HowToPages {
 public:
@@ -29,4 +35,6 @@ private:
     OptionLayer& layer_;
     int page_ = 0;
     int first_ = 0;
+    // The second page of the sequence, decoding off the main thread while the first shows.
+    std::vector<std::shared_ptr<eng::Image>> nextPage_;
 };

@@ -103,7 +103,8 @@ void SettingsMenu::addHeadings(eng::Sprite* frame) const {
                                             "対戦時めくる早さ"};
     const eng::Size fs = frame->getContentSize();
     for (int k = 1; k <= 4; ++k) {
-        auto label = eng::Label::createWithSystemFont(kHeadings[k - 1], assets::kLabelFont, 18);
+        auto label = eng::Label::createWithSystemFont(kHeadings[k - 1], assets::kLabelFont,
+                                                    kHeadingPoints);
         if (!label) continue;
         label->setPosition(fs.width / 2, (5 - k) * fs.height / 5 + 18 + rowOffset_);
         label->setTextColor(eng::Color3B::black());

@@ -31,6 +31,8 @@ class SettingsMenu {
 public:
     /// The menu of buttons inside the frame.
     static constexpr int kTagMenu = 10;
+    /// The size of the rows' headings, in points.
+    static constexpr float kHeadingPoints = 18;
 
     explicit SettingsMenu(OptionLayer& layer) : layer_(layer) {}
 

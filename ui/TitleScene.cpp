@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "engine/Text.h"
 #include "manager/AppPlatform.h"
 #include "manager/AssetNames.h"
 #include "manager/GameManager.h"
@@ -17,6 +18,7 @@
 #include "ui/ArrivalWait.h"
 #include "ui/FrameParts.h"
 #include "ui/OptionLayer.h"
+#include "ui/SettingsMenu.h"
 #include "ui/TitleFocus.h"
 
 namespace {
@@ -69,6 +71,10 @@ bool TitleScene::init() {
     eng::EventDispatcher::getInstance().addCustomListener(
         eng::Audio::kNoDeviceEvent, [this] { showSoundButton(); }, this);
     showUnsavedNotice();
+    // The settings' headings and the title's own notes would open the font on the main thread,
+    // on the frame of the touch; a worker opens it while the title shows.
+    eng::openFontsAhead(assets::kLabelFont, {SettingsMenu::kHeadingPoints, kNotePoints},
+                        eng::Director::getInstance().getViewScale());
     GameManager::getInstance()->loadBottomAd();
     return true;
 }
@@ -162,7 +168,7 @@ void TitleScene::showNoSoundNote() {
     if (!button) return;
     eng::Node* note = getChildByTag(kTagNoSoundNote);
     if (!note) {
-        auto label = eng::Label::createWithSystemFont(kNoSoundText, assets::kLabelFont, 11);
+        auto label = eng::Label::createWithSystemFont(kNoSoundText, assets::kLabelFont, kNotePoints);
         if (!label) return;
         // Under the switch, over the empty table below the menu.
         const eng::Rect box = button->getBoundingBox();
@@ -193,7 +199,7 @@ void TitleScene::showUnsavedNotice() {
     strip->setContentSize({vs.width, kNoticeHeight});
     strip->setPosition(0, vs.height - kNoticeHeight);
     for (int i = 0; i < 2; ++i) {
-        auto label = eng::Label::createWithSystemFont(lines[i], assets::kLabelFont, 11);
+        auto label = eng::Label::createWithSystemFont(lines[i], assets::kLabelFont, kNotePoints);
         if (!label) continue;
         label->setPosition(vs.width / 2, kNoticeHeight - 10 - 13 * i);
         label->setTextColor(eng::Color3B::white());

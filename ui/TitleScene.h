@@ -37,6 +37,8 @@ public:
     static constexpr const char* kUnsavedText[2] = {
         "進み具合を保存できません。", "設定とクリアしたステージは、終了すると消えます。"};
     static constexpr float kNoticeHeight = 32.0f;
+    /// The size of those notes' text, in points.
+    static constexpr float kNotePoints = 11.0f;
     /// Tag of the sound button inside the menu.
     static constexpr int kTagSoundButton = 11;
     /// Tags of the other menu buttons (the keyboard's focus reports them): the game types 0-2

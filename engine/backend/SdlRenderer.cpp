@@ -591,6 +591,49 @@ namespace {
 
 bool near(float a, float b) { return std::fabs(a - b) < 0.01f; }
 
+// Two 8-bit lanes of products (each at most 255 * 255) divided by 255, rounding down: exact over
+// that range, and with no carry from one lane into the other.
+inline Uint32 div255Lanes(Uint32 t) {
+    return ((t + 0x00010001u + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// GCC makes this loop wide only at its higher optimisation level; clang does at any.
+#if defined(__GNUC__) && !defined(__clang__)
+#define TAVRO_WIDE_LOOP __attribute__((optimize("O3")))
+#else
+#define TAVRO_WIDE_LOOP
+#endif
+
+// The colour blended over a rectangle of a 32-bit surface exactly as SDL's own blended fill does
+// it (each term divided by 255 on its own), two channels to a multiplication, in a loop the
+// compiler makes wide: SDL's fill goes pixel by pixel and costs a millisecond over a full window.
+// False (nothing drawn) for a surface of another format.
+TAVRO_WIDE_LOOP bool blendFill(SDL_Surface* s, const SDL_Rect& r, Color4B c) {
+    if (!s || !s->pixels || s->format->BytesPerPixel != 4) return false;
+    const Uint32 format = s->format->format;
+    const bool alpha = format == SDL_PIXELFORMAT_ARGB8888;
+    if (!alpha && format != SDL_PIXELFORMAT_RGB888) return false;
+    const Uint32 a = c.a, inva = 255 - a;
+    // The colour's share, red and blue in one word, alpha and green in another.
+    const Uint32 rb = ((c.r * a / 255) << 16) | (c.b * a / 255);
+    const Uint32 ag = ((alpha ? a : 0) << 16) | (c.g * a / 255);
+    const Uint32 keep = alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;  // no alpha byte in a window's pixels
+    const bool locked = SDL_MUSTLOCK(s);
+    if (locked && SDL_LockSurface(s) != 0) return false;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + r.x;
+        for (int x = 0; x < r.w; ++x) {
+            const Uint32 p = row[x];
+            const Uint32 outRb = div255Lanes((p & 0x00FF00FFu) * inva) + rb;
+            const Uint32 outAg = div255Lanes(((p >> 8) & 0x00FF00FFu) * inva) + ag;
+            row[x] = (outRb | (outAg << 8)) & keep;
+        }
+    }
+    if (locked) SDL_UnlockSurface(s);
+    return true;
+}
+#undef TAVRO_WIDE_LOOP
+
 // Colour and alpha of a draw, and how it blends.
 void tint(SDL_Texture* t, Color4B color, SDL_BlendMode blend) {
     SDL_SetTextureColorMod(t, color.r, color.g, color.b);
@@ -668,10 +711,23 @@ void SdlRenderer::fillRect(const Vec2 quad[4], Color4B color) {
         const SDL_FRect box = rect.box();
         if (software_) {
             // Whole pixels, as the pictures on the software renderer are drawn.
-            const SDL_Rect at{static_cast<int>(std::lround(box.x)),
-                              static_cast<int>(std::lround(box.y)),
-                              static_cast<int>(std::lround(box.w)),
-                              static_cast<int>(std::lround(box.h))};
+            SDL_Rect at{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)),
+                        static_cast<int>(std::lround(box.w)), static_cast<int>(std::lround(box.h))};
+            // Straight into the frame's pixels once what is queued before is drawn: the
+            // offscreen surface, or the window's own while frames go to the screen.
+            SDL_Surface* frame = surface_ ? surface_
+                                 : (!target_ && window_) ? SDL_GetWindowSurface(window_)
+                                                         : nullptr;
+            SDL_Rect clip{0, 0, frame ? frame->w : 0, frame ? frame->h : 0};
+            if (SDL_RenderIsClipEnabled(renderer_)) {
+                SDL_Rect set{};
+                SDL_RenderGetClipRect(renderer_, &set);
+                SDL_IntersectRect(&clip, &set, &clip);
+            }
+            if (color.a < 255 && frame && SDL_IntersectRect(&at, &clip, &at)) {
+                SDL_RenderFlush(renderer_);
+                if (blendFill(frame, at, color)) return;
+            }
             SDL_RenderFillRect(renderer_, &at);
         } else {
             SDL_RenderFillRectF(renderer_, &box);

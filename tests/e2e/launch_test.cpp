@@ -23,6 +23,8 @@
 #include "engine/backend/SdlRenderer.h"
 #include "manager/GameManager.h"
 #include "table/Card.h"
+#include "ui/OptionLayer.h"
+#include "ui/TitleScene.h"
 
 namespace {
 
@@ -485,6 +487,54 @@ TEST_F(LaunchTest, EachMatchDecodesItsBackAtTheDealItsFacesAtTheFirstTurnAndLets
     EXPECT_TRUE(decodedOf(simple).empty());
     for (const auto& line : log.lines()) {
         EXPECT_EQ(line.rfind("image_load_error", 0), std::string::npos) << line;
+    }
+}
+
+// In a window an overlay's pictures decode on workers, not on the frame of the touch that opens
+// it; once they are there it slides in and comes to rest whole.
+TEST_F(LaunchTest, AnOverlaysPicturesDecodeOffTheTouchesFrameBeforeItSlidesIn) {
+    start(1136, eng::Platform::Linux);
+    ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    engine_->advance(0.6);  // the title at rest
+    WindowPictures window(engine_->renderer());
+    ASSERT_TRUE(window.ok());
+    auto* title = dynamic_cast<TitleScene*>(
+        eng::Director::getInstance().getRunningScene()->getChildren().at(0).get());
+    ASSERT_NE(title, nullptr);
+    const struct {
+        int button;
+        int layerTag;
+        OptionLayer::FrameTag frame;
+        std::vector<std::string> pictures;
+    } cases[] = {
+        {TitleScene::kTagHowToButton, TitleScene::kTagHowToLayer, OptionLayer::FrameTag::HowTo,
+         {"frm/setting_frame.png", "howto/howto10.png", "bt/close.png"}},
+        {TitleScene::kTagSettingButton, TitleScene::kTagSettingLayer,
+         OptionLayer::FrameTag::Settings, {"bt/difficulty_0.png", "bt/button_h3.png"}},
+    };
+    const float h = eng::Director::getInstance().getVisibleSize().height;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layerTag);
+        eng::Assets::finishDecoding();
+        eng::Assets::clearCache();
+        engine_->tap(title->getMenu()->getChildByTag(c.button)->getPosition());
+        auto* layer = title->getChildByTag<OptionLayer>(c.layerTag);
+        ASSERT_NE(layer, nullptr);
+        eng::Node* frame = layer->frameOnShow(c.frame);
+        ASSERT_NE(frame, nullptr);
+        for (const std::string& name : c.pictures) {
+            SCOPED_TRACE(name);
+            auto img = eng::Assets::image(name);
+            ASSERT_NE(img, nullptr);
+            EXPECT_TRUE(img->isDecoding() || !img->isDecoded());  // not on this frame
+        }
+        eng::Assets::finishDecoding();
+        engine_->advance(0.8);
+        EXPECT_FLOAT_EQ(frame->getPositionY(), h / 2);
+        EXPECT_TRUE(layer->isFrameReady(c.frame));
+        for (const std::string& name : c.pictures) EXPECT_TRUE(eng::Assets::image(name)->isDecoded());
+        title->onBackKey();
+        engine_->advance(0.6);
     }
 }
 

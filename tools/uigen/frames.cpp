@@ -77,7 +77,9 @@ void optionIndex() {
     head.size = 16;
     head.fill = pal::ink;
     auto heading = [&](const std::string& text, double cx, double y, double lineHalf) {
-        const double tw = drawText(c, text, cx, up(y), head);
+        TextStyle boxed = head;
+        boxed.maxWidth = 2 * (lineHalf - 14);  // the gold lines keep a stub either side
+        const double tw = drawText(c, text, cx, up(y), boxed);
         cairo_t* cr = c.cr;
         setColour(cr, pal::gold);
         cairo_set_line_width(cr, 1.4);
@@ -93,6 +95,7 @@ void optionIndex() {
     // Players' marks: marks at (fw/3, 4fh/5) and (2fw/3, 4fh/5), change buttons 45 below them.
     TextStyle player = head;
     player.size = 15;
+    player.maxWidth = fw / 3 - 8;  // the two names stand a third of the frame apart
     drawText(c, tr("プレイヤー1"), fw / 3, up(4 * fh / 5 + 50), player);
     drawText(c, tr("プレイヤー2"), 2 * fw / 3, up(4 * fh / 5 + 50), player);
     TextStyle vs;
@@ -105,6 +108,7 @@ void optionIndex() {
     TextStyle hint = head;
     hint.size = 10;
     hint.fill = hex(0x6b5a3a);
+    hint.maxWidth = fw / 3 - 34;  // between the two change buttons
     drawText(c, tr("◀ 変更 ▶"), fw / 2, up(4 * fh / 5 - 45), hint);
     // Board size: buttons at 3fh/5 - 30.
     heading(tr("カードの枚数"), fw / 2, 3 * fh / 5 + 7, 118);
@@ -120,8 +124,10 @@ void reviewDialog() {
     // Upper half: text only.
     for (int i = 0; i < 5; ++i) drawGoldStar(c, W / 2 + (i - 2) * 22, 26, 9, false);
     drawLettering(c, tr("レビューをお願いします"), W / 2, 55, 19, Letter::Red, 0, W - 40);
-    drawParagraph(c, tr("Tavroを気に入っていただけたら、\nストアで★をつけて応援してください！"), 16, 70,
-                  W - 32, 11.5, hex(0x4a3a22), 1.0, 0);
+    const double plea =
+        drawParagraph(c, tr("Tavroを気に入っていただけたら、\nストアで★をつけて応援してください！"),
+                      16, 70, W - 32, 11.5, hex(0x4a3a22), 1.0, 0);
+    if (70 + plea > 130) noteOverflow("the plea of frm/review_dialog.png", "runs into its buttons");
     // Lower half: one button either side of the centre line.
     drawButtonAt(c, 14, 134, 120, 52, bstyle::red(), tr("レビューする"), 15);
     drawButtonAt(c, 146, 134, 120, 52, bstyle::cream(), tr("あとで"), 16);
@@ -213,6 +219,7 @@ void victory() {
     st.size = 12;
     st.fill = hex(0x5a2e08);
     st.letterSpacing = 2;
+    st.maxWidth = 200;
     drawText(c, tr("★ おめでとう！ ★"), 128, 192.5, st);
 
     // Victory word halves (0, 96, 128, 96) and (128, 96, 128, 96): one character each.

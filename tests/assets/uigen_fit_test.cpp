@@ -125,7 +125,8 @@ TEST(UigenFit, ThePseudoLanguageListsTheBoxesThatGrow) {
         const bool shrunk = line.find("its box is") != std::string::npos;
         const bool overflows = line.find("past the foot") != std::string::npos ||
                                line.find("wider than its line") != std::string::npos ||
-                               line.find("out of its panel") != std::string::npos;
+                               line.find("out of its panel") != std::string::npos ||
+                               line.find("runs into its buttons") != std::string::npos;
         EXPECT_TRUE(shrunk || overflows);
         ++lines;
         if (line.find("(below the floor)") != std::string::npos) ++below;

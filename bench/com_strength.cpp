@@ -101,8 +101,7 @@ public:
         game.newDeal(lead);
         MatchResult r;
         for (;;) {
-            playRound(game, ref, r);
-            m.finishRound();
+            playRound(game, ref, r);  // the core scores the round as it ends
             if (m.matchDecided()) break;
             game.newDeal(m.nextDeal(true, false));
         }

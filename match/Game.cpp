@@ -212,7 +212,10 @@ void Game::takePair(Orders& out) {
     for (const table::Cell c : board_.take(state().chosenPos)) take.cells.push_back(c);
     out.push_back(std::move(take));
     if (!match_.pairTaken(board_.anyLeft())) {
-        out.push_back(order(Order::Kind::PlayOver));
+        // The board is cleared: in a match the round is scored at once.
+        Order over{Order::Kind::PlayOver};
+        if (!state().isStageMode) over.round = match_.finishRound();
+        out.push_back(std::move(over));
         return;
     }
     learn();

@@ -47,7 +47,8 @@ struct Order {
         TakePair,      ///< the pair of `cells` leaves the table towards `seat`
         MissCounted,   ///< the stage's count of misses changed
         ClockTicked,   ///< the stage clock lost a second
-        PlayOver,      ///< the board is cleared or a limit passed: show the end of play
+        PlayOver,      ///< the board is cleared or a limit passed: show the end of play (and
+                       ///< in a match, the round's outcome, `round`)
         After,         ///< after `seconds`, tell `cue` the cue `cue`
     };
     Kind kind;
@@ -56,6 +57,7 @@ struct Order {
     int card = -1;
     double seconds = 0;
     Cue cue = Cue::ComStarts;
+    RoundOutcome round = {};
 };
 using Orders = std::vector<Order>;
 

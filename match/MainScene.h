@@ -201,9 +201,9 @@ private:
     /// A taken pair leaves the table, the way of the game type.
     void showTaken(const match::Order& order);
     /// The end of play is on display: the stage's or the round's outcome.
-    void showPlayEnd();
+    void showPlayEnd(const match::RoundOutcome& round);
     void showStageEnd();
-    void showRoundEnd();
+    void showRoundEnd(const match::RoundOutcome& outcome);
     /// The outcome shown for a round won by a seat (-1: drawn).
     FinishKind roundFinishKind(int winner) const;
     /// A lost stage offers its retry and back buttons.

@@ -23,7 +23,7 @@ eng::RandomStream& adRoll() {
 
 // --- the outcome on display ---
 
-void MainScene::showPlayEnd() {
+void MainScene::showPlayEnd(const match::RoundOutcome& round) {
     // Play has ended once; whatever a turn still had pending is over with it.
     if (state().phase == match::Finish || state().phase == match::MatchResult ||
         state().phase == match::ReviewDialog)
@@ -36,7 +36,7 @@ void MainScene::showPlayEnd() {
     if (state().isStageMode) {
         showStageEnd();
     } else {
-        showRoundEnd();
+        showRoundEnd(round);
     }
     afterInPlay(0.5, [this] { inputEnabled = true; });
     // Where a touch goes on (not a lost stage, which has its buttons), a moment later a hint
@@ -81,8 +81,7 @@ FinishKind MainScene::roundFinishKind(int winner) const {
     return winner == 1 && state().faceToFace ? FinishKind::SuitWonFar : FinishKind::SuitWon;
 }
 
-void MainScene::showRoundEnd() {
-    const match::RoundOutcome outcome = game_.match().finishRound();
+void MainScene::showRoundEnd(const match::RoundOutcome& outcome) {
     const int winner = match::seatOf(outcome.winner);
     const FinishKind finish = roundFinishKind(winner);
     if (winner >= 0 && parameterLayer)

@@ -106,7 +106,7 @@ void MainScene::carryOut(const match::Order& o) {
         case Kind::ClockTicked:
             if (parameterLayer) parameterLayer->updateLimit(state().timeLeft, 1);
             break;
-        case Kind::PlayOver: showPlayEnd(); break;
+        case Kind::PlayOver: showPlayEnd(o.round); break;
         case Kind::After:
             afterInPlay(o.seconds, [this, cue = o.cue] { carryOut(game_.cue(cue)); });
             break;

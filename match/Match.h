@@ -106,8 +106,8 @@ enum class Clock {
 
 /// How a round ended.
 struct RoundOutcome {
-    Winner winner;
-    int earlierWins;  ///< rounds the winner had won before this one
+    Winner winner = Winner::Nobody;
+    int earlierWins = 0;  ///< rounds the winner had won before this one
 };
 
 /// How a match ended.

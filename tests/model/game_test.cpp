@@ -167,7 +167,13 @@ private:
             case Kind::TakePair: words_ << "take" << o.seat << ' '; break;
             case Kind::MissCounted: words_ << "miss "; break;
             case Kind::ClockTicked: words_ << "tick "; break;
-            case Kind::PlayOver: words_ << "over "; break;
+            case Kind::PlayOver:
+                // In a match: the round's winner (-1 nobody) and the rounds it had won before.
+                words_ << "over";
+                if (!game_.state().isStageMode)
+                    words_ << ':' << match::seatOf(o.round.winner) << '/' << o.round.earlierWins;
+                words_ << ' ';
+                break;
             case Kind::After:
                 words_ << "after" << o.seconds << ':' << cueName(o.cue) << ' ';
                 due_.emplace(now_ + o.seconds, o.cue);
@@ -401,7 +407,6 @@ TEST_P(Rounds, TheRoundsPlayedDecideTheMatch) {
         playRound(t, pairs);
         ASSERT_EQ(t.game().state().phase, match::PlayerTurn) << "round " << played;
         ++played;
-        t.game().match().finishRound();
         if (t.game().match().matchDecided()) break;
         t.deal(t.game().match().nextDeal(true, false));
     }
@@ -427,7 +432,7 @@ TEST(Rounds, TheLastPairOfARoundEndsPlay) {
     for (int k = 0; k < 8; ++k)
         last =
             t.run({"touch " + std::to_string(2 * k), "touch " + std::to_string(2 * k + 1), "land"});
-    EXPECT_EQ(last, "scored0 take0 over");
+    EXPECT_EQ(last, "scored0 take0 over:0/0");
     EXPECT_EQ(t.game().state().roundCards[0][0], 16);
 }
 

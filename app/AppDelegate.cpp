@@ -19,8 +19,10 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "lang/Lang.h"
 #include "manager/AssetNames.h"
 #include "manager/GameManager.h"
+#include "manager/Language.h"
 #include "manager/SoundEffect.h"
 #include "match/MainScene.h"
 #include "match/MatchFocus.h"
@@ -97,6 +99,11 @@ bool isJapaneseLanguage(eng::Language reported) {
 }
 
 AppDelegate::AppDelegate() : eng::Application(product::tavro()) {}
+
+void AppDelegate::applicationDidOpenFiles() {
+    language::show(language::atLaunch(languageOption_, language::stored(),
+                                      eng::preferredLocales()));
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::getInstance();
@@ -217,6 +224,9 @@ void dumpStore(eng::JsonWriter& w) {
     for (const char* k : boolKeys) {
         if (store.hasKey(k)) { w.value(k, store.getBoolForKey(k, false)); }
     }
+    if (store.hasKey(language::kStoreKey)) {
+        w.value(language::kStoreKey, store.getStringForKey(language::kStoreKey));
+    }
     w.endObject();
 }
 
@@ -278,6 +288,7 @@ void AppDelegate::dumpState(eng::JsonWriter& w) {
     w.value("width", design.width);
     w.value("height", design.height);
     w.endObject();
+    w.value("language", std::string(lang::language()));
     w.value("inTransition", director.isInTransition());
     w.value("animating", director.isAnimating());
     // Only while the browser still fetches part of the game behind its title.

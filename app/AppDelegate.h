@@ -46,7 +46,12 @@ public:
     /// Whether the view's frame height is one that was asked for (true, the default: a headless
     /// run, --frame-height, a test) or just the size the desktop window got (false).
     void setFrameHeightChosen(bool chosen) { frameHeightChosen_ = chosen; }
+    /// The language this run asks for (--lang, the page's ?lang=): over the stored choice and the
+    /// system's; empty for none.
+    void setLanguageOption(std::string code) { languageOption_ = std::move(code); }
 
+    /// Chooses the language of the texts and pictures before the view opens.
+    void applicationDidOpenFiles() override;
     /// View, frame interval, design area, platform facts, card sheets, then the title scene.
     bool applicationDidFinishLaunching() override;
     /// Stops the frame loop; music and scene state stay as they are.
@@ -64,4 +69,5 @@ public:
 
 private:
     bool frameHeightChosen_ = true;
+    std::string languageOption_;
 };

@@ -2,6 +2,8 @@
 // delegate, in a window or headless with the scripted runner.
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -10,6 +12,7 @@
 #include "app/AppDelegate.h"
 #include "app/Product.h"
 #include "engine/backend/Backend.h"
+#include "lang/Lang.h"
 
 namespace {
 
@@ -19,6 +22,8 @@ Dump fields (one JSON object per `dump`):
   time, scene          simulated seconds; "title" or "main"
   design               {"width","height"} of the design area (320 x 568; 320 x 480 for
                        a frame height of 960 px and less given by --frame-height)
+  language             the language shown: "ja" or "en" (--lang, else the stored
+                       Language, else the system's preferred locales, else "ja")
   inTransition         true while a scene slides in; animating: false after `background`
   listeners            {"touch","keyboard","custom"}: event listeners registered now
   audio                music and effect requests since the previous dump (headless only)
@@ -26,7 +31,7 @@ Dump fields (one JSON object per `dump`):
   manager              {"bgType","isiOS","isJapanese","soundOn","gameType"}
   store                every stored key that has a value (settingFlag, ComStrength,
                        FieldType, FlipSpeed, SimpleCardType, tutorialFlag, ClearStage,
-                       StartUpCount, reviewDone)
+                       StartUpCount, reviewDone, Language)
   title                on the title: overlayState (0 none, 1 settings, 2 how-to,
                        3 review), touchActive, soundButtonOn, menuEnabled,
                        unsavedNotice (the strip saying progress is not saved), overlays
@@ -64,8 +69,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const eng::ProductInfo tavro = product::tavro();
+    std::vector<std::string> languages;
+    for (std::string_view code : lang::languages()) languages.emplace_back(code);
+    if (!options.language.empty() && !lang::has(options.language)) {
+        std::string codes;
+        for (const std::string& code : languages) codes += (codes.empty() ? "" : " or ") + code;
+        std::fprintf(stderr, "tavro: --lang needs %s, not '%s'\n(try tavro --help)\n",
+                     codes.c_str(), options.language.c_str());
+        return 2;
+    }
     if (options.help) {
-        std::fputs(eng::usageText(tavro.name).c_str(), stdout);
+        std::fputs(eng::usageText(tavro.name, languages).c_str(), stdout);
         std::fputs(kDumpHelp, stdout);
         return 0;
     }
@@ -78,5 +92,6 @@ int main(int argc, char** argv) {
     // size is the phone's own, so it takes the launch rule as a phone's screen does.
     app.setFrameHeightChosen(options.headless || options.frameHeight > 0 ||
                              eng::WindowBackend::sizedByDevice());
+    app.setLanguageOption(options.language);
     return app.run(options, argv[0]);
 }

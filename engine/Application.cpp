@@ -248,6 +248,29 @@ struct ArgumentReader {
         out = value;
         return true;
     }
+    // A language code as a locale names it: "en", "pt_BR", "zh-Hant"; the program says which it has.
+    static bool languageCode(std::string_view v) {
+        auto only = [](std::string_view part, std::string_view set) {
+            return part.find_first_not_of(set) == std::string_view::npos;
+        };
+        constexpr std::string_view lower = "abcdefghijklmnopqrstuvwxyz";
+        const size_t sep = v.find_first_of("_-");
+        const std::string_view head = v.substr(0, sep);
+        if (head.size() < 2 || head.size() > 3 || !only(head, lower)) return false;
+        if (sep == std::string_view::npos) return true;
+        const std::string_view tail = v.substr(sep + 1);
+        return tail.size() >= 2 && tail.size() <= 8 &&
+               only(tail, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    }
+    bool language(std::string& out) {
+        if (!takeValue()) return false;
+        if (!languageCode(value)) {
+            error = "--lang needs a language code such as en, not '" + scriptExcerpt(value, 40) + "'";
+            return false;
+        }
+        out = value;
+        return true;
+    }
     bool seed(std::optional<uint64_t>& out) {
         if (!takeValue()) return false;
         uint64_t v = 0;
@@ -281,6 +304,7 @@ struct ArgumentReader {
         if (name == "--log") return path(out.log);
         if (name == "--assets") return path(out.assets);
         if (name == "--renderer") return renderer(out.renderer);
+        if (name == "--lang") return language(out.language);
         if (name == "--seed") return seed(out.seed);
         if (name == "--frame-height") return frameHeight(out.frameHeight);
         error = "unknown argument '" + scriptExcerpt(argv[i], 60) + "'";
@@ -298,14 +322,24 @@ bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& er
     return true;
 }
 
-std::string usageText(const std::string& program) {
+std::string usageText(const std::string& program, const std::vector<std::string>& languages) {
     // The options' lines stand under the first option of the usage line.
     const std::string usage = "usage: " + program + " ";
     const std::string indent(usage.size(), ' ');
+    std::string codes, listed;
+    for (const std::string& code : languages) {
+        codes += (codes.empty() ? "" : "|") + code;
+        listed += (listed.empty() ? "" : ", ") + code;
+    }
+    if (codes.empty()) codes = "CODE";
+    const std::string langLine =
+        "  --lang CODE        the language of the texts for this run" +
+        (listed.empty() ? std::string() : " (" + listed + ")") +
+        ", over the one\n"
+        "                     chosen in the settings and the system's\n";
     return usage + "[--headless] [--script FILE|-] [--store FILE] [--seed N] [--log FILE|-]\n" +
            indent + "[--frame-height PX] [--assets DIR] [--renderer auto|gpu|framebuffer]\n" +
-           indent +
-           "[--reduced-motion] [--help] [--version]\n"
+           indent + "[--reduced-motion] [--lang " + codes + "] [--help] [--version]\n"
            "\n"
            "  --headless         no window and no audio device; time is simulated\n"
            "  --script FILE|-    run the commands in FILE (- = standard input), then exit; in a\n"
@@ -324,6 +358,7 @@ std::string usageText(const std::string& program) {
            "                     the option wins. SDL_RENDER_DRIVER, when set, is left to SDL\n"
            "  --reduced-motion   moves, slides and turns show their ends at once (their\n"
            "                     durations, and so the game's timing, stay the same)\n"
+           + langLine +
            "  --help, --version  print this text or the version\n"
            "\n"
            "script commands, one per line ('#' starts a comment):\n"
@@ -347,13 +382,19 @@ void Application::setWindowIcon(const unsigned char* png, size_t size) {
     }
 }
 
-Language systemLanguage() {
+std::vector<std::string> preferredLocales() {
+    std::vector<std::string> out;
     SDL_Locale* locales = SDL_GetPreferredLocales();
-    const bool japanese =
-        locales && locales[0].language && std::string(locales[0].language) == "ja";
-    const bool english = locales && locales[0].language && std::string(locales[0].language) == "en";
+    for (const SDL_Locale* l = locales; l && l->language; ++l)
+        out.push_back(std::string(l->language) + (l->country ? "_" + std::string(l->country) : ""));
     SDL_free(locales);
-    return japanese ? Language::Japanese : english ? Language::English : Language::Other;
+    return out;
+}
+
+Language systemLanguage() {
+    const std::vector<std::string> locales = preferredLocales();
+    const std::string first = locales.empty() ? "" : locales[0].substr(0, locales[0].find('_'));
+    return first == "ja" ? Language::Japanese : first == "en" ? Language::English : Language::Other;
 }
 
 Application::~Application() {
@@ -610,6 +651,7 @@ int Application::run(const LaunchOptions& opts, const char* argv0) {
         return 0;
     }
     if (const int status = openFiles(opts, argv0); status != 0) return status;
+    applicationDidOpenFiles();
     if (opts.seed) seedRandom(*opts.seed);
     setReducedMotion(opts.reducedMotion);
 

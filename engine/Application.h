@@ -22,6 +22,9 @@ class WindowBackend;
 
 /// The user's preferred language as the system reports it (its first preferred locale).
 Language systemLanguage();
+/// The user's preferred locales as the system reports them, most preferred first: "en_US",
+/// "ja" (on the desktop from LANGUAGE and LANG, in the browser from navigator.languages).
+std::vector<std::string> preferredLocales();
 
 /// What the command line asks for.
 struct LaunchOptions {
@@ -34,6 +37,7 @@ struct LaunchOptions {
     std::string renderer;          ///< "auto", "gpu" or "framebuffer"; empty = TAVRO_RENDERER
     std::string assets;            ///< asset folder, empty = next to the executable
     bool reducedMotion = false;    ///< moves, slides and turns show their ends at once
+    std::string language;          ///< --lang: the texts' language for this run, empty = none
     bool help = false, version = false;
 };
 
@@ -60,8 +64,9 @@ bool parseScriptLine(const std::string& line, ScriptCommand& out, std::string& e
 
 /// Parses argv; returns false with a message in error for a bad command line.
 bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& error);
-/// The --help text, its usage line for the program of that name.
-std::string usageText(const std::string& program);
+/// The --help text, its usage line for the program of that name; with the program's language
+/// codes, --lang names them.
+std::string usageText(const std::string& program, const std::vector<std::string>& languages = {});
 /// Text from a script as a message can show it: control characters and bytes that are not UTF-8
 /// escaped (\xNN, \t), cut to at most maxBytes with "..." after.
 std::string scriptExcerpt(std::string_view text, size_t maxBytes);
@@ -76,6 +81,9 @@ public:
     /// What the application told the engine about itself.
     const ProductInfo& product() const { return product_; }
 
+    /// The store and the asset folder of the run are open, and the view is not yet: what the
+    /// view's first pictures depend on (a stored choice) can be read now.
+    virtual void applicationDidOpenFiles() {}
     /// Launch: set up the view and run the first scene. Returns success.
     virtual bool applicationDidFinishLaunching() = 0;
     /// The application went to the background.

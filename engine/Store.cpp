@@ -68,11 +68,18 @@ bool parseInt(std::string_view s, int& out) {
     return true;
 }
 
-// "true", "false" or an integer.
+// "true", "false", an integer or a quoted text.
 bool parseValue(std::string_view v, StoreValue& out) {
     if (v == "true" || v == "false") {
         out.isBool = true;
         out.i = v == "true" ? 1 : 0;
+        return true;
+    }
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
+        const std::string_view text = v.substr(1, v.size() - 2);
+        if (!validStoreText(text)) return false;
+        out.isText = true;
+        out.text = text;
         return true;
     }
     return parseInt(v, out.i);
@@ -368,6 +375,13 @@ bool validStoreKey(std::string_view key) {
     return utf8::isValid(key);
 }
 
+bool validStoreText(std::string_view text) {
+    if (text.size() > 64) return false;
+    for (unsigned char c : text)
+        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
+    return true;
+}
+
 StoreText parseStoreText(std::string_view data) {
     StoreText t;
     if (data.size() > kStoreMaxBytes) {
@@ -405,7 +419,9 @@ std::string formatStoreText(const std::map<std::string, StoreValue>& values) {
     for (const auto& [k, v] : values) {
         text += k;
         text += '=';
-        text += v.isBool ? (v.i ? "true" : "false") : std::to_string(v.i);
+        text += v.isText ? '"' + v.text + '"'
+                : v.isBool ? (v.i ? "true" : "false")
+                           : std::to_string(v.i);
         text += '\n';
     }
     return text;
@@ -666,14 +682,34 @@ void Store::open(const std::string& path) {
         takeEntries(r);
 }
 
+std::string Store::getStringForKey(const std::string& key, const std::string& def) const {
+    auto it = values_.find(key);
+    return it == values_.end() || !it->second.isText ? def : it->second.text;
+}
+
+void Store::setStringForKey(const std::string& key, const std::string& value) {
+    if (!validStoreKey(key)) {
+        log("store_key_refused:%s", printable(key).c_str());
+        return;
+    }
+    if (!validStoreText(value)) {
+        log("store_text_refused:%s", printable(key).c_str());
+        return;
+    }
+    StoreValue v;
+    v.isText = true;
+    v.text = value;
+    values_[key] = v;
+}
+
 int Store::getIntegerForKey(const std::string& key, int def) const {
     auto it = values_.find(key);
-    return it == values_.end() ? def : it->second.i;
+    return it == values_.end() || it->second.isText ? def : it->second.i;
 }
 
 bool Store::getBoolForKey(const std::string& key, bool def) const {
     auto it = values_.find(key);
-    return it == values_.end() ? def : it->second.i != 0;
+    return it == values_.end() || it->second.isText ? def : it->second.i != 0;
 }
 
 void Store::setIntegerForKey(const std::string& key, int value) {

@@ -7,8 +7,9 @@
 //   - one entry per line: `key=value`; lines end in LF (as written), CRLF or CR;
 //   - a key is UTF-8 text, not empty, without '=' or control characters, not beginning with a
 //     byte-order mark (U+FEFF);
-//   - a value is `true`, `false` or a decimal integer from -2147483648 to 2147483647 (an optional
-//     '-', then digits only);
+//   - a value is `true`, `false`, a decimal integer from -2147483648 to 2147483647 (an optional
+//     '-', then digits only), or a short text in double quotes: up to 64 printable ASCII
+//     characters other than '"' and '\\' (`Language="en"`);
 //   - a leading UTF-8 byte-order mark and blank lines are ignored; for a key given twice the last
 //     line counts;
 //   - any other line is skipped with a log line, and before the file is next written its original
@@ -41,6 +42,8 @@ namespace eng {
 struct StoreValue {
     bool isBool = false;
     int i = 0;
+    bool isText = false;
+    std::string text;
     bool operator==(const StoreValue&) const = default;
 };
 
@@ -71,6 +74,8 @@ StoreText parseStoreText(std::string_view data);
 std::string formatStoreText(const std::map<std::string, StoreValue>& values);
 /// True when the key can be stored.
 bool validStoreKey(std::string_view key);
+/// True when the text can be stored as a value (see the file comment).
+bool validStoreText(std::string_view text);
 
 class Store {
 public:
@@ -98,9 +103,14 @@ public:
     const std::string& path() const { return path_; }
     State state() const { return state_; }
 
-    /// The integer under key, or def when absent (a boolean reads as 0 or 1).
+    /// The text under key, or def when absent or not a text.
+    std::string getStringForKey(const std::string& key, const std::string& def = "") const;
+    /// Writes a text (in memory until flush); a key or a text the file cannot hold is refused
+    /// with a log line.
+    void setStringForKey(const std::string& key, const std::string& value);
+    /// The integer under key, or def when absent or a text (a boolean reads as 0 or 1).
     int getIntegerForKey(const std::string& key, int def = 0) const;
-    /// The boolean under key, or def when absent.
+    /// The boolean under key, or def when absent or a text.
     bool getBoolForKey(const std::string& key, bool def = false) const;
     /// Writes an integer (in memory until flush). Keys with '=', newlines or control characters
     /// are refused with a log line.

@@ -29,7 +29,9 @@ inline const std::vector<std::string>& musicFiles() {
     return files;
 }
 
-/// The font of every label.
+/// The font of every label in Japanese.
 inline constexpr const char* kLabelFont = "HiraKakuProN-W6";
+/// The font of the labels in a language written in Latin letters (fonts-noto-core).
+inline constexpr const char* kLatinLabelFont = "Noto Sans:weight=bold";
 
 }  // namespace assets

@@ -14,6 +14,7 @@
 #include "engine/Text.h"
 #include "manager/AssetNames.h"
 #include "manager/GameManager.h"
+#include "manager/Language.h"
 #include "match/MatchFocus.h"
 #include "match/MatchVoice.h"
 #include "match/MatchTable.h"
@@ -56,7 +57,7 @@ bool MainScene::init() {
     // The first label (a prompt as the scene comes in, or the panels after the deal) would look
     // the font up and open its sizes on the main thread; a worker does it as the scene slides in.
     eng::openFontsAhead(
-        assets::kLabelFont,
+        language::labelFont(),
         {ParameterLayer::marginFor(layout == Layout::Short), GameObject::kMessagePoints},
         eng::Director::getInstance().getViewScale());
     if (isOptionScreen) picturesAhead_ = eng::Assets::prefetch(GameObject::bannerPictures());

@@ -7,8 +7,10 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
+#include "lang/Lang.h"
 #include "manager/AssetNames.h"
 #include "manager/GameManager.h"
+#include "manager/Language.h"
 
 namespace {
 
@@ -106,7 +108,8 @@ void GameObject::renderMessage(MessageKind message, int suit, double rest) {
     const eng::Size fs = frame->getContentSize();
 
     auto label =
-        eng::Label::createWithSystemFont(kMessages[kind], assets::kLabelFont, kMessagePoints);
+        eng::Label::createWithSystemFont(lang::tr(kMessages[kind]), language::labelFont(),
+                                         kMessagePoints);
     if (label) {
         label->setPosition(fs.width / 2, fs.height / 2);
         label->setTextColor(eng::Color3B::white());
@@ -180,7 +183,7 @@ void GameObject::renderFinish(FinishKind finish, int suit) {
 void GameObject::showTouchHint() {
     if (getChildByTag(kTagTouchHint)) return;
     const eng::Size vs = eng::Director::getInstance().getVisibleSize();
-    auto label = eng::Label::createWithSystemFont(kTouchHintText, assets::kLabelFont, 14);
+    auto label = eng::Label::createWithSystemFont(lang::tr(kTouchHintText), language::labelFont(), 14);
     if (!label) return;
     // Under the outcome's pieces (and the last stage's strip), over the empty table.
     label->setPosition(vs.width / 2, vs.height / 2 - 72);

@@ -7,7 +7,9 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "lang/Lang.h"
 #include "manager/AssetNames.h"
+#include "manager/Language.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ eng::Sprite* ParameterLayer::addFrame(eng::Vec2 p, int tag) {
 }
 
 void ParameterLayer::putText(eng::Node* frame, const char* text, eng::Vec2 p, int tag) {
-    auto label = eng::Label::createWithSystemFont(text, assets::kLabelFont, margin());
+    auto label = eng::Label::createWithSystemFont(text, language::labelFont(), margin());
     if (!label) return;
     label->setPosition(p);
     label->setTextColor(eng::Color3B::white());
@@ -96,7 +98,7 @@ bool ParameterLayer::renderParamData(char player, char mark, bool faceToFace) {
         icon->setScale(isShortSize ? 0.2f : 0.3f);
         frame->addChild(icon, 0, kTagLimitIcon);
     }
-    replaceText(frame, "０枚");
+    replaceText(frame, lang::tr("０枚"));
     if (faceToFace) frame->setRotation(180);
     const float dx = player == 0 ? 6 * w / 16 : -6 * w / 16;
     frame->runAction(eng::easeIn(eng::moveBy(0.25, {dx, 0}), 3.0f));
@@ -107,7 +109,9 @@ bool ParameterLayer::updateGainCardData(char player, char count, bool total) {
     eng::Node* frame = getChildByTag(player + 1);
     if (!frame) return false;
     char buf[32];
-    std::snprintf(buf, sizeof buf, total ? "計%d枚" : "%d枚", static_cast<int>(count));
+    const char* format = total ? lang::trn("計%d枚", "計%d枚", static_cast<unsigned long>(count))
+                               : lang::trn("%d枚", "%d枚", static_cast<unsigned long>(count));
+    std::snprintf(buf, sizeof buf, format, static_cast<int>(count));
     replaceText(frame, buf);
     return true;
 }

@@ -5,8 +5,10 @@
 #include "engine/Announce.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
+#include "lang/Lang.h"
 #include "manager/AssetNames.h"
 #include "manager/GameManager.h"
+#include "manager/Language.h"
 #include "ui/Announcements.h"
 #include "ui/FrameParts.h"
 #include "ui/OptionLayer.h"
@@ -28,12 +30,16 @@ constexpr RowLayout layoutOf(SettingRow row) {
         case SettingRow::FieldType: return {4, 3};
         case SettingRow::FaceStyle: return {7, 2};
         case SettingRow::FlipSpeed: return {9, 3};
+        case SettingRow::Language: return {30, 2};
     }
     return {0, 0};
 }
 
 constexpr int kCloseTag = 1;
 constexpr int kBottomCloseTag = 2;
+// The language row's extra height at the frame's foot: the rows above keep their places under
+// the top edge.
+constexpr float kLanguageRow = 72;
 
 // Marks button `chosen` of a row and greys the rest.
 void markRow(eng::Node* menu, SettingRow row, int chosen) {
@@ -72,7 +78,16 @@ void store(SettingButton b) {
         case SettingRow::FlipSpeed:
             GameManager::getInstance()->saveOtherSetting(OtherSetting::FlipSpeed, value);
             break;
+        case SettingRow::Language: language::choose(lang::languages()[b.choice]); break;
     }
+}
+
+// The stored choice of the language row: the language shown (the system's when none is stored).
+int shownLanguageIndex() {
+    const std::vector<std::string_view> all = lang::languages();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i] == lang::language()) return static_cast<int>(i);
+    return 0;
 }
 
 }  // namespace
@@ -80,33 +95,51 @@ void store(SettingButton b) {
 void SettingsMenu::open() {
     rowOffset_ = 24;
     const eng::Size vs = visibleSize();
-    eng::Sprite* frame = layer_.addFrame(OptionLayer::FrameTag::Settings, "frm/setting_frame.png",
+    eng::Sprite* frame = layer_.addFrame(OptionLayer::FrameTag::Settings,
+                                         "frm/setting_frame_tall.png",
                                          {vs.width / 2, 3 * vs.height / 2});
     if (!frame) return;
+    fill(frame);
+    // The buttons take touches once the frame is at rest.
+    if (auto* menu = frame->getChildByTag<eng::Menu>(kTagMenu)) menu->setEnabled(false);
+    layer_.slideIn(frame, false);
+    eng::Announcer::announce(say::screenOpened(say::Screen::Settings));
+}
+
+void SettingsMenu::fill(eng::Sprite* frame) {
     const eng::Size fs = frame->getContentSize();
     // Plain pictures: the owner tests touches against them through closeTouched.
     place(frame, "bt/close.png", {fs.width - 8, fs.height - 8}, 0.6f, kCloseTag);
     place(frame, "bt/button_h3.png", {layer_.getFrameWidth() / 2, 28}, 0.6f, kBottomCloseTag);
     addHeadings(frame);
     addButtons(frame);
-    if (auto* menu = frame->getChildByTag<eng::Menu>(kTagMenu)) {
-        greyAllButStored(menu);
-        // The buttons take touches once the frame is at rest.
-        menu->setEnabled(false);
-    }
-    layer_.slideIn(frame, false);
-    eng::Announcer::announce(say::screenOpened(say::Screen::Settings));
+    if (auto* menu = frame->getChildByTag<eng::Menu>(kTagMenu)) greyAllButStored(menu);
+}
+
+void SettingsMenu::showLanguage() {
+    eng::Node* frame = layer_.readyFrame(OptionLayer::FrameTag::Settings);
+    auto* sprite = dynamic_cast<eng::Sprite*>(frame);
+    if (!sprite) return;
+    // Drawn again in the language now shown; the frame is at rest, so its buttons answer.
+    sprite->removeAllChildren();
+    fill(sprite);
+    if (auto* menu = sprite->getChildByTag<eng::Menu>(kTagMenu)) menu->setEnabled(true);
+    if (onLanguageChange_) onLanguageChange_();
 }
 
 void SettingsMenu::addHeadings(eng::Sprite* frame) const {
     static const char* const kHeadings[] = {"COMの強さ", "対戦カード枚数", "トランプ表示形式",
-                                            "対戦時めくる早さ"};
-    const eng::Size fs = frame->getContentSize();
-    for (int k = 1; k <= 4; ++k) {
-        auto label = eng::Label::createWithSystemFont(kHeadings[k - 1], assets::kLabelFont,
-                                                    kHeadingPoints);
+                                            "対戦時めくる早さ", "言語"};
+    // The first four rows stand as in a frame without the language row (405 points high).
+    const float fh = frame->getContentSize().height - kLanguageRow;
+    for (int k = 1; k <= 5; ++k) {
+        auto label = eng::Label::createWithSystemFont(lang::tr(kHeadings[k - 1]),
+                                                      language::labelFont(), kHeadingPoints);
         if (!label) continue;
-        label->setPosition(fs.width / 2, (5 - k) * fs.height / 5 + 18 + rowOffset_);
+        // The language row, in the added strip, keeps the others' gap between heading and buttons.
+        const float y = k < 5 ? (5 - k) * fh / 5 + 18 + rowOffset_ + kLanguageRow
+                              : fh / 5 - 18 + rowOffset_ + 36;
+        label->setPosition(layer_.getFrameWidth() / 2, y);
         label->setTextColor(eng::Color3B::black());
         frame->addChild(label);
     }
@@ -114,8 +147,8 @@ void SettingsMenu::addHeadings(eng::Sprite* frame) const {
 
 void SettingsMenu::addButtons(eng::Sprite* frame) {
     const eng::Size fs = frame->getContentSize();
-    const float fw = fs.width, fh = fs.height;
-    const float o = static_cast<float>(rowOffset_);
+    const float fw = fs.width, fh = fs.height - kLanguageRow;
+    const float o = static_cast<float>(rowOffset_) + kLanguageRow;
     auto menu = eng::Menu::create();
     auto add = [&](const std::string& file, eng::Vec2 p, SettingButton b) {
         auto item =
@@ -137,6 +170,9 @@ void SettingsMenu::addButtons(eng::Sprite* frame) {
     for (int i = 0; i < 3; ++i)
         add(numbered("bt/button_o", 1 + i), {thirds[i], fh / 5 - 18 + o},
             {SettingRow::FlipSpeed, i});
+    add("bt/button_l0.png", {fw / 3, fh / 5 - 18 + o - kLanguageRow}, {SettingRow::Language, 0});
+    add("bt/button_l1.png", {2 * fw / 3, fh / 5 - 18 + o - kLanguageRow},
+        {SettingRow::Language, 1});
     menu->setPosition(0, 0);
     frame->addChild(menu, 0, kTagMenu);
 }
@@ -155,6 +191,10 @@ void SettingsMenu::press(SettingButton b) {
         eng::log("button_push_error");
         return;
     }
+    if (b.row == SettingRow::Language) {
+        showLanguage();
+        return;
+    }
     markRow(menu, b.row, b.choice);
 }
 
@@ -164,6 +204,7 @@ void SettingsMenu::greyAllButStored(eng::Node* menu) const {
     greyRowBut(menu, SettingRow::FaceStyle,
                StoreKey::readInt(StoreKey::SimpleCardType) != 0 ? 1 : 0);
     greyRowBut(menu, SettingRow::FlipSpeed, StoreKey::readInt(StoreKey::FlipSpeed));
+    greyRowBut(menu, SettingRow::Language, shownLanguageIndex());
 }
 
 bool SettingsMenu::closeTouched(eng::Vec2 point) const {

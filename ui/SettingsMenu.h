@@ -1,8 +1,11 @@
-// The settings menu: four rows of buttons (the COM's strength, the number of lines, the card
-// faces, the flip speed), each storing its value the moment it is pressed, and two close
+// The settings menu: five rows of buttons (the COM's strength, the number of lines, the card
+// faces, the flip speed, the language), each storing its value the moment it is pressed (a
+// language is shown at once: the menu is drawn again in it, and its owner is told), and two close
 // controls (the cross at the top, the button at the bottom). The buttons are a menu of their
 // own that takes touches itself; the close controls are plain pictures the owner asks about.
 #pragma once
+
+#include <functional>
 
 #include "engine/Types.h"
 
@@ -19,6 +22,7 @@ enum class SettingRow {
     FieldType,    ///< three numbers of lines, "FieldType" 0-2
     FaceStyle,    ///< drawn or simple faces, "SimpleCardType"
     FlipSpeed,    ///< three speeds, "FlipSpeed" 0-2
+    Language,     ///< the languages, "Language" "ja" or "en"
 };
 
 /// One button: its row and the value it chooses there.
@@ -45,8 +49,15 @@ public:
     bool closeTouched(eng::Vec2 point) const;
 
     int rowOffset() const { return rowOffset_; }
+    /// Called when a language is chosen, once the menu shows it: the screen below draws itself
+    /// again.
+    void setOnLanguageChange(std::function<void()> fn) { onLanguageChange_ = std::move(fn); }
 
 private:
+    // The controls, the headings and the buttons of a frame, the stored choices marked.
+    void fill(eng::Sprite* frame);
+    // The menu drawn again in the language now shown.
+    void showLanguage();
     void addHeadings(eng::Sprite* frame) const;
     void addButtons(eng::Sprite* frame);
     /// Greys every button but the stored choice of each row.
@@ -55,4 +66,5 @@ private:
 
     OptionLayer& layer_;
     int rowOffset_ = 24;
+    std::function<void()> onLanguageChange_;
 };

@@ -6,6 +6,7 @@
 #include "engine/Store.h"
 #include "manager/AssetNames.h"
 #include "manager/GameManager.h"
+#include "manager/Language.h"
 #include "ui/Announcements.h"
 #include "ui/FrameParts.h"
 #include "ui/OptionLayer.h"
@@ -35,7 +36,7 @@ void StageSelect::open(int clearStage) {
         if (i < clearStage)
             place(frame, "card/clear_star.png", {p.x, p.y - StageSelect::kStarDrop}, 0.3f, -1);
         if (auto label =
-                eng::Label::createWithSystemFont(std::to_string(n), assets::kLabelFont, 20)) {
+                eng::Label::createWithSystemFont(std::to_string(n), language::labelFont(), 20)) {
             label->setPosition(p);
             label->setTextColor(kWhite);
             frame->addChild(label);

@@ -14,6 +14,7 @@
 #include "manager/AppPlatform.h"
 #include "manager/AssetNames.h"
 #include "manager/GameManager.h"
+#include "manager/Language.h"
 #include "ui/Announcements.h"
 #include "ui/ArrivalWait.h"
 #include "ui/FrameParts.h"
@@ -55,13 +56,7 @@ bool TitleScene::init() {
     touchActive = true;
     bgType = GameManager::getInstance()->getBgType();
 
-    const eng::Size visible = eng::Director::getInstance().getVisibleSize();
-    char name[32];
-    std::snprintf(name, sizeof name, "title/title_%d.jpg", bgType);
-    if (auto bg = eng::Sprite::create(name)) {
-        bg->setPosition(visible.width / 2, visible.height / 2);
-        addChild(bg, 0, kTagBackground);
-    }
+    addBackground();
 
     const int flag = StoreKey::readInt(StoreKey::SettingFlag);
     soundButtonOn = (flag & 2) == 0;
@@ -73,10 +68,33 @@ bool TitleScene::init() {
     showUnsavedNotice();
     // The settings' headings and the title's own notes would open the font on the main thread,
     // on the frame of the touch; a worker opens it while the title shows.
-    eng::openFontsAhead(assets::kLabelFont, {SettingsMenu::kHeadingPoints, kNotePoints},
+    eng::openFontsAhead(language::labelFont(), {SettingsMenu::kHeadingPoints, kNotePoints},
                         eng::Director::getInstance().getViewScale());
     GameManager::getInstance()->loadBottomAd();
     return true;
+}
+
+void TitleScene::addBackground() {
+    const eng::Size visible = eng::Director::getInstance().getVisibleSize();
+    char name[32];
+    std::snprintf(name, sizeof name, "title/title_%d.jpg", bgType);
+    if (auto bg = eng::Sprite::create(name)) {
+        bg->setPosition(visible.width / 2, visible.height / 2);
+        addChild(bg, 0, kTagBackground);
+    }
+}
+
+void TitleScene::showLanguage() {
+    // The background and the menu in the new language's pictures, in their places in the child
+    // order (below the settings, which stay open over them); the menu rests as it did.
+    const bool enabled = getMenu() && getMenu()->isEnabled();
+    removeChildByTag(kTagBackground);
+    removeChildByTag(kTagMenu);
+    addBackground();
+    addMenu();
+    if (eng::Node* bg = getChildByTag(kTagBackground)) bg->setLocalZOrder(-2);
+    if (eng::Node* menu = getChildByTag(kTagMenu)) menu->setLocalZOrder(-1);
+    setMenuEnabled(enabled);
 }
 
 void TitleScene::addMenu() {
@@ -258,6 +276,7 @@ void TitleScene::openSettings() {
     setMenuEnabled(false);
     if (auto layer = eng::create<OptionLayer>()) {
         layer->settings().open();
+        layer->settings().setOnLanguageChange([this] { showLanguage(); });
         addChild(layer, 0, kTagSettingLayer);
         if (!layer->frameOnShow(OptionLayer::FrameTag::Settings)) {
             closeOverlay(kTagSettingLayer);

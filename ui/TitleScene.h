@@ -68,6 +68,11 @@ public:
 
     /// Builds the menu of six buttons for the background type.
     void addMenu();
+    /// The background picture of the background type.
+    void addBackground();
+    /// Draws the background and the menu again in the language now shown (chosen in the
+    /// settings, which stay open).
+    void showLanguage();
     /// Enables or disables the whole menu.
     void setMenuEnabled(bool active);
     /// Runs the action of a button now, or once the files its screen needs have arrived (the

@@ -102,6 +102,11 @@ public:
         const auto fs = assetPointSize("frm/setting_frame.png");
         return {w() / 2 - fs.first / 2 + fx, h() / 2 - fs.second / 2 + fy};
     }
+    /// Points inside the settings menu's frame (taller than the other option frames).
+    std::pair<double, double> inSettingsMenu(double fx, double fy) const {
+        const auto fs = assetPointSize("frm/setting_frame_tall.png");
+        return {w() / 2 - fs.first / 2 + fx, h() / 2 - fs.second / 2 + fy};
+    }
     std::pair<double, double> inPauseFrame(double fx, double fy) const {
         const auto fs = assetPointSize("frm/pause_frame2.png");
         return {w() / 2 - fs.first / 2 + fx, h() / 2 - fs.second / 2 + fy};
@@ -123,7 +128,7 @@ public:
     /// The how-to pages' close button (top right of the frame's inner layout).
     std::pair<double, double> howToClose() const { return inSettingFrame(288 - 8, 405 - 8); }
     /// The settings menu's lower close control.
-    std::pair<double, double> settingsClose() const { return inSettingFrame(288.0 / 2, 28); }
+    std::pair<double, double> settingsClose() const { return inSettingsMenu(288.0 / 2, 28); }
 
     /// Face-down cards in play grouped by pair key.
     std::vector<std::pair<json, json>> pairsOnBoard(const json& d) const {

@@ -78,6 +78,9 @@ public:
         int frameHeight = 1136;
         uint64_t seed = 1;
         std::vector<std::string> extra;
+        /// The game's locale: LANG, then LANGUAGE (empty: unset). The C locale by default, so that
+        /// a test shows the same language on every machine.
+        std::string lang = "C.UTF-8", language;
     };
 
     explicit Session(const Options& o) : logPath_(o.log) {
@@ -113,6 +116,9 @@ public:
             ::close(out[1]);
             ::setenv("SDL_VIDEODRIVER", "dummy", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            for (const auto& [name, value] : {std::pair{"LANG", o.lang}, {"LANGUAGE", o.language}})
+                value.empty() ? ::unsetenv(name) : ::setenv(name, value.c_str(), 1);
+            ::unsetenv("LC_ALL");
             std::vector<char*> argv;
             for (auto& a : args) { argv.push_back(a.data()); }
             argv.push_back(nullptr);

@@ -74,6 +74,13 @@ TEST_F(DamagedAssets, AScreenWithoutItsPictureDoesNotOpenAndTheTitleStaysUsable)
                  p.session.wait(0.6);
              }
          }},
+        {"frm/setting_frame_tall.png", "",
+         [](Player& p) {
+             p.tapTitle(kSettings);
+             p.session.wait(0.6);
+             p.session.keyBack();
+             p.session.wait(0.6);
+         }},
         {"bt/close.png", "",
          [](Player& p) {
              p.tapTitle(kSettings);
@@ -85,7 +92,7 @@ TEST_F(DamagedAssets, AScreenWithoutItsPictureDoesNotOpenAndTheTitleStaysUsable)
          [](Player& p) {
              p.tapTitle(kSettings);
              p.session.wait(0.6);
-             p.tap(p.inSettingFrame(288 - 8, 405 - 8));
+             p.tap(p.inSettingsMenu(288 - 8, 477 - 8));
              p.session.wait(0.6);
          }},
         {"howto/howto10.png", "",

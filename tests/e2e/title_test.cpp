@@ -193,8 +193,9 @@ TEST_F(Title, SettingsOverlayStoresAndHoldsTheMenu) {
     EXPECT_EQ(d.at("title").at("overlays"), json::array({11}));
 
     // The strength button 4 of the first row stores at once.
+    // The four rows above the language row stand as in the 405-point frame, 72 points up.
     const auto fs = assetPointSize("frm/setting_frame.png");
-    p.tap(p.inSettingFrame(5 * fs.first / 6, 4 * fs.second / 5 - 18 + 24));
+    p.tap(p.inSettingsMenu(5 * fs.first / 6, 4 * fs.second / 5 - 18 + 24 + 72));
     d = p.dump();
     EXPECT_EQ(d.at("store").value("ComStrength", -1), 4);
 

@@ -456,9 +456,10 @@ TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadValues) {
     std::string err;
     ASSERT_TRUE(
         parse({"--headless", "--script", "-", "--store", "s.txt", "--seed", "18446744073709551615",
-               "--log", "-", "--frame-height", "960", "--assets", "/a"},
+               "--log", "-", "--frame-height", "960", "--assets", "/a", "--lang", "en"},
               o, err))
         << err;
+    EXPECT_EQ(o.language, "en");
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.script, "-");
     EXPECT_EQ(o.store, "s.txt");
@@ -474,6 +475,12 @@ TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadValues) {
     ASSERT_TRUE(parse({}, o, err));
     EXPECT_FALSE(o.seed.has_value());
     EXPECT_EQ(o.frameHeight, 0);
+    EXPECT_EQ(o.language, "");
+    // Which languages there are is the program's to say; a code as a locale writes one passes.
+    for (const char* code : {"ja", "fr", "pt_BR", "zh-Hant", "ast"}) {
+        ASSERT_TRUE(parse({"--lang", code}, o, err)) << code << ": " << err;
+        EXPECT_EQ(o.language, code);
+    }
 
     for (std::vector<std::string> bad :
          std::vector<std::vector<std::string>>{{"--seed"},
@@ -485,6 +492,14 @@ TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadValues) {
                                                {"--frame-height", "100000"},
                                                {"--script"},
                                                {"--store", ""},
+                                               {"--lang"},
+                                               {"--lang", ""},
+                                               {"--lang", "e"},
+                                               {"--lang", "EN"},
+                                               {"--lang", "english"},
+                                               {"--lang", "en_"},
+                                               {"--lang", "en_U"},
+                                               {"--lang", "en US"},
                                                {"--headless=1"},
                                                {"extra"},
                                                {"-x"}}) {

@@ -95,6 +95,44 @@ TEST_F(StoreTest, AbsentKeysReadTheirDefaultAndBooleansReadAsNumbers) {
     EXPECT_TRUE(store.hasKey("on"));
 }
 
+TEST_F(StoreTest, ShortTextsAreKeptInQuotesAndOthersAreRefused) {
+    const std::string text = "Language=\"en\"\n"    // 1 good
+                             "empty=\"\"\n"         // 2 good: an empty text
+                             "open=\"en\n"          // 3 unknown value: no closing quote
+                             "bare=en\n"            // 4 unknown value: no quotes
+                             "inner=\"a\"b\"\n"     // 5 unknown value: a quote inside
+                             "wide=\"日本\"\n"       // 6 unknown value: not ASCII
+                             "long=\"" + std::string(65, 'x') + "\"\n";  // 7 too long
+    writeFile(path, text);
+    store.open(path);
+    EXPECT_EQ(store.getStringForKey("Language"), "en");
+    EXPECT_TRUE(store.hasKey("empty"));
+    EXPECT_EQ(store.getStringForKey("empty", "none"), "");
+    for (const char* k : {"open", "bare", "inner", "wide", "long"}) EXPECT_FALSE(store.hasKey(k)) << k;
+    EXPECT_EQ(logs.lines(), (std::vector<std::string>{
+                                "store_bad_value:3:open", "store_bad_value:4:bare",
+                                "store_bad_value:5:inner", "store_bad_value:6:wide",
+                                "store_bad_value:7:long"}));
+    // A text is no number, and a number no text: each reads its default.
+    EXPECT_EQ(store.getIntegerForKey("Language", 5), 5);
+    EXPECT_TRUE(store.getBoolForKey("Language", true));
+    store.setIntegerForKey("n", 3);
+    EXPECT_EQ(store.getStringForKey("n", "none"), "none");
+    // Written back as read; a text the file could not hold is refused.
+    logs.clear();
+    store.setStringForKey("Language", "ja");
+    store.setStringForKey("bad", "a\"b");
+    store.setStringForKey("bad", std::string(65, 'x'));
+    EXPECT_FALSE(store.hasKey("bad"));
+    EXPECT_EQ(logs.lines(),
+              (std::vector<std::string>{"store_text_refused:bad", "store_text_refused:bad"}));
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readFile(path), "Language=\"ja\"\nempty=\"\"\nn=3\n");
+    store.clear();
+    store.open(path);
+    EXPECT_EQ(store.getStringForKey("Language"), "ja");
+}
+
 // Runs fn in a child process (a second game, or one with other limits); its result is the exit
 // status.
 int inChild(const std::function<int()>& fn) {

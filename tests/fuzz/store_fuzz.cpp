@@ -62,10 +62,20 @@ bool documentedKey(const std::string& key) {
     return ok;
 }
 
-// A value: true, false, or a decimal 32-bit integer with an optional minus sign.
+// A value: true, false, a decimal 32-bit integer with an optional minus sign, or up to 64
+// printable ASCII characters but '"' and '\\' between double quotes.
 bool documentedValue(const std::string& value, eng::StoreValue& v) {
     if (value == "true" || value == "false") {
         v = {true, value == "true"};
+        return true;
+    }
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+        v = {};
+        v.isText = true;
+        v.text = value.substr(1, value.size() - 2);
+        if (v.text.size() > 64) return false;
+        for (unsigned char c : v.text)
+            if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
         return true;
     }
     const size_t start = !value.empty() && value[0] == '-' ? 1 : 0;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/Image.h"
 #include "engine/core_fixture.h"
+#include "lang/Lang.h"
 #include "ui/GameObject.h"
 #include "ui/OptionLayer.h"
 #include "ui/Veil.h"
@@ -553,39 +555,47 @@ TEST_F(OptionLayerTest, AScreenSlidingAwayGivesWayToTheOneOpenedAgain) {
 
 // --- settings menu ---
 
-TEST_F(OptionLayerTest, SettingsMenuSlidesInWithHeadingsCloseControlsAndThirteenButtons) {
+TEST_F(OptionLayerTest, SettingsMenuSlidesInWithHeadingsCloseControlsAndFifteenButtons) {
     for (int bg : {1, 2}) {
         open(bg);
         make();
         layer->settings().open();
         eng::Node* f = frame(Frame::Settings);
         ASSERT_NE(f, nullptr);
+        EXPECT_EQ(sourceOf(layer, OptionLayer::tagOf(Frame::Settings)), "frm/setting_frame_tall.png");
         EXPECT_EQ(layer->settings().rowOffset(), 24);
         EXPECT_EQ(f->getPosition(), eng::Vec2(w / 2, 3 * h / 2));
         engine->advance(0.5);
         EXPECT_NEAR(f->getPositionY(), h / 2, uitest::kTol);
         const float fw = f->getContentSize().width, fh = f->getContentSize().height;
+        // The language row takes a 72-point strip at the foot: the four rows above stand where
+        // they stood in the 405-point frame, counted from its top.
+        ASSERT_EQ(fh, 405 + 72);
+        const float rh = 405, up = 72;
         EXPECT_EQ(sourceOf(f, 1), "bt/close.png");
         EXPECT_EQ(f->getChildByTag(1)->getPosition(), eng::Vec2(fw - 8, fh - 8));
         EXPECT_EQ(sourceOf(f, 2), "bt/button_h3.png");
         EXPECT_EQ(f->getChildByTag(2)->getPosition(), eng::Vec2(144, 28));
 
         const char* headings[] = {"COMの強さ", "対戦カード枚数", "トランプ表示形式",
-                                  "対戦時めくる早さ"};
+                                  "対戦時めくる早さ", "言語"};
+        const float headingY[] = {4 * rh / 5 + 42 + up, 3 * rh / 5 + 42 + up, 2 * rh / 5 + 42 + up,
+                                  rh / 5 + 42 + up, rh / 5 + 42};
         int found = 0;
         for (const auto& c : f->getChildren()) {
             auto* l = dynamic_cast<eng::Label*>(c.get());
             if (!l) continue;
-            for (int k = 1; k <= 4; ++k) {
-                if (l->getString() != headings[k - 1]) continue;
+            for (int k = 0; k < 5; ++k) {
+                if (l->getString() != headings[k]) continue;
                 ++found;
-                EXPECT_EQ(l->getPosition(), eng::Vec2(fw / 2, (5 - k) * fh / 5 + 18 + 24));
+                EXPECT_NEAR(l->getPositionX(), fw / 2, uitest::kTol) << headings[k];
+                EXPECT_NEAR(l->getPositionY(), headingY[k], uitest::kTol) << headings[k];
                 EXPECT_EQ(l->getColor(), eng::Color3B::black());
                 EXPECT_EQ(l->getFontSize(), 18);
                 EXPECT_EQ(l->getFontName(), "HiraKakuProN-W6");
             }
         }
-        EXPECT_EQ(found, 4);
+        EXPECT_EQ(found, 5);
 
         auto* menu = f->getChildByTag<eng::Menu>(OptionLayer::kTagSettingMenu);
         ASSERT_NE(menu, nullptr);
@@ -595,17 +605,19 @@ TEST_F(OptionLayerTest, SettingsMenuSlidesInWithHeadingsCloseControlsAndThirteen
             const char* file;
             eng::Vec2 p;
         };
-        const float o = 24;
+        const float o = 24 + up;
         const Item items[] = {
-            {20, "bt/difficulty_0.png", {fw / 6, 4 * fh / 5 - 18 + o}},
-            {22, "bt/difficulty_2.png", {3 * fw / 6, 4 * fh / 5 - 18 + o}},
-            {24, "bt/difficulty_4.png", {5 * fw / 6, 4 * fh / 5 - 18 + o}},
-            {4, "bt/button_o4.png", {fw / 4 - 8, 3 * fh / 5 - 18 + o}},
-            {6, "bt/button_o6.png", {3 * fw / 4 + 8, 3 * fh / 5 - 18 + o}},
-            {7, "bt/button_o7.png", {fw / 3, 2 * fh / 5 - 18 + o}},
-            {8, "bt/button_o8.png", {2 * fw / 3, 2 * fh / 5 - 18 + o}},
-            {9, "bt/button_o1.png", {fw / 4 - 8, fh / 5 - 18 + o}},
-            {10, "bt/button_o2.png", {fw / 2, fh / 5 - 18 + o}},
+            {20, "bt/difficulty_0.png", {fw / 6, 4 * rh / 5 - 18 + o}},
+            {22, "bt/difficulty_2.png", {3 * fw / 6, 4 * rh / 5 - 18 + o}},
+            {24, "bt/difficulty_4.png", {5 * fw / 6, 4 * rh / 5 - 18 + o}},
+            {4, "bt/button_o4.png", {fw / 4 - 8, 3 * rh / 5 - 18 + o}},
+            {6, "bt/button_o6.png", {3 * fw / 4 + 8, 3 * rh / 5 - 18 + o}},
+            {7, "bt/button_o7.png", {fw / 3, 2 * rh / 5 - 18 + o}},
+            {8, "bt/button_o8.png", {2 * fw / 3, 2 * rh / 5 - 18 + o}},
+            {9, "bt/button_o1.png", {fw / 4 - 8, rh / 5 - 18 + o}},
+            {10, "bt/button_o2.png", {fw / 2, rh / 5 - 18 + o}},
+            {30, "bt/button_l0.png", {fw / 3, rh / 5 - 18 + 24}},
+            {31, "bt/button_l1.png", {2 * fw / 3, rh / 5 - 18 + 24}},
         };
         for (const auto& it : items) {
             auto* item = menu->getChildByTag<eng::MenuItemImage>(it.tag);
@@ -616,11 +628,11 @@ TEST_F(OptionLayerTest, SettingsMenuSlidesInWithHeadingsCloseControlsAndThirteen
             EXPECT_NEAR(item->getPositionY(), it.p.y, uitest::kTol);
             EXPECT_FLOAT_EQ(item->getScale(), 0.75f);
         }
-        EXPECT_EQ(menu->getChildren().size(), 13u);
+        EXPECT_EQ(menu->getChildren().size(), 15u);
         // The order the items entered the menu.
         std::vector<int> order;
         for (const auto& c : menu->getChildren()) order.push_back(c->getTag());
-        EXPECT_EQ(order, (std::vector<int>{20, 21, 22, 23, 24, 4, 5, 6, 7, 8, 9, 10, 11}));
+        EXPECT_EQ(order, (std::vector<int>{20, 21, 22, 23, 24, 4, 5, 6, 7, 8, 9, 10, 11, 30, 31}));
     }
 }
 
@@ -702,6 +714,59 @@ TEST_F(OptionLayerTest, SettingsButtonsStoreAtOnceAndMarkTheirRow) {
         }
         EXPECT_NE(frame(Frame::Settings), nullptr);  // stored while the screen is still open
     }
+}
+
+TEST_F(OptionLayerTest, TheLanguageRowStoresItsChoiceAndDrawsTheMenuAgainInIt) {
+    static const char* const kHeadings[] = {"COMの強さ", "対戦カード枚数", "トランプ表示形式",
+                                            "対戦時めくる早さ", "言語"};
+    // Each tap: the language button's tag, the file's value, the language then shown.
+    const struct {
+        int tag;
+        const char* stored;
+        const char* shown;
+    } taps[] = {{31, "\"en\"", "en"}, {31, "\"en\"", "en"}, {30, "\"ja\"", "ja"}};
+    make();
+    int redrawn = 0;
+    layer->settings().setOnLanguageChange([&redrawn] { ++redrawn; });
+    layer->settings().open();
+    engine->advance(0.5);
+    expectChosen(settingItem(20)->getParent(), {21, 5, 7, 10});
+    for (const auto& t : taps) {
+        SCOPED_TRACE(t.tag);
+        const int before = redrawn;
+        engine->tap(sceneCentre(settingItem(t.tag)));
+        EXPECT_EQ(storedInFile("Language"), t.stored);
+        EXPECT_EQ(lang::language(), t.shown);
+        EXPECT_EQ(eng::Assets::language(), std::string(t.shown) == "ja" ? "" : t.shown);
+        EXPECT_EQ(redrawn, before + 1);
+        // The menu anew: the chosen language marked, the other rows as stored, taking touches.
+        eng::Node* menu = settingItem(20)->getParent();
+        EXPECT_TRUE(static_cast<eng::Menu*>(menu)->isEnabled());
+        expectChosen(menu, {21, 5, 7, 10});
+        auto colourOf = [&](int tag) {
+            return menu->getChildByTag<eng::MenuItemImage>(tag)->getNormalImage()->getColor();
+        };
+        EXPECT_EQ(colourOf(t.tag), kWhite);
+        EXPECT_EQ(colourOf(t.tag == 30 ? 31 : 30), kGrey);
+        // The headings in the language shown, in its face.
+        const bool english = std::string(t.shown) == "en";
+        std::vector<std::string> texts, want;
+        for (const auto& c : frame(Frame::Settings)->getChildren()) {
+            auto* l = dynamic_cast<eng::Label*>(c.get());
+            if (!l) continue;
+            texts.push_back(l->getString());
+            EXPECT_EQ(l->getFontName(), english ? "Noto Sans:weight=bold" : "HiraKakuProN-W6");
+        }
+        for (const char* h : kHeadings) {
+            want.push_back(lang::tr(h));
+            if (english) {
+                EXPECT_STRNE(lang::tr(h), h);  // an English text, not the fallback
+            }
+        }
+        EXPECT_EQ(texts, want);
+    }
+    lang::setLanguage("ja");
+    eng::Assets::setLanguage("");
 }
 
 TEST_F(OptionLayerTest, StrengthButtonsLogTheirStrength) {

@@ -57,6 +57,11 @@ void settingFrame() {
     Canvas c(288, 405);
     drawPanel(c, 2, 1.5, 284, 400, 18);
     c.savePng("frm/setting_frame.png");
+    // The settings menu's own frame: 72 points taller at the foot for the language row, so the
+    // other rows keep their places under the top edge and it still fits the short screen.
+    Canvas tall(288, 477);
+    drawPanel(tall, 2, 1.5, 284, 472, 18);
+    tall.savePng("frm/setting_frame_tall.png");
 }
 
 void pauseFrame() {

@@ -717,7 +717,7 @@ void Store::setIntegerForKey(const std::string& key, int value) {
         log("store_key_refused:%s", printable(key).c_str());
         return;
     }
-    values_[key] = StoreValue{false, value};
+    values_[key] = StoreValue{false, value, false, {}};
 }
 
 void Store::setBoolForKey(const std::string& key, bool value) {
@@ -725,7 +725,7 @@ void Store::setBoolForKey(const std::string& key, bool value) {
         log("store_key_refused:%s", printable(key).c_str());
         return;
     }
-    values_[key] = StoreValue{true, value ? 1 : 0};
+    values_[key] = StoreValue{true, value ? 1 : 0, false, {}};
 }
 
 bool Store::hasKey(const std::string& key) const { return values_.count(key) != 0; }

@@ -32,8 +32,15 @@ std::string focusKind(const json& d) {
 
 class Keys {
 public:
-    Keys(TempDir& dir, int frameHeight)
-        : session({dir.file("store.txt"), dir.file("log.txt"), frameHeight, 3, {}}) {}
+    Keys(TempDir& dir, int frameHeight) : session(options(dir, frameHeight)) {}
+    static Session::Options options(TempDir& dir, int frameHeight) {
+        Session::Options o;
+        o.store = dir.file("store.txt");
+        o.log = dir.file("log.txt");
+        o.frameHeight = frameHeight;
+        o.seed = 3;
+        return o;
+    }
 
     void key(const std::string& name) { session.send("key " + name); }
     json dump() { return last = session.dump(); }

@@ -66,7 +66,7 @@ bool documentedKey(const std::string& key) {
 // printable ASCII characters but '"' and '\\' between double quotes.
 bool documentedValue(const std::string& value, eng::StoreValue& v) {
     if (value == "true" || value == "false") {
-        v = {true, value == "true"};
+        v = {true, value == "true", false, {}};
         return true;
     }
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
@@ -88,7 +88,7 @@ bool documentedValue(const std::string& value, eng::StoreValue& v) {
     }
     if (start) n = -n;
     ok = ok && n >= INT32_MIN && n <= INT32_MAX;
-    v = {false, static_cast<int>(n)};
+    v = {false, static_cast<int>(n), false, {}};
     return ok;
 }
 

@@ -40,9 +40,18 @@ stage="$work/stage/assets"
 rm -rf "$work/stage"
 mkdir -p "$stage/fonts"
 cp -r "$native/assets/." "$stage/"
-/usr/bin/python3 "$root/tools/web/font-subset.py" --root "$root" \
+/usr/bin/python3 "$root/tools/web/font-subset.py" --catalogue "$root/po/tavro.pot" \
     --font /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc \
     --out "$stage/fonts/NotoSansCJKjp-Bold-subset.otf"
+# Each other language's labels in Noto Sans Bold, cut to its catalogue's characters; it travels in
+# that language's pack, where the game finds it under the face's name (fonts/NotoSans-subset.ttf).
+for po in "$root"/po/*.po; do
+    code="$(basename "$po" .po)"
+    mkdir -p "$stage/lang/$code/fonts"
+    /usr/bin/python3 "$root/tools/web/font-subset.py" --catalogue "$po" \
+        --font /usr/share/fonts/truetype/noto/NotoSans-Bold.ttf \
+        --out "$stage/lang/$code/fonts/NotoSans-subset.ttf"
+done
 # What travels over the network is made smaller than the desktop's copy. The music and jingles
 # at Vorbis quality 0.1 (about 80 kbit/s for stereo, against 0.4 on the desktop): the same
 # synthesis, the spectrum below 11 kHz within half a decibel, the top octave above 16 kHz cut.
@@ -73,6 +82,9 @@ ofl="$stage/fonts/LICENSE-OFL-1.1.txt"
     echo "Noto Sans CJK JP Bold (the subset fonts/NotoSansCJKjp-Bold-subset.otf), from fonts-noto-cjk:"
     echo "(c) 2014-2021 Adobe, with Reserved Font Name 'Source'."
     echo
+    echo "Noto Sans Bold (the subsets lang/<language>/fonts/NotoSans-subset.ttf), from fonts-noto-core:"
+    echo "(c) 2010-2020 Google Inc., 2015-2020 Google LLC; under the same licence."
+    echo
     awk 'start && /^License: SIL-1\.1[[:space:]]*$/ {on=1; next}
          {start = ($0 == "")}
          on && !/^[ \t]/ {exit}
@@ -99,6 +111,11 @@ page="$root/tools/web/page"
 rm -rf "$out"
 mkdir -p "$out/icons"
 cp "$cmake_dir/tavro.js" "$cmake_dir/tavro.wasm" "$cmake_dir/tavro.data" "$packs"/*.pack "$out/"
+# Each language's own pictures: fetched only by a page in that language.
+languages=()
+for f in "$packs"/tavro-title-*.pack "$packs"/tavro-play-*.pack; do
+    [ -e "$f" ] && languages+=("$(basename "$f")")
+done
 # Binaryen once more over emcc's output (with the features and memory assumptions emcc's own pass
 # used): a few kilobytes smaller. The export and import names stay, as tavro.js calls them.
 wasm-opt -Oz --mvp-features --low-memory-unused --zero-filled-memory "$out/tavro.wasm" -o "$out/tavro.wasm"
@@ -114,21 +131,34 @@ printf '%s\0' "$out"/icons/*.png "$work/stage/icon-32.png" | shrink_png
 page_icon="data:image/png;base64,$(base64 -w0 "$work/stage/icon-32.png")"
 # Stored compressed, so that any static host sends the small files (the page unpacks them); the
 # plain ones stay for a browser that cannot unpack.
-gzipped=(tavro.js tavro.wasm tavro.data tavro-play.pack tavro-music.pack page.js)
+gzipped=(tavro.js tavro.wasm tavro.data tavro-play.pack tavro-music.pack page.js "${languages[@]}")
 for f in "${gzipped[@]}"; do gzip -9 -n -c "$out/$f" > "$out/$f.gz"; done
 # The service worker's cache is named after the files' contents, so a new build replaces it.
 # The page itself is left out of the sum: it is written with the version in it.
 files=(page.js.gz tavro.js.gz tavro.wasm.gz tavro.data.gz tavro-play.pack.gz tavro-music.pack.gz
     manifest.webmanifest icons/icon-192.png icons/icon-512.png font-license.txt)
-version="$( (cd "$out" && cat "${files[@]}"; cat "$page/index.html" "$page/sw.js") | sha256sum | cut -c1-16)"
+# The language packs count in the sum but are not in the worker's list: a player keeps the ones the
+# page fetched (it puts them in the cache), not every language's.
+langfiles=()
+for f in "${languages[@]}"; do langfiles+=("$f.gz"); done
+version="$( (cd "$out" && cat "${files[@]}" "${langfiles[@]}"; cat "$page/index.html" "$page/sw.js") |
+    sha256sum | cut -c1-16)"
 # The page knows each file's size (its loading screen counts against them) and the cache's name.
 sizes="$(cd "$out" && for f in "${gzipped[@]}"; do
     printf '"%s":[%d,%d],' "$f" "$(stat -c %s "$f.gz")" "$(stat -c %s "$f")"; done)"
+# The page's own texts in every language (JSON; put in by Python, as sed would read its escapes).
+/usr/bin/python3 "$root/tools/web/page-words.py" --page "$page/index.html" "$page/page.js" \
+    --po "$root"/po/*.po > "$work/words.json"
 sed -e "s|@VERSION@|$version|" -e "s|@SIZES@|{${sizes%,}}|" -e "s|@ICON@|$page_icon|" \
-    "$page/index.html" > "$out/index.html"
+    "$page/index.html" |
+    /usr/bin/python3 -c 'import sys; w = open(sys.argv[1]).read().strip()
+sys.stdout.write(sys.stdin.read().replace("@WORDS@", w))' "$work/words.json" > "$out/index.html"
 list="$(printf '"%s",' ./ "${files[@]}")"
 sed -e "s|@VERSION@|$version|" -e "s|@FILES@|${list%,}|" "$page/sw.js" > "$out/sw.js"
 first=0
 for f in tavro.js tavro.wasm tavro.data page.js; do first=$((first + $(stat -c %s "$out/$f.gz"))); done
 all="$(cd "$out" && cat index.html "${files[@]}" | wc -c)"
 echo "build: $out (version $version): $((first / 1024)) KiB before the title, $((all / 1024)) KiB in all"
+for f in "${languages[@]}"; do
+    echo "build: $f: $(( $(stat -c %s "$out/$f.gz") / 1024 )) KiB, fetched only in its language"
+done

@@ -10,6 +10,11 @@ A pack is one file: a 4-byte little-endian length, that many bytes of JSON
 ({"files": [[name, size], ...]}), then the files' bytes one after another in that order.
 The list of packs and their files goes in packs.json, which travels with the title's pictures so
 that the game knows from the start what is still coming.
+
+A language's own pictures (lang/<code>/...) travel apart, so that a player downloads only the
+language the page chose: "tavro-title-<code>.pack" (its title pictures, fetched with the title's
+and written before the game starts) and "tavro-play-<code>.pack" (the rest, fetched before the
+play pack, so that a picture is never shown in Japanese while its translation is still coming).
 """
 import argparse
 import json
@@ -49,6 +54,21 @@ def write_pack(stage: pathlib.Path, names, out: pathlib.Path) -> None:
             f.write((stage / n).read_bytes())
 
 
+def language_packs(names, out: pathlib.Path, stage: pathlib.Path):
+    """Writes each language's two packs; returns {code: [title files, play files]}."""
+    codes = sorted({n.split("/")[1] for n in names if n.startswith("lang/") and n.count("/") >= 2})
+    made = {}
+    for code in codes:
+        prefix = f"lang/{code}/"
+        own = [n for n in names if n.startswith(prefix)]
+        title = [n for n in own if matches(n[len(prefix):], TITLE)]
+        play = sorted((n for n in own if n not in title), key=lambda n: (rank(n[len(prefix):]), n))
+        for part, members in (("title", title), ("play", play)):
+            write_pack(stage, members, out / f"tavro-{part}-{code}.pack")
+        made[code] = [title, play]
+    return made
+
+
 def main() -> int:
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--stage", required=True, help="the whole asset folder")
@@ -57,6 +77,8 @@ def main() -> int:
     args = ap.parse_args()
     stage, title, out = (pathlib.Path(p) for p in (args.stage, args.title, args.out))
     names = sorted(p.relative_to(stage).as_posix() for p in stage.rglob("*") if p.is_file())
+    translated = [n for n in names if n.startswith("lang/")]
+    names = [n for n in names if not n.startswith("lang/")]
     first = [n for n in names if matches(n, TITLE)]
     music = [n for m in MUSIC for n in names if n == m]
     play = sorted((n for n in names if n not in first and n not in music),
@@ -78,6 +100,9 @@ def main() -> int:
     (out / "packs.json").write_text(json.dumps({"packs": packs}, separators=(",", ":")))
     total = sum((stage / n).stat().st_size for n in first)
     print(f"pack: title {len(first)} files ({total} bytes), play {len(play)}, music {len(music)}")
+    for code, (t, p) in language_packs(translated, out, stage).items():
+        size = sum((stage / n).stat().st_size for n in t + p)
+        print(f"pack: {code}: title {len(t)} files, play {len(p)} ({size} bytes)")
     return 0
 
 

@@ -30,22 +30,31 @@ window.Module = Module;
   function el(id) { return document.getElementById(id); }
   function mb(n) { return (n / 1048576).toFixed(1); }
 
-  // What the title needs, and what follows it in the order a player needs it.
+  // What the title needs, and what follows it in the order a player needs it. The language's own
+  // pictures, where it has them, come with each: its title pictures with the title's, the rest
+  // before the play pack (added once the language is known).
   var FIRST = ['tavro.js', 'tavro.wasm', 'tavro.data'];
-  var LATER = ['tavro-play.pack', 'tavro-music.pack'];
+  var PLAY = 'tavro-play.pack';
+  var LATER = [PLAY, 'tavro-music.pack'];
+  var titlePack = null;  // the language's title pictures, written before the game starts
   // The files are stored gzip-compressed (NAME.gz), so that a plain static host sends the small
   // files; a browser that cannot unpack fetches the plain ones.
   function wire(name) { return T.unpacks ? name + '.gz' : name; }
   function size(name) { return T.sizes[name][T.unpacks ? 0 : 1]; }
 
-  // --- what went wrong, in a player's words ---
+  // --- what went wrong, in a player's words (in the page's language) ---
+  // A text with %s in the catalogue's form, each %s replaced by the next value.
+  function say(text) {
+    var values = Array.prototype.slice.call(arguments, 1);
+    return T.tr(text).replace(/%s/g, function () { return String(values.shift()); });
+  }
   var WORDS = {
-    missing: function (f, d) { return 'ゲームのファイル（' + f + '）がサーバーにありません（' + d + '）。'; },
-    network: function () { return 'サーバーにつながりません。電波やWi-Fiの状態を確かめて、もう一度お試しください。'; },
-    cut: function () { return 'ダウンロードが途中で切れました。もう一度お試しください。'; },
-    damaged: function (f) { return 'ゲームのファイル（' + f + '）が壊れています。もう一度お試しください。'; },
-    unsupported: function () { return 'このブラウザではTavroを動かせません。新しいブラウザでお試しください。'; },
-    start: function () { return 'Tavroを起動できませんでした。もう一度お試しください。'; },
+    missing: function (f, d) { return say('ゲームのファイル（%s）がサーバーにありません（%s）。', f, d); },
+    network: function () { return say('サーバーにつながりません。電波やWi-Fiの状態を確かめて、もう一度お試しください。'); },
+    cut: function () { return say('ダウンロードが途中で切れました。もう一度お試しください。'); },
+    damaged: function (f) { return say('ゲームのファイル（%s）が壊れています。もう一度お試しください。', f); },
+    unsupported: function () { return say('このブラウザではTavroを動かせません。新しいブラウザでお試しください。'); },
+    start: function () { return say('Tavroを起動できませんでした。もう一度お試しください。'); },
   };
   function failure(kind, file, detail) {
     var e = new Error(kind + ':' + file + (detail !== undefined ? ':' + detail : ''));
@@ -68,7 +77,7 @@ window.Module = Module;
   T.notKept = function (why) {
     if (told[why]) return;
     told[why] = true;
-    el('notice-text').textContent = KEEP_WORDS[why] || KEEP_WORDS.storage;
+    el('notice-text').textContent = T.tr(KEEP_WORDS[why] || KEEP_WORDS.storage);
     el('notice').hidden = false;
   };
   el('notice-close').onclick = function () { el('notice').hidden = true; };
@@ -78,14 +87,17 @@ window.Module = Module;
   var runtime = false;  // the game has started: the packs go to it
   function showProgress() {
     var l = 0, t = 0;
-    FIRST.forEach(function (n) { l += Math.min(got[n] || 0, size(n)); t += size(n); });
+    FIRST.concat(titlePack ? [titlePack] : []).forEach(function (n) {
+      l += Math.min(got[n] || 0, size(n));
+      t += size(n);
+    });
     if (!runtime) {
       if (el('loading').className === 'error') return;  // the reason stays in view
       el('progress').style.width = Math.max(2, 100 * l / t) + '%';
-      el('status').textContent = '読み込み中… ' + mb(l) + ' / ' + mb(t) + ' MB';
-    } else if (!delivered[LATER[0]] && Module._tavro_assets_progress) {
+      el('status').textContent = say('読み込み中… %s / %s MB', mb(l), mb(t));
+    } else if (!delivered[PLAY] && Module._tavro_assets_progress) {
       // The game's own bar waits for the play pack only: the music starts when it comes.
-      Module._tavro_assets_progress(Math.min(got[LATER[0]] || 0, size(LATER[0])) / size(LATER[0]));
+      Module._tavro_assets_progress(Math.min(got[PLAY] || 0, size(PLAY)) / size(PLAY));
     }
   }
 
@@ -151,7 +163,7 @@ window.Module = Module;
     var loading = el('loading');
     if (runtime || loading.className === 'done') return showLate(e);
     loading.className = 'error';
-    el('status').textContent = '読み込めませんでした';
+    el('status').textContent = say('読み込めませんでした');
     el('reason').textContent = words(e);
     el('reason').hidden = false;
     el('retry').hidden = false;
@@ -168,16 +180,33 @@ window.Module = Module;
 
   // --- step one: the script, the WebAssembly and the title's pictures ---
   var first = {};
+  // The language's packs, once the page knows the language: none for one without pictures of
+  // its own (Japanese, whose pictures are the game's own).
+  var language = T.langReady.then(function (code) {
+    var own = function (part) { var n = 'tavro-' + part + '-' + code + '.pack'; return T.sizes[n] ? n : null; };
+    titlePack = own('title');
+    if (own('play')) LATER.splice(LATER.indexOf(PLAY), 0, own('play'));
+    return code;
+  });
   function start() {
     if (typeof WebAssembly !== 'object') return showError(failure('unsupported', 'WebAssembly'));
-    var jobs = FIRST.map(function (n) {
+    var fetchFirst = function (n) {
       if (!first[n]) first[n] = fetchOnce(n).catch(function (e) { first[n] = null; throw e; });
       return first[n];
-    });
+    };
+    var jobs = FIRST.map(fetchFirst).concat([language.then(function () {
+      // Without them the game shows its Japanese pictures: no reason to stop.
+      return titlePack ? fetchFirst(titlePack).catch(function (e) {
+        console.warn('load_error:' + e.message);
+        titlePack = null;
+        return null;
+      }) : null;
+    })]);
     // The rest starts as soon as the link is free of what the title needs; from the offline
     // cache, once the game runs, so that unpacking it leaves the start alone.
     var offline = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
     Promise.all(jobs).then(function (r) {
+      if (r[3]) arrived[titlePack] = r[3];
       boot(r[0], r[1], r[2]);
       if (offline) laterOnStart = true; else later();
     }, showError);
@@ -239,7 +268,11 @@ window.Module = Module;
     delivered[n] = true;
     var names = unpackInto(arrived[n]);
     arrived[n] = true;  // the bytes are in the file system now
-    Module.ccall('tavro_assets_arrived', null, ['string'], [names.join('\n')]);
+    // A language's pictures are no file the game waits for: it asks for the Japanese name, which
+    // the play pack after them brings.
+    if (n.indexOf('tavro-play-') !== 0) {
+      Module.ccall('tavro_assets_arrived', null, ['string'], [names.join('\n')]);
+    }
     setTimeout(deliver, 0);
   }
   // Called by the game's script (pre.js) once it runs and before it starts: it is told which
@@ -247,6 +280,11 @@ window.Module = Module;
   var laterOnStart = false;
   T.runtimeReady = function () {
     runtime = true;
+    // The language's title pictures are there before the title is made.
+    if (titlePack && arrived[titlePack] && arrived[titlePack] !== true) {
+      unpackInto(arrived[titlePack]);
+      arrived[titlePack] = true;
+    }
     if (laterOnStart) setTimeout(later, 0);
     el('loading').className = 'done';
     packs = JSON.parse(FS.readFile('/tavro-packs.json', { encoding: 'utf8' })).packs;

@@ -9,6 +9,9 @@
   if (window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches) {
     args.push('--reduced-motion');
   }
+  // The language the page chose (?lang=, the stored choice, the browser's): the game shows it and
+  // the page fetched its pictures.
+  if ((window.TAVRO || {}).lang) args.push('--lang', window.TAVRO.lang);
   Module['arguments'] = args;
 
   // The page (page.js) shows the loading and what went wrong; emscripten's own status lines

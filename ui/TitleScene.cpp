@@ -11,6 +11,7 @@
 #include "engine/Sprite.h"
 #include "engine/Store.h"
 #include "engine/Text.h"
+#include "lang/Lang.h"
 #include "manager/AppPlatform.h"
 #include "manager/AssetNames.h"
 #include "manager/GameManager.h"
@@ -95,6 +96,12 @@ void TitleScene::showLanguage() {
     if (eng::Node* bg = getChildByTag(kTagBackground)) bg->setLocalZOrder(-2);
     if (eng::Node* menu = getChildByTag(kTagMenu)) menu->setLocalZOrder(-1);
     setMenuEnabled(enabled);
+    // The notes say it in the new language too.
+    removeChildByTag(kTagNoSoundNote);
+    if (getChildByTag(kTagUnsavedNotice)) {
+        removeChildByTag(kTagUnsavedNotice);
+        showUnsavedNotice();
+    }
 }
 
 void TitleScene::addMenu() {
@@ -186,7 +193,8 @@ void TitleScene::showNoSoundNote() {
     if (!button) return;
     eng::Node* note = getChildByTag(kTagNoSoundNote);
     if (!note) {
-        auto label = eng::Label::createWithSystemFont(kNoSoundText, assets::kLabelFont, kNotePoints);
+        auto label = eng::Label::createWithSystemFont(lang::tr(kNoSoundText), language::labelFont(),
+                                                      kNotePoints);
         if (!label) return;
         // Under the switch, over the empty table below the menu.
         const eng::Rect box = button->getBoundingBox();
@@ -217,7 +225,8 @@ void TitleScene::showUnsavedNotice() {
     strip->setContentSize({vs.width, kNoticeHeight});
     strip->setPosition(0, vs.height - kNoticeHeight);
     for (int i = 0; i < 2; ++i) {
-        auto label = eng::Label::createWithSystemFont(lines[i], assets::kLabelFont, kNotePoints);
+        auto label =
+            eng::Label::createWithSystemFont(lang::tr(lines[i]), language::labelFont(), kNotePoints);
         if (!label) continue;
         label->setPosition(vs.width / 2, kNoticeHeight - 10 - 13 * i);
         label->setTextColor(eng::Color3B::white());

@@ -186,6 +186,7 @@ window.Module = Module;
     var own = function (part) { var n = 'tavro-' + part + '-' + code + '.pack'; return T.sizes[n] ? n : null; };
     titlePack = own('title');
     if (own('play')) LATER.splice(LATER.indexOf(PLAY), 0, own('play'));
+    if (Object.keys(got).length) showProgress();  // the count so far, in the language now known
     return code;
   });
   function start() {

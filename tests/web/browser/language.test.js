@@ -1,0 +1,100 @@
+// The page in the player's language: ?lang=, the browser's preferred languages, the choice the
+// settings stored; the page's language tag and loading screen follow, and only that language's
+// own pictures are fetched.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const h = require('./harness.js');
+
+let browser;
+test.before(async () => { browser = await h.launchBrowser(); });
+test.after(async () => { if (browser) await browser.close(); });
+
+// The page as it stands while tavro.data is held back: the loading screen in full view.
+async function loadingScreen(page) {
+  await page.waitForFunction(() => window.TAVRO && window.TAVRO.langReady, null, { timeout: 30000 });
+  await page.evaluate(() => window.TAVRO.langReady);
+  await page.waitForFunction(() => /MB/.test(document.getElementById('status').textContent), null,
+    { timeout: 30000 });
+  return page.evaluate(() => ({
+    lang: document.documentElement.lang,
+    sub: document.querySelector('#loading .sub').textContent,
+    status: document.getElementById('status').textContent,
+    description: document.querySelector('meta[name="description"]').content,
+  }));
+}
+
+const cases = [
+  { name: '?lang=en on a Japanese phone', locale: 'ja-JP', query: 'lang=en', want: 'en' },
+  { name: 'a phone that prefers English', locale: 'en-US', query: '', want: 'en' },
+  { name: 'a phone that prefers Japanese', locale: 'ja-JP', query: '', want: 'ja' },
+  { name: 'a language the game lacks', locale: 'fr-FR', query: '', want: 'ja' },
+  { name: '?lang=ja on an English phone', locale: 'en-US', query: 'lang=ja', want: 'ja' },
+];
+const WORDS = {
+  en: { sub: 'Card Memory Game', status: /^Loading… \d+\.\d \/ \d+\.\d MB$/, description: /^Tavro is the card game/ },
+  ja: { sub: 'トランプ神経衰弱', status: /^読み込み中… \d+\.\d \/ \d+\.\d MB$/, description: /^Tavro（タヴロ）/ },
+};
+
+for (const c of cases) {
+  test(`${c.name}: the page, its loading screen and the game in ${c.want}, with only its pictures`, async () => {
+    const server = await h.startServer();
+    const release = server.hold('tavro.data.gz');
+    const ctx = await browser.newContext({ ...h.PHONE, locale: c.locale });
+    const page = await ctx.newPage();
+    await page.goto(server.url + '?clock=manual&seed=1' + (c.query ? '&' + c.query : ''));
+    const shown = await loadingScreen(page);
+    assert.equal(shown.lang, c.want);
+    assert.equal(shown.sub, WORDS[c.want].sub);
+    assert.match(shown.status, WORDS[c.want].status);
+    assert.match(shown.description, WORDS[c.want].description);
+    release();
+    await page.waitForFunction(() => typeof window.tavroDump === 'function' &&
+      window.tavroDump().length > 0 && !JSON.parse(window.tavroDump()).assetsPending, null, { timeout: 60000 });
+    assert.equal((await h.dump(page)).language, c.want);
+    // English brings its own packs, each once; Japanese (the game's own pictures) none.
+    const own = Object.keys(server.requests).filter((f) => /^\/tavro-(title|play)-/.test(f));
+    const expected = c.want === 'ja' ? [] : [`/tavro-play-${c.want}.pack.gz`, `/tavro-title-${c.want}.pack.gz`];
+    assert.deepEqual(own.sort(), expected);
+    for (const f of own) assert.equal(server.requests[f], 1, f);
+    await ctx.close();
+    await server.stop();
+  });
+}
+
+test('the language chosen in the settings holds at the next visit, over the browser\'s', async () => {
+  const server = await h.startServer();
+  const ctx = await browser.newContext({ ...h.PHONE, locale: 'ja-JP' });
+  const page = await ctx.newPage();
+  const open = async (query) => {
+    await page.goto(server.url + '?clock=manual&seed=1' + query);
+    await page.waitForFunction(() => typeof window.tavroDump === 'function' &&
+      window.tavroDump().length > 0 && !JSON.parse(window.tavroDump()).assetsPending, null, { timeout: 60000 });
+  };
+  await open('');
+  assert.equal((await h.dump(page)).language, 'ja');
+  // Settings, then English in the language row (the frame rests centred on the screen).
+  const d = await h.dump(page);
+  const settings = d.title.buttons.find((b) => b.tag === 23);
+  await h.tap(page, settings.x, settings.y);
+  await h.wait(page, 0.6);
+  const top = d.design.height / 2 - 477 / 2;
+  await h.tap(page, 160 - 144 + 2 * 288 / 3, top + 405 / 5 - 18 + 24);
+  await h.wait(page, 0.5);
+  const after = await h.dump(page);
+  assert.equal(after.language, 'en');
+  assert.equal(after.store.Language, 'en');
+  // The store reaches IndexedDB as the game saves; the next visit reads it before it starts.
+  await page.waitForFunction(() => new Promise((ok) => {
+    const r = indexedDB.open('/tavro');
+    r.onsuccess = () => {
+      const g = r.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').get('/tavro/store.txt');
+      g.onsuccess = () => { ok(!!g.result && /Language="en"/.test(new TextDecoder().decode(g.result.contents))); r.result.close(); };
+    };
+  }), null, { timeout: 30000 });
+  await open('');
+  assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
+  assert.equal((await h.dump(page)).language, 'en');
+  await ctx.close();
+  await server.stop();
+});

@@ -176,6 +176,13 @@ test('build-web/ holds only the site', () => {
   };
   walk(h.WEB, '');
   const plain = ['page.js', 'tavro.js', 'tavro.wasm', 'tavro.data', 'tavro-play.pack', 'tavro-music.pack'];
-  const want = [...siteFiles().filter((f) => f !== './'), 'index.html', 'sw.js', ...plain].sort();
+  // Each language's own packs, which the page knows by their sizes and fetches only in that
+  // language (so the worker does not keep them all): there are English ones.
+  const html = fs.readFileSync(path.join(h.WEB, 'index.html'), 'utf8');
+  const sizes = JSON.parse(/sizes: (\{[^}]*\})/.exec(html)[1]);
+  const languages = Object.keys(sizes).filter((f) => /^tavro-(title|play)-[a-z]+\.pack$/.test(f));
+  assert.ok(languages.includes('tavro-title-en.pack') && languages.includes('tavro-play-en.pack'), languages.join(' '));
+  const want = [...siteFiles().filter((f) => f !== './'), 'index.html', 'sw.js', ...plain,
+    ...languages, ...languages.map((f) => f + '.gz')].sort();
   assert.deepEqual(found.sort(), want);
 });

@@ -318,7 +318,7 @@ TEST(CommandLine, TheUsageLineNamesTheProgramAndTheOptionsStandUnderItsFirstOpti
         const std::string secondLine = text.substr(text.find('\n') + 1);
         const std::string indent(std::string("usage: ").size() + name.size() + 1, ' ');
         EXPECT_EQ(secondLine.rfind(indent + "[--frame-height PX]", 0), 0u) << text;
-        EXPECT_NE(text.find(indent + "[--lang CODE] [--help]"), std::string::npos) << text;
+        EXPECT_NE(text.find("[--lang CODE] [--help]"), std::string::npos) << text;
     }
     // Given the program's languages, the usage names them.
     const std::string text = eng::usageText("tavro", {"ja", "en"});

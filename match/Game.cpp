@@ -267,6 +267,16 @@ Orders Game::cue(Cue cue) {
     return out;
 }
 
+AfterOutcome Game::outcomeTaken() {
+    if (!state().isStageMode) {
+        return match_.matchDecided() ? AfterOutcome::MatchResult : AfterOutcome::NextRound;
+    }
+    if (state().isStageCleared != 1) return AfterOutcome::Stay;
+    if (state().stageNumber >= kStageCount) return AfterOutcome::LastStage;
+    match_.nextStage();
+    return AfterOutcome::NextStage;
+}
+
 // --- the clock and menus ---
 
 Orders Game::tick() {

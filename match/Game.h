@@ -29,6 +29,15 @@ enum class Cue : int8_t {
     Resume,          ///< a menu closed a moment ago: play goes on
 };
 
+/// What follows the outcome on display once the player has taken it away.
+enum class AfterOutcome : int8_t {
+    Stay,         ///< a lost stage: its retry and back buttons decide
+    NextRound,    ///< the next round of the match is dealt, led by the other seat
+    NextStage,    ///< the next stage (already set) is dealt
+    LastStage,    ///< the last stage was cleared: the stages are over
+    MatchResult,  ///< the rounds decide the match: its result comes
+};
+
 /// One thing the scene must do, in the order given.
 struct Order {
     enum class Kind : int8_t {
@@ -107,6 +116,8 @@ public:
     Orders menuClosed();
     /// Play ended (shown by the scene): nothing held is run any more.
     void playEnded();
+    /// The player took the outcome away: what comes next (a next stage is set at once).
+    AfterOutcome outcomeTaken();
 
 private:
     enum class Held : int8_t {

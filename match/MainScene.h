@@ -210,7 +210,6 @@ private:
     void offerRetry();
     /// The player tapped the outcome: the next round, stage or the match result.
     void leavePlayEnd();
-    void leaveRound();
     /// After the last stage: the review request, unless it was answered before.
     void leaveLastStage();
     void dealNextRound();

@@ -97,34 +97,26 @@ void MainScene::showRoundEnd(const match::RoundOutcome& outcome) {
 void MainScene::leavePlayEnd() {
     inputEnabled = false;
     finishTouched = true;
-    if (!state().isStageMode) {
-        leaveRound();
-        return;
-    }
-    if (state().isStageCleared != 1) return;  // the retry and back buttons carry on
+    const match::AfterOutcome next = game_.outcomeTaken();
+    if (next == match::AfterOutcome::Stay) return;  // the retry and back buttons carry on
     if (dealer) dealer->putAwayFieldCard();
     if (gameObject) gameObject->putAwayFinish();
-    if (state().stageNumber >= match::kStageCount) {
-        leaveLastStage();
-        return;
+    switch (next) {
+        case match::AfterOutcome::Stay: break;
+        case match::AfterOutcome::LastStage: leaveLastStage(); break;
+        case match::AfterOutcome::MatchResult: endMatch(); break;
+        case match::AfterOutcome::NextStage:
+            if (parameterLayer) parameterLayer->popUpLimit(false);
+            afterInPlay(1.0, &MainScene::dealNextRound);
+            break;
+        case match::AfterOutcome::NextRound:
+            if (parameterLayer) parameterLayer->putAwayParamData();
+            afterInPlay(0.5, [this] {
+                if (parameterLayer) parameterLayer->reset(false);
+                dealNextRound();
+            });
+            break;
     }
-    game_.match().nextStage();
-    if (parameterLayer) parameterLayer->popUpLimit(false);
-    afterInPlay(1.0, &MainScene::dealNextRound);
-}
-
-void MainScene::leaveRound() {
-    if (dealer) dealer->putAwayFieldCard();
-    if (gameObject) gameObject->putAwayFinish();
-    if (game_.match().matchDecided()) {
-        endMatch();
-        return;
-    }
-    if (parameterLayer) parameterLayer->putAwayParamData();
-    afterInPlay(0.5, [this] {
-        if (parameterLayer) parameterLayer->reset(false);
-        dealNextRound();
-    });
 }
 
 void MainScene::leaveLastStage() {

@@ -407,7 +407,9 @@ TEST_P(Rounds, TheRoundsPlayedDecideTheMatch) {
         playRound(t, pairs);
         ASSERT_EQ(t.game().state().phase, match::PlayerTurn) << "round " << played;
         ++played;
-        if (t.game().match().matchDecided()) break;
+        const match::AfterOutcome next = t.game().outcomeTaken();
+        if (next == match::AfterOutcome::MatchResult) break;
+        ASSERT_EQ(next, match::AfterOutcome::NextRound);
         t.deal(t.game().match().nextDeal(true, false));
     }
     EXPECT_EQ(played, c.rounds);
@@ -435,6 +437,47 @@ TEST(Rounds, TheLastPairOfARoundEndsPlay) {
     EXPECT_EQ(last, "scored0 take0 over:0/0");
     EXPECT_EQ(t.game().state().roundCards[0][0], 16);
 }
+
+// --- stages ---
+
+struct StageCase {
+    const char* name;
+    int stage;
+    bool clear;  ///< take every pair; otherwise miss past the limit (stage 25 allows one)
+    match::AfterOutcome next;
+    int stageAfter;
+};
+void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
+
+class StageEnd : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(StageEnd, WhatFollowsTheOutcomeOfAStage) {
+    const StageCase& c = GetParam();
+    Table t(GameType::Stage, 4, c.stage);
+    // A stage with a preview shows it first.
+    if (t.dealt().find("preview") != std::string::npos) t.run({"land", "wait", "wait"});
+    std::string last;
+    if (c.clear) {
+        for (int k = 0; k < t.game().match().boardCardCount() / 2; ++k)
+            last = t.run(
+                {"touch " + std::to_string(2 * k), "touch " + std::to_string(2 * k + 1), "land"});
+    } else {
+        t.run({"touch 0", "touch 2", "land", "wait", "wait"});
+        last = t.run({"touch 0", "touch 2", "land"});
+    }
+    ASSERT_NE(last.find("over"), std::string::npos) << last;
+    EXPECT_EQ(t.game().outcomeTaken(), c.next);
+    EXPECT_EQ(t.game().state().stageNumber, c.stageAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, StageEnd,
+                         ::testing::Values(StageCase{"AClearedStageLeadsToTheNext", 1, true,
+                                                     match::AfterOutcome::NextStage, 2},
+                                           StageCase{"TheLastStageClearedEndsTheStages", 30, true,
+                                                     match::AfterOutcome::LastStage, 30},
+                                           StageCase{"ALostStageWaitsForItsButtons", 25, false,
+                                                     match::AfterOutcome::Stay, 25}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FirstLead, OnlyTwoPeopleDrawWhoOpens) {
     Table t(GameType::Duel);

@@ -191,8 +191,8 @@ TEST_F(GridTest, FlipRecordsTheSightingForTheComMemory) {
 
 struct BadFlip {
     int count;
-    float x, y;
-    const char* line;
+    int position, line;
+    const char* logLine;
 };
 
 TEST_F(GridTest, FlipsOutsideTheBoardAreRefused) {
@@ -203,12 +203,12 @@ TEST_F(GridTest, FlipsOutsideTheBoardAreRefused) {
         {20, 0, -1, "glid_point_error_1:0,-1"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.logLine);
         build(c.count);
         FlipCounter flips;
         eng::LogCapture log;
-        EXPECT_EQ(table->flipFieldCard({c.x, c.y}, 0, 1, 0), -1);
-        EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
+        EXPECT_EQ(table->flipFieldCard({c.position, c.line}, 0, 1, 0), -1);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{c.logLine});
         engine->advance(0.5);
         EXPECT_EQ(flips.count, 0);
         for (auto p : allCells()) EXPECT_EQ(table->getCellState(p.position, p.line), 0);

@@ -145,7 +145,8 @@ void openAudioWhenDue(DeferredAudio* audio, bool& opening) {
     std::unique_ptr<AudioBackend> device;
     if (!takeOpenedSdlAudio(device)) return;
     audio->attach(std::move(device));
-    if (!audio->canPlay()) EventDispatcher::getInstance().dispatchCustomEvent(Audio::kNoDeviceEvent);
+    if (!audio->canPlay())
+        EventDispatcher::getInstance().dispatchCustomEvent(Audio::kNoDeviceEvent);
 }
 
 // A byte that is no part of a UTF-8 sequence as a message shows it: tab and backslash escaped,

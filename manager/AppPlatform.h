@@ -5,9 +5,10 @@
 // with AppPlatform::setHost(). Until one is installed (and again after setHost(nullptr)) it uses
 // DesktopHost, which only writes "host_call:<method>" to the debug log; that is what the desktop
 // and browser builds run. A host also says whether it has a store page to send a player to: the
-// desktop host has none, so the game invites no review there. An Android launch, which owns the JavaVM, installs
-// JniHost(vm, classPath) once at start-up; classPath names the host activity's class and defaults
-// to JniHost::kDefaultClassPath. Nothing else in the game knows which host is in use.
+// desktop host has none, so the game invites no review there. An Android launch, which owns the
+// JavaVM, installs JniHost(vm, classPath) once at start-up; classPath names the host activity's
+// class and defaults to JniHost::kDefaultClassPath. Nothing else in the game knows which host is
+// in use.
 #pragma once
 
 #include <memory>

@@ -254,8 +254,8 @@ std::unique_ptr<AudioBackend> openSdlAudio(std::string& error);
 // A game without sound says so where its player can read it, once a run.
 void noDevice(const std::string& error) {
     log("audio_device_error:%s", error.c_str());
-    Notice::once("audio_device", "no sound device could be opened (" + error +
-                                     "); the game plays without sound");
+    Notice::once("audio_device",
+                 "no sound device could be opened (" + error + "); the game plays without sound");
 }
 
 // Opening the device can take a tenth of a second (ALSA probes every card it knows), so a window

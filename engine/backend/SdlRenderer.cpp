@@ -621,7 +621,8 @@ TAVRO_WIDE_LOOP bool blendFill(SDL_Surface* s, const SDL_Rect& r, Color4B c) {
     const bool locked = SDL_MUSTLOCK(s);
     if (locked && SDL_LockSurface(s) != 0) return false;
     for (int y = r.y; y < r.y + r.h; ++y) {
-        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + r.x;
+        Uint32* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + r.x;
         for (int x = 0; x < r.w; ++x) {
             const Uint32 p = row[x];
             const Uint32 outRb = div255Lanes((p & 0x00FF00FFu) * inva) + rb;
@@ -704,7 +705,8 @@ void SdlRenderer::fillRect(const Vec2 quad[4], Color4B color) {
     if (!renderer_ || color.a == 0) return;
     // SDL fills a rectangle with one blend per pixel; a tinted copy of a stretched picture (what a
     // veil once was) goes through the software renderer's slowest blit.
-    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer_,
+                               color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     ScreenRect rect;
     if (asScreenRect(quad, rect) && std::fabs(rect.angle) < 1e-4) {

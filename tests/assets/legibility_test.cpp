@@ -122,8 +122,8 @@ TEST(Legibility, TheComPagesLittlePanelsWriteTheirCountsLegibly) {
 TEST(Pictures, TheSuitMarksEndInsideTheirPictures) {
     for (int suit = 0; suit < 4; ++suit) {
         SCOPED_TRACE(suit);
-        auto mark = loadRgba(std::string(TAVRO_ASSET_DIR) + "/card/mark_" +
-                             std::to_string(suit) + ".png");
+        auto mark =
+            loadRgba(std::string(TAVRO_ASSET_DIR) + "/card/mark_" + std::to_string(suit) + ".png");
         ASSERT_TRUE(mark);
         const int w = mark->w, h = mark->h;
         int touching = 0;

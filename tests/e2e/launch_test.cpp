@@ -532,7 +532,8 @@ TEST_F(LaunchTest, AnOverlaysPicturesDecodeOffTheTouchesFrameBeforeItSlidesIn) {
         engine_->advance(0.8);
         EXPECT_FLOAT_EQ(frame->getPositionY(), h / 2);
         EXPECT_TRUE(layer->isFrameReady(c.frame));
-        for (const std::string& name : c.pictures) EXPECT_TRUE(eng::Assets::image(name)->isDecoded());
+        for (const std::string& name : c.pictures)
+            EXPECT_TRUE(eng::Assets::image(name)->isDecoded()) << name;
         title->onBackKey();
         engine_->advance(0.6);
     }

@@ -189,6 +189,26 @@ std::string screenOpened(Screen s, Lang l) {
     return fill(kScreens[static_cast<int>(s)], l);
 }
 
+std::string howToText(int page, Lang l) {
+    switch (page) {
+        case 0:
+            return fill("カードを2枚めくります。同じ数字ならペアで取れて、続けてもう一度めくれます。数字がちがえばミスで、カードは裏に戻ります。場所をおぼえておきましょう。ミスの回数か残り時間の制限内にペアを全部取ればクリアです。最初に全部のカードが表で見えるステージもあり、「すすむ」ですぐ始められます。", l);
+        case 1:
+            return fill("あなたとCOMが交代でめくります。ペアを取ったらもう一度めくれます。カードを多く取ったほうが、そのラウンドの勝ちです。勝負は3ラウンドで、先に2勝したほうが勝利です。COMも見たカードをおぼえています。強さは設定の「COMの強さ」で1から5まで選べます。", l);
+        case 10:
+            return fill("裏向きのカードを2枚ずつめくり、同じ数字の2枚をそろえるゲームです。ジョーカーは同じ絵柄どうしでペアになります。ステージモードは全30ステージ。COMと対戦は3ラウンド勝負。2人で対戦は1台を2人で交代に使います。", l);
+        case 11:
+            return fill("タイトル画面の「設定」で、COMの強さ、対戦のカード枚数、トランプの表示形式、ミスしたカードが裏に戻るまでの早さを変えられます。サウンドボタンで音楽と効果音を切りかえます。ゲーム中は一時停止ボタンかEscキーで一時停止します。", l);
+        default: return {};
+    }
+}
+
+std::string howToPage(bool opening, int number, int count, int page, Lang l) {
+    const std::string text = fill("{0}{1}", l, {say::page(number, count, l), howToText(page, l)});
+    if (!opening) return text;
+    return fill("{0}。{1}", l, {screenOpened(Screen::HowTo, l), text});
+}
+
 std::string page(int number, int count, Lang l) {
     return fill("{0}ページ目、全{1}ページ。",
                 l, {num(number), num(count)});

@@ -69,6 +69,11 @@ enum class Screen {
     MatchOutcome,
 };
 std::string screenOpened(Screen s, Lang l = current());
+/// What a how-to page (0 and 1: the match's, 10 and 11: the title's) says, read out.
+std::string howToText(int page, Lang l = current());
+/// A how-to page on show, read out: with the screen's title when it opens ("How to play. Page
+/// 1 of 2. ..."), else its number and text.
+std::string howToPage(bool opening, int number, int count, int page, Lang l = current());
 /// A page of the how-to pages or the tutorial: "Page 2 of 5".
 std::string page(int number, int count, Lang l = current());
 

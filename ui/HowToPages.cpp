@@ -25,8 +25,7 @@ void HowToPages::open(int page, bool withClose) {
         place(frame, "bt/close.png", {layer_.getFrameWidth() - 8, layer_.getFrameHeight() - 8},
               0.6f, kCloseTag);
     showPage(page);
-    eng::Announcer::announce(say::screenOpened(say::Screen::HowTo) + ". " +
-                             say::page(1, pageCount()));
+    eng::Announcer::announce(say::howToPage(true, 1, pageCount(), page));
     // After its pictures are asked for: they decode before it slides.
     layer_.slideIn(frame, false);
 }
@@ -40,7 +39,8 @@ void HowToPages::showPage(int page) {
         pic->setOpacity(0);
         pic->runAction(eng::fadeIn(0.25));
     }
-    if (page != first_) eng::Announcer::announce(say::page(page - first_ + 1, pageCount()));
+    if (page != first_)
+        eng::Announcer::announce(say::howToPage(false, page - first_ + 1, pageCount(), page));
     // In a window the page a touch turns to decodes meanwhile, not on the frame of the touch.
     if (page <= 0 || page == 10)
         nextPage_ = eng::Assets::prefetch({numbered("howto/howto", page + 1)});

@@ -315,7 +315,9 @@ TEST(BlindPlayer, PlaysAMatchAgainstTheComToItsResultHearingOnlyWhatIsSaid) {
     for (int step = 0; step < 600 && result.empty(); ++step) {
         p.listen(0.1);
         for (const auto& line : p.everything())
-            if (line.find("the match") != std::string::npos) result = line;
+            if (line == "You win the match!" || line == "The COM wins the match." ||
+                line == "The match is a draw.")
+                result = line;
         if (!result.empty()) break;
         const std::string& f = p.focus();
         if (f.rfind("Go on button", 0) == 0) {
@@ -325,9 +327,7 @@ TEST(BlindPlayer, PlaysAMatchAgainstTheComToItsResultHearingOnlyWhatIsSaid) {
             ASSERT_TRUE(p.playTurn()) << joined(p.everything());
         }
     }
-    EXPECT_TRUE(result == "You win the match!" || result == "The COM wins the match." ||
-                result == "The match is a draw.")
-        << joined(p.everything());
+    EXPECT_FALSE(result.empty()) << joined(p.everything());
     EXPECT_EQ(p.session.finish(), 0);
 }
 

@@ -69,6 +69,16 @@ const SpokenCase kCases[] = {
     {"the title opens", [](Lang l) { return say::screenOpened(say::Screen::Title, l); },
      "タヴロ。タイトル画面。", "Tavro. Title screen."},
     {"a page", [](Lang l) { return say::page(2, 2, l); }, "2ページ目、全2ページ。", "Page 2 of 2."},
+    {"the title's how-to pages open", [](Lang l) { return say::howToPage(true, 2, 2, 11, l); },
+     "遊び方。2ページ目、全2ページ。タイトル画面の「設定」で、COMの強さ、対戦のカード枚数、トランプの表示形式、"
+     "ミスしたカードが裏に戻るまでの早さを変えられます。サウンドボタンで音楽と効果音を切りかえます。"
+     "ゲーム中は一時停止ボタンかEscキーで一時停止します。",
+     "How to play. Page 2 of 2. The title's settings change the COM's strength, the cards in a "
+     "match, the card faces and how fast a miss turns back. The sound button switches music and "
+     "sounds. In play, the pause button or the Escape key pauses."},
+    {"the rules page read out", [](Lang l) { return say::howToText(10, l); },
+     "裏向きのカードを2枚ずつめくり、同じ数字の2枚をそろえるゲームです。ジョーカーは同じ絵柄どうしでペアになります。ステージモードは全30ステージ。COMと対戦は3ラウンド勝負。2人で対戦は1台を2人で交代に使います。",
+     "Turn face-down cards two at a time and match two of the same number. A joker pairs only with the same joker. Stage mode has 30 stages; against the COM you play three rounds; two players take turns on one device."},
     {"the settings button", [](Lang l) { return say::button(say::Button::Settings, l); },
      "設定 ボタン", "Settings button"},
     {"the sound switch", [](Lang l) { return say::soundButton(false, l); },

@@ -332,8 +332,7 @@ test('a player who only hears the live regions and presses keys clears stage 1 a
   let result = '';
   for (let step = 0; step < 600 && !result; step++) {
     await p.listen(0.1);
-    result = p.all.find((l) => l.endsWith('the match!') || l.endsWith('the match.') ||
-      l === 'The match is a draw.') || '';
+    result = p.all.find((l) => /^(You win the match!|The COM wins the match\.|The match is a draw\.)$/.test(l)) || '';
     if (result) break;
     if (p.focus.startsWith('Go on button')) {
       await p.key('enter');

@@ -9,6 +9,8 @@
 // paragraph, which a screen reader reads as an addition even when the words repeat; only the
 // last few stay.
 EM_JS(void, tavro_page_announce, (const char* text, int assertive), {
+    // No page (the logic suites run in node): nothing to write into.
+    if (typeof document === 'undefined') return;
     var region = document.getElementById(assertive ? 'announce-assertive' : 'announce-polite');
     if (!region) return;
     var line = document.createElement('p');

@@ -99,7 +99,8 @@ endmacro()
 # host's file system. Every suite that draws (all but the models' and the font's own) also checks that its labels found all their
 # characters in the bundled font.
 function(tavro_test area)
-  cmake_parse_arguments(ARG "" "PICTURES" "SOURCES;LIBS" ${ARGN})
+  # PLAIN (a suite that needs no asset or game binary) changes nothing here: nothing is waited for.
+  cmake_parse_arguments(ARG "PLAIN" "PICTURES" "SOURCES;LIBS" ${ARGN})
   # The picture suites are for a person to look at, as in the native build: not run here.
   set(filter "${TAVRO_WEB_GTEST_FILTER}")
   if(ARG_PICTURES)

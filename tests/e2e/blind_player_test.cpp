@@ -65,7 +65,7 @@ public:
         ::setenv("LANG", "en_US.UTF-8", 1);
         ::setenv("LC_ALL", "en_US.UTF-8", 1);
         ::unsetenv("LANGUAGE");
-        return {dir.file("store.txt"), "", 1136, 7, {}};
+        return {dir.file("store.txt"), "", 1136, 7, {}, "C.UTF-8", ""};
     }
 
     // Lets time pass and listens: every line said since the last time.

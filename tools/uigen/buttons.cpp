@@ -169,8 +169,15 @@ void makeButtons() {
     wide("bt/button_v0.png", bstyle::blue(), tr("通常"), seating(false), 176, 60, 30);
     wide("bt/button_v1.png", bstyle::blue(), tr("対面"), seating(true), 176, 60, 30);
     // The language row: each language named in itself, the same in every language's pictures.
-    wide("bt/button_l0.png", bstyle::blue(), "日本語", {}, 116, 52, 20);
-    wide("bt/button_l1.png", bstyle::blue(), "English", {}, 116, 52, 20);
+    // Each is set in its own language's face too, so that no language needs a copy of either.
+    {
+        const FaceOf japanese("ja");
+        wide("bt/button_l0.png", bstyle::blue(), "日本語", {}, 116, 52, 20);
+    }
+    {
+        const FaceOf english("en");
+        wide("bt/button_l1.png", bstyle::blue(), "English", {}, 116, 52, 20);
+    }
     // Both the start of a two-player match and the skip of a stage preview: "go on" fits both.
     wide("bt/button_v2.png", bstyle::red(), tr("すすむ"), iconPlay, 200, 56, 26);
 

@@ -240,22 +240,25 @@ void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
 }
 
 void requireFace() {
-    PangoFontMap* map = pango_cairo_font_map_get_default();
-    PangoContext* ctx = pango_font_map_create_context(map);
-    PangoFontDescription* fd = pango_font_description_new();
-    pango_font_description_set_family(fd, fontFamily());
-    pango_font_description_set_weight(fd, PANGO_WEIGHT_BOLD);
-    PangoFont* font = pango_font_map_load_font(map, ctx, fd);
-    PangoFontDescription* got = font ? pango_font_describe(font) : nullptr;
-    const std::string family = got ? pango_font_description_get_family(got) : "";
-    if (got) pango_font_description_free(got);
-    if (font) g_object_unref(font);
-    pango_font_description_free(fd);
-    g_object_unref(ctx);
-    // Another face would draw other pictures on another machine.
-    if (family != fontFamily())
-        die(std::string("the face ") + fontFamily() + " is not installed (found \"" + family +
-            "\"; fonts-noto-cjk and fonts-noto-core have the faces)");
+    // Every face any language uses: the language row names each language in its own face.
+    for (const char* face : {"Noto Sans CJK JP", "Noto Sans"}) {
+        PangoFontMap* map = pango_cairo_font_map_get_default();
+        PangoContext* ctx = pango_font_map_create_context(map);
+        PangoFontDescription* fd = pango_font_description_new();
+        pango_font_description_set_family(fd, face);
+        pango_font_description_set_weight(fd, PANGO_WEIGHT_BOLD);
+        PangoFont* font = pango_font_map_load_font(map, ctx, fd);
+        PangoFontDescription* got = font ? pango_font_describe(font) : nullptr;
+        const std::string family = got ? pango_font_description_get_family(got) : "";
+        if (got) pango_font_description_free(got);
+        if (font) g_object_unref(font);
+        pango_font_description_free(fd);
+        g_object_unref(ctx);
+        // Another face would draw other pictures on another machine.
+        if (family != face)
+            die(std::string("the face ") + face + " is not installed (found \"" + family +
+                "\"; fonts-noto-cjk and fonts-noto-core have the faces)");
+    }
 }
 
 double textWidth(const std::string& text, double size, double letterSpacing) {

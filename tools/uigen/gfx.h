@@ -76,7 +76,7 @@ struct TextStyle {
 // Returns the width drawn.
 double drawText(Canvas& c, const std::string& text, double x, double y, const TextStyle& st);
 double textWidth(const std::string& text, double size, double letterSpacing = 0);
-// Stops the run when the language's face is not the one fontconfig gives.
+// Stops the run when a face the pictures use is not the one fontconfig gives.
 void requireFace();
 
 // Wrapped paragraph (Pango markup allowed) from its top-left corner; returns its height.

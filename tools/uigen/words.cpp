@@ -74,7 +74,14 @@ bool isSourceLanguage() { return gLanguage == "ja"; }
 bool breaksAtSpaces() { return !isSourceLanguage(); }
 // The Japanese face of the CJK family; a Latin face for the others, the one the game's labels
 // use in English (Pango falls back to the CJK face for the few signs it lacks, such as ★).
-const char* fontFamily() { return isSourceLanguage() ? "Noto Sans CJK JP" : "Noto Sans"; }
+const char* faceOfLanguage(const std::string& code) {
+    return code == "ja" ? "Noto Sans CJK JP" : "Noto Sans";
+}
+const char* gFaceOverride = nullptr;
+const char* fontFamily() { return gFaceOverride ? gFaceOverride : faceOfLanguage(gLanguage); }
+
+FaceOf::FaceOf(const char* code) : previous_(gFaceOverride) { gFaceOverride = faceOfLanguage(code); }
+FaceOf::~FaceOf() { gFaceOverride = previous_; }
 
 std::string tr(const std::string& msgid) { return lookup(nullptr, msgid); }
 std::string tr(const char* context, const std::string& msgid) { return lookup(context, msgid); }

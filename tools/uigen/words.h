@@ -15,6 +15,18 @@ bool isSourceLanguage();
 bool breaksAtSpaces();
 // The face the language's pictures are set in.
 const char* fontFamily();
+// While one lives, texts are set in the face of the given language instead (a language's own
+// name, drawn alike in every language's pictures).
+class FaceOf {
+public:
+    explicit FaceOf(const char* code);
+    ~FaceOf();
+    FaceOf(const FaceOf&) = delete;
+    FaceOf& operator=(const FaceOf&) = delete;
+
+private:
+    const char* previous_;
+};
 
 // A picture text in the current language. Japanese texts are the message ids.
 std::string tr(const std::string& msgid);

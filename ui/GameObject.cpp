@@ -34,8 +34,8 @@ void GameObject::fitWidth(eng::Label& label, float room) {
 
 void GameObject::placeMarkBefore(eng::Label& label, eng::Sprite& mark) {
     // The mark stands in the gap the message's leading blanks leave (two full-width spaces in
-    // Japanese). Blanks too narrow for it, as a word space is, give way: the text moves right
-    // and the mark and the text are centred together.
+    // Japanese). Where it would reach into the text there (blanks of another width), the blanks
+    // give way: the text moves right and the mark and the text are centred together.
     const std::string& text = label.getString();
     size_t start = 0;
     while (true) {
@@ -53,8 +53,10 @@ void GameObject::placeMarkBefore(eng::Label& label, eng::Sprite& mark) {
     const float restWidth =
         eng::measureText(rest, label.getFontName(), label.getFontSize()).width * scale;
     const float markWidth = mark.getContentSize().width * mark.getScale();
-    if (whole - restWidth >= markWidth) return;
     const float centre = label.getPositionX();
+    const float textStart = centre - whole / 2 + (whole - restWidth);
+    // Half a point of slack: the Japanese mark has always ended right where its text begins.
+    if (mark.getPositionX() + markWidth / 2 <= textStart + 0.5f) return;
     const float left = centre - (markWidth + kMarkGap + restWidth) / 2;
     label.setString(rest);
     label.setPositionX(left + markWidth + kMarkGap + restWidth / 2);

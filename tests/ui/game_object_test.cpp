@@ -596,6 +596,7 @@ TEST_F(GameObjectTest, TheFirstPlayersMarkKeepsClearOfTheTextInAnyWording) {
         bool staysInTheGap;
     };
     const Case cases[] = {{"　　の先攻です", true},
+                          {"      goes first", false},
                           {"  goes first", false},
                           {"goes first", false}};
     const float centre = 150;

@@ -228,8 +228,18 @@ void victory() {
     drawText(c, tr("★ おめでとう！ ★"), 128, 192.5, st);
 
     // Victory word halves (0, 96, 128, 96) and (128, 96, 128, 96): one character each.
-    drawLettering(c, tr("victory, left half", "勝"), 66, 138, 64, Letter::Gold);
-    drawLettering(c, tr("victory, right half", "利"), 190, 138, 64, Letter::Gold);
+    // A language with spaces sets a word in each half, the halves meeting at the middle with a
+    // word space between them, as the round outcomes do.
+    if (isSourceLanguage()) {
+        drawLettering(c, tr("victory, left half", "勝"), 66, 138, 64, Letter::Gold);
+        drawLettering(c, tr("victory, right half", "利"), 190, 138, 64, Letter::Gold);
+    } else {
+        const double size = 44, gap = size * 0.3;
+        drawLettering(c, tr("victory, left half", "勝"), 128 - gap / 2, 138, size, Letter::Gold, 1,
+                      128 - gap / 2);
+        drawLettering(c, tr("victory, right half", "利"), 128 + gap / 2, 138, size, Letter::Gold,
+                      -1, 128 - gap / 2);
+    }
     c.savePng("str/victory.png");
 }
 

@@ -13,7 +13,8 @@ namespace {
 // The README's first stage: the stage button, the tutorial's page, the first card; a dump as the
 // deal begins (every card where it starts), one during it and one at the end.
 std::vector<json> firstStage(TempDir& dir, const std::vector<std::string>& extra) {
-    Session s({dir.file(extra.empty() ? "moving.txt" : "still.txt"), "", 1136, 1, extra});
+    Session s(
+        {dir.file(extra.empty() ? "moving.txt" : "still.txt"), "", 1136, 1, extra, "C.UTF-8", ""});
     std::vector<json> dumps;
     s.wait(0.5);
     s.tap(160, 266);

@@ -63,7 +63,8 @@ bool opaqueByHeader(const std::string& file) {
         opaque = true;
         unsigned char head[8];
         while (std::fread(head, 1, 8, f) == 8) {
-            const long len = (long(head[0]) << 24) | (long(head[1]) << 16) | (long(head[2]) << 8) | head[3];
+            const long len =
+                (long(head[0]) << 24) | (long(head[1]) << 16) | (long(head[2]) << 8) | head[3];
             if (std::memcmp(head + 4, "tRNS", 4) == 0) opaque = false;
             if (std::memcmp(head + 4, "IDAT", 4) == 0 || std::memcmp(head + 4, "tRNS", 4) == 0 ||
                 len < 0 || std::fseek(f, len + 4, SEEK_CUR) != 0)

@@ -33,7 +33,11 @@ public:
     virtual int state(const std::string& file) = 0;
     /// Lets the decoded picture (or the decode under way) go.
     virtual void forget(const std::string& file) = 0;
-    enum class Upload { Done, More, Failed };
+    enum class Upload {
+        Done,
+        More,
+        Failed
+    };
     /// Puts the decoded picture into the texture bound now, as straight RGBA (from its first
     /// rows when fresh, a texture just made): all of it, and the decoder lets it go (Done), or
     /// the next band of its rows (More: the rest on later calls); Failed when it cannot.

@@ -527,7 +527,8 @@ SDL_Texture* SdlRenderer::pageTexture(Image& image) {
     // large picture goes in over several frames, a band of rows each, so that no frame waits
     // for all of it.
     PageDecoder* page = Assets::pageDecoder();
-    SDL_Texture* t = image.textureOwner == this ? static_cast<SDL_Texture*>(image.texture) : nullptr;
+    SDL_Texture* t =
+        image.textureOwner == this ? static_cast<SDL_Texture*>(image.texture) : nullptr;
     const bool fresh = !t;
     if (fresh && page && !software_) {
         if (image.texture && image.freeTexture) image.freeTexture(image);

@@ -468,7 +468,11 @@ TEST_F(PictureDecodeTest, PicturesDecodedOnThePageAreCollectedWhenDoneAndNeverDe
     eng::SdlRenderer window(16, 16);
     ASSERT_TRUE(window.ok());
     // Where the page's decode ends: done, failed, or still going when the pixels are asked for.
-    enum class End { Done, Failed, AskedFirst };
+    enum class End {
+        Done,
+        Failed,
+        AskedFirst
+    };
     for (const Kind& k : kKinds) {
         if (k.cutAt > 0) continue;  // damaged files: the game's own decoders tell of them
         for (const End end : {End::Done, End::Failed, End::AskedFirst}) {

@@ -356,7 +356,9 @@ EMSCRIPTEN_KEEPALIVE void tavro_advance(double seconds) {
 }
 
 /// True while pictures are still going into their textures (a frame more takes more of them).
-EMSCRIPTEN_KEEPALIVE int tavro_pictures_going_in() { return eng::Assets::picturesGoingIn() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int tavro_pictures_going_in() {
+    return eng::Assets::picturesGoingIn() ? 1 : 0;
+}
 
 /// Handles the input events waiting, at once (the page calls it from its input listeners).
 EMSCRIPTEN_KEEPALIVE void tavro_input_now() {

@@ -22,6 +22,9 @@ EM_JS(int, tavro_pictures_usable, (), {
 EM_JS(void, tavro_picture_start, (const char* file), {
     Module.tavroPictures.decode(UTF8ToString(file));
 });
+EM_JS(void, tavro_pictures_drop_unasked, (), {
+    if (Module.tavroPictures) Module.tavroPictures.dropUnasked();
+});
 EM_JS(int, tavro_picture_state, (const char* file), {
     return Module.tavroPictures.state(UTF8ToString(file));
 });
@@ -49,6 +52,8 @@ public:
 };
 
 }  // namespace
+
+void dropPicturesNotAskedFor() { tavro_pictures_drop_unasked(); }
 
 PageDecoder* webPageDecoder() {
     static WebPageDecoder decoder;

@@ -8,4 +8,7 @@ namespace eng {
 /// decode pictures so (no createImageBitmap, no WebGL).
 PageDecoder* webPageDecoder();
 
+/// Lets the pictures the page decoded ahead go that the launch did not ask for.
+void dropPicturesNotAskedFor();
+
 }  // namespace eng

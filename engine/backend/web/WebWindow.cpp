@@ -151,6 +151,7 @@ private:
         const std::function<bool()> launch = std::move(launch_);
         launch_ = nullptr;
         failed_ = !launch();
+        dropPicturesNotAskedFor();
         if (failed_) emscripten_cancel_main_loop();
         dirty_ = true;
         return !failed_;

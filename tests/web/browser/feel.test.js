@@ -1,5 +1,6 @@
 // How the page feels on a phone, in Debian's Chromium: the whole table drawn without WebGL at every
-// device pixel ratio, and a card's sound started by the very frame that handles its touch.
+// device pixel ratio, a card's sound started in its touch's own task, and the pictures decoded by
+// the browser apart from the frames (by the game where the browser cannot).
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -209,3 +210,48 @@ test("a browser that cannot decode the game's sounds gets them from the game's o
   assert.ok(!log.some((l) => l.startsWith('pageerror') || l.startsWith('effect_decode_error')), log.join('\n'));
   await ctx.close();
 });
+
+// A browser whose picture decoding refuses every picture.
+function withoutPictureDecoding() {
+  window.createImageBitmap = () => Promise.reject(new Error('refused'));
+}
+
+for (const decodes of [true, false]) {
+  test(decodes ? 'with WebGL the browser decodes every picture from the title to a first turn, none on a frame'
+    : "where the browser's picture decoding fails, the game decodes the pictures itself and draws the same", async () => {
+    const ctx = await browser.newContext(h.PHONE);
+    if (!decodes) await ctx.addInitScript(withoutPictureDecoding);
+    const { page, log } = await h.openGame(browser, server, { context: ctx });
+    const shots = [];
+    const design = (await h.dump(page)).design;
+    await h.wait(page, 0.5);
+    shots.push(['title', await page.screenshot()]);
+    await h.tap(page, 160, 20);
+    await h.wait(page, 0.5);
+    await h.tap(page, 160, 266);  // stage mode
+    await h.wait(page, 1.5);
+    await h.tap(page, 160, 240);  // the tutorial's page away
+    await h.wait(page, 3);
+    const cards = (await h.dump(page)).cards;
+    await h.tap(page, cards[0].x, cards[0].y);
+    await h.wait(page, 0.5);
+    assert.equal((await h.dump(page)).cards[0].state, 1, 'the first card turned');
+    shots.push(['first turn', await page.screenshot()]);
+    const here = log.filter((l) => l.startsWith('image_decode_here:'));
+    if (decodes) {
+      assert.deepEqual(here, [], 'pictures the game decoded on a frame');
+    } else {
+      for (const name of ['title/title_1.jpg', 'bt/button_h8.png', 'bg/back_ground1.jpg']) {
+        assert.ok(here.includes('image_decode_here:' + name), `${name} decoded by the game: ${here.join(' ')}`);
+      }
+    }
+    assert.ok(!log.some((l) => l.startsWith('pageerror') || l.startsWith('picture_upload_error')), log.join('\n'));
+    // Drawn whole either way: no block of the table left black.
+    const check = await browser.newPage();
+    for (const [what, png] of shots) {
+      assert.deepEqual(await e.blackBlocks(check, png, design, 16), [], `black blocks on the ${what}`);
+    }
+    await check.close();
+    await ctx.close();
+  });
+}

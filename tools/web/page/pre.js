@@ -66,9 +66,13 @@
     usable: function () {
       return typeof createImageBitmap === 'function' && !!page.webgl;
     },
-    decode: function (file) {
-      if (pictures[file]) return pictures[file].done;
-      var p = pictures[file] = { state: 0, bitmap: null };
+    // ahead: decoded before the game asks (the title's); otherwise the game asked for it.
+    decode: function (file, ahead) {
+      if (pictures[file]) {
+        if (!ahead) pictures[file].asked = true;
+        return pictures[file].done;
+      }
+      var p = pictures[file] = { state: 0, bitmap: null, asked: !ahead };
       var bytes;
       try { bytes = FS.readFile(file); } catch (e) { bytes = null; }
       var blob = bytes && new Blob([bytes], { type: bytes[0] === 0x89 ? 'image/png' : 'image/jpeg' });
@@ -107,6 +111,13 @@
       return p.done;
     },
     state: function (file) { return pictures[file] ? pictures[file].state : -1; },
+    // Once the game has launched: what was decoded ahead but not asked for (the other screen
+    // height's title) goes.
+    dropUnasked: function () {
+      Object.keys(pictures).forEach(function (f) {
+        if (!pictures[f].asked) Module['tavroPictures'].forget(f);
+      });
+    },
     forget: function (file) {
       var p = pictures[file];
       if (!p) return;
@@ -174,7 +185,7 @@
       // The script's own files are in the file system once its package is unpacked.
       if (started || !FS.analyzePath('/tavro-packs.json').exists) return;
       started = true;
-      var done = titleFiles('/assets').map(function (f) { return Module['tavroPictures'].decode(f); });
+      var done = titleFiles('/assets').map(function (f) { return Module['tavroPictures'].decode(f, true); });
       Promise.all(done).then(function () { removeRunDependency('tavro-title-pictures'); });
     };
     Module['monitorRunDependencies'] = check;

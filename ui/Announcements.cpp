@@ -1,6 +1,7 @@
 #include "ui/Announcements.h"
 
 #include <string_view>
+#include <vector>
 
 #include "lang/Lang.h"
 #include "manager/GameManager.h"
@@ -260,6 +261,14 @@ std::string choice(Choice c, int value, bool chosen, Lang l) {
                 "めくる早さ ふつう",
                 "めくる早さ はやい"};
             what = fill(kSpeeds[value < 0 || value > 2 ? 1 : value], l);
+            break;
+        }
+        case Choice::Language: {
+            // Each language says its own name as it is written on its button.
+            const std::vector<std::string_view> all = lang::languages();
+            what = std::string(lang::nameOf(all[value >= 0 && value < static_cast<int>(all.size())
+                                                    ? value
+                                                    : 0]));
             break;
         }
         case Choice::Seating:

@@ -108,6 +108,7 @@ enum class Choice {
     FaceStyle,    ///< value 0 drawn, 1 simple
     FlipSpeed,    ///< value 0 slow, 1 normal, 2 fast
     Seating,      ///< value 0 normal, 1 face to face
+    Language,     ///< value: the index of the language (lang::languages()), named in itself
 };
 std::string choice(Choice c, int value, bool chosen, Lang l = current());
 /// A player's suit mark on the start options (suit 0-3: spades, hearts, clubs, diamonds).

@@ -2,6 +2,7 @@
 
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "lang/Lang.h"
 #include "manager/GameManager.h"
 #include "ui/Announcements.h"
 #include "ui/OptionLayer.h"
@@ -40,6 +41,9 @@ std::string settingName(int tag) {
     if (tag >= 9 && tag <= 11)
         return say::choice(Choice::FlipSpeed, tag - 9,
                            tag - 9 == StoreKey::readInt(StoreKey::FlipSpeed));
+    if (tag == 30 || tag == 31)
+        return say::choice(Choice::Language, tag - 30,
+                           lang::languages()[tag - 30] == lang::language());
     return say::button(say::Button::Close);
 }
 

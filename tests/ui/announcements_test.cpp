@@ -87,6 +87,11 @@ const SpokenCase kCases[] = {
      "COMの強さ 3、選択中", "COM strength 3, chosen"},
     {"a board not chosen", [](Lang l) { return say::choice(say::Choice::BoardCards, 30, false, l); },
      "30枚、ボタン", "30 cards, button"},
+    // A language's button says its name in that language, whichever language speaks.
+    {"the language shown", [](Lang l) { return say::choice(say::Choice::Language, 0, true, l); },
+     "日本語、選択中", "日本語, chosen"},
+    {"another language", [](Lang l) { return say::choice(say::Choice::Language, 1, false, l); },
+     "English、ボタン", "English, button"},
     {"a suit mark", [](Lang l) { return say::suitButton(2, 3, l); },
      "プレイヤー2のマーク、ダイヤ。押すと変わります。", "Player 2's mark, diamonds. Press to change."},
     {"a stage cleared on the select", [](Lang l) { return say::stageButton(4, true, l); },

@@ -77,11 +77,16 @@ test('the language chosen in the settings holds at the next visit, over the brow
   const d = await h.dump(page);
   const settings = d.title.buttons.find((b) => b.tag === 23);
   await h.tap(page, settings.x, settings.y);
-  await h.wait(page, 0.6);
+  // The menu slides in once its pictures are decoded (real time, off the page's thread); its
+  // buttons answer once it rests, and a tap before that lands on nothing.
   const top = d.design.height / 2 - 477 / 2;
-  await h.tap(page, 160 - 144 + 2 * 288 / 3, top + 405 / 5 - 18 + 24);
-  await h.wait(page, 0.5);
-  const after = await h.dump(page);
+  let after;
+  for (let i = 0; i < 100; ++i) {
+    await h.wait(page, 0.1);
+    await h.tap(page, 160 - 144 + 2 * 288 / 3, top + 405 / 5 - 18 + 24);
+    after = await h.dump(page);
+    if (after.language === 'en') break;
+  }
   assert.equal(after.language, 'en');
   assert.equal(after.store.Language, 'en');
   // The store reaches IndexedDB as the game saves; the next visit reads it before it starts.

@@ -279,6 +279,35 @@ T* findLayer(eng::Scene* scene) {
 // Where the previous dump stopped reading the recorded audio requests.
 size_t g_audioSeen = 0;
 
+// Where the keyboard's focus ring is: on a card (its cell) or a button (its tag), null while it
+// is hidden.
+void dumpFocus(eng::JsonWriter& w) {
+    eng::FocusRing* ring = eng::FocusRing::inRunningScene();
+    if (const auto on = ring ? ring->focusOn() : std::nullopt) {
+        const bool card = on->group == focus::kCardGroup;
+        w.beginObject("focus");
+        w.value("kind", card ? "card" : "button");
+        w.value(card ? "grid" : "tag", on->id);
+        w.endObject();
+    } else {
+        w.null("focus");
+    }
+}
+
+// The sound requests since the last dump, and the music playing (headless runs only).
+void dumpAudio(eng::JsonWriter& w) {
+    eng::NullAudio* audio = eng::Audio::getInstance().nullBackend();
+    if (!audio) { return; }
+    if (g_audioSeen > audio->calls.size()) { g_audioSeen = 0; }
+    w.beginArray("audio");
+    for (size_t i = g_audioSeen; i < audio->calls.size(); ++i) {
+        w.value(nullptr, audio->calls[i]);
+    }
+    w.endArray();
+    g_audioSeen = audio->calls.size();
+    w.value("music", audio->isMusicPlaying() ? audio->currentMusic : std::string());
+}
+
 }  // namespace
 
 void AppDelegate::dumpState(eng::JsonWriter& w) {
@@ -303,16 +332,7 @@ void AppDelegate::dumpState(eng::JsonWriter& w) {
     w.value("custom", static_cast<long long>(events.customListenerCount()));
     w.endObject();
 
-    if (eng::NullAudio* audio = eng::Audio::getInstance().nullBackend()) {
-        if (g_audioSeen > audio->calls.size()) { g_audioSeen = 0; }
-        w.beginArray("audio");
-        for (size_t i = g_audioSeen; i < audio->calls.size(); ++i) {
-            w.value(nullptr, audio->calls[i]);
-        }
-        w.endArray();
-        g_audioSeen = audio->calls.size();
-        w.value("music", audio->isMusicPlaying() ? audio->currentMusic : std::string());
-    }
+    dumpAudio(w);
 
     GameManager* manager = GameManager::getInstance();
     w.beginObject("manager");
@@ -325,18 +345,7 @@ void AppDelegate::dumpState(eng::JsonWriter& w) {
 
     dumpStore(w);
 
-    // Where the keyboard's focus ring is: on a card (its cell) or a button (its tag), null while
-    // it is hidden.
-    eng::FocusRing* ring = eng::FocusRing::inRunningScene();
-    if (const auto on = ring ? ring->focusOn() : std::nullopt) {
-        const bool card = on->group == focus::kCardGroup;
-        w.beginObject("focus");
-        w.value("kind", card ? "card" : "button");
-        w.value(card ? "grid" : "tag", on->id);
-        w.endObject();
-    } else {
-        w.null("focus");
-    }
+    dumpFocus(w);
 
     // What was last said aloud, oldest first: a blind player's view of the game.
     w.beginArray("announcements");

@@ -38,6 +38,13 @@ inline std::string numbered(const char* prefix, int n) {
 
 inline eng::Size visibleSize() { return eng::Director::getInstance().getVisibleSize(); }
 
+/// A label keeps to `room` points across, however long its language makes it: a wider one is
+/// narrowed to that width, a shorter one is left as it is.
+inline void fitWidth(eng::Label& label, float room) {
+    const float width = label.getContentSize().width;
+    label.setScale(width > room ? room / width : 1.0f);
+}
+
 /// A sprite added to a parent at p with scale and tag; nullptr (nothing added) when the
 /// picture is missing.
 inline eng::Sprite* place(eng::Node* parent, const std::string& file, eng::Vec2 p, float scale,

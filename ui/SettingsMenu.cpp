@@ -141,6 +141,7 @@ void SettingsMenu::addHeadings(eng::Sprite* frame) const {
                               : fh / 5 - 18 + rowOffset_ + 36;
         label->setPosition(layer_.getFrameWidth() / 2, y);
         label->setTextColor(eng::Color3B::black());
+        frameparts::fitWidth(*label, layer_.getFrameWidth() - 2 * kHeadingInset);
         frame->addChild(label);
     }
 }

@@ -37,6 +37,8 @@ public:
     static constexpr int kTagMenu = 10;
     /// The size of the rows' headings, in points.
     static constexpr float kHeadingPoints = 18;
+    /// The headings keep this far inside the frame's sides, clear of its rim and close button.
+    static constexpr float kHeadingInset = 28;
 
     explicit SettingsMenu(OptionLayer& layer) : layer_(layer) {}
 

@@ -10,7 +10,9 @@
 #include "engine/core_fixture.h"
 #include "lang/Lang.h"
 #include "ui/GameObject.h"
+#include "ui/FrameParts.h"
 #include "ui/OptionLayer.h"
+#include "ui/SettingsMenu.h"
 #include "ui/Veil.h"
 #include "ui_fixture.h"
 
@@ -941,3 +943,56 @@ TEST_F(OptionLayerTest, AVeilDimsTheTableWhileAModalScreenIsOnShow) {
     ASSERT_FALSE(r.calls.empty());
     EXPECT_EQ(r.calls[0].color, (eng::Color4B{0, 0, 0, veil::kOpacity}));
 }
+
+namespace {
+
+// A label of any length keeps to its room: one wider is narrowed to it, one within it is left
+// at its size.
+TEST(FrameParts, ALabelKeepsToItsRoomHoweverLongItReads) {
+    eng::HeadlessEngine engine(640, 1136);
+    struct Case {
+        const char* text;
+        float room;
+    };
+    const Case cases[] = {{"CPU Level", 232}, {"言語", 232}, {"Turn-back Speed", 60},
+                          {"A heading no frame of the game could hold on one line", 232}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto label = eng::Label::createWithSystemFont(c.text, "", SettingsMenu::kHeadingPoints);
+        ASSERT_NE(label, nullptr);
+        label->setScale(0.5f);  // a scale left from before is replaced
+        const float natural = label->getContentSize().width;
+        frameparts::fitWidth(*label, c.room);
+        EXPECT_FLOAT_EQ(label->getScale(), natural > c.room ? c.room / natural : 1.0f);
+        EXPECT_LE(natural * label->getScale(), c.room + 0.01f);
+    }
+}
+
+// In every language the settings' headings stay inside the frame, clear of its rim.
+TEST_F(OptionLayerTest, SettingsHeadingsKeepInsideTheFrameInEveryLanguage) {
+    for (std::string_view code : lang::languages()) {
+        SCOPED_TRACE(std::string(code));
+        ASSERT_TRUE(lang::setLanguage(code));
+        for (int bg : {1, 2}) {
+            open(bg);
+            make();
+            layer->settings().open();
+            eng::Node* f = frame(Frame::Settings);
+            ASSERT_NE(f, nullptr);
+            int headings = 0;
+            for (const auto& c : f->getChildren()) {
+                auto* l = dynamic_cast<eng::Label*>(c.get());
+                if (!l) continue;
+                ++headings;
+                const float half = l->getContentSize().width * l->getScale() / 2;
+                EXPECT_GE(l->getPositionX() - half, SettingsMenu::kHeadingInset - 0.01f);
+                EXPECT_LE(l->getPositionX() + half,
+                          f->getContentSize().width - SettingsMenu::kHeadingInset + 0.01f);
+            }
+            EXPECT_EQ(headings, 5);
+        }
+    }
+    lang::setLanguage(lang::kSource);
+}
+
+}  // namespace

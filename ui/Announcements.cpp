@@ -4,15 +4,13 @@
 #include <vector>
 
 #include "lang/Lang.h"
-#include "manager/GameManager.h"
 
 namespace say {
 
 namespace {
 
-// The English of a spoken line, from the message catalogue: the catalogue answers in the
-// language chosen for the labels, and the spoken words follow the game's language, which may be
-// English before the labels' is.
+// The English of a spoken line, from the message catalogue, which answers in the language
+// shown: a line asked for in English while Japanese is shown (a test of both) looks it up there.
 const char* english(const char* ja) {
     const std::string chosen(lang::language());
     if (chosen == "en") return lang::tr("spoken", ja);
@@ -68,11 +66,7 @@ std::string inSentence(std::string s) {
 
 }  // namespace
 
-Lang current() {
-    if (lang::language() == "en") return Lang::English;
-    GameManager* m = GameManager::getInstance();
-    return m && m->getIsJapanese() ? Lang::Japanese : Lang::English;
-}
+Lang current() { return lang::language() == lang::kSource ? Lang::Japanese : Lang::English; }
 
 std::string cardName(int id, Lang l) {
     if (id == 52) return fill("赤のジョーカー", l);
@@ -224,6 +218,7 @@ std::string button(Button b, Lang l) {
         "サウンド ボタン",
         "遊び方 ボタン",
         "閉じる ボタン",
+        "閉じる ボタン（右上）",
         "ページ、押すとめくります",
         "レビューする ボタン",
         "あとで ボタン",

@@ -10,8 +10,7 @@ namespace say {
 
 enum class Lang { Japanese, English };
 
-/// The language of the game now: English when the texts are English or the game is not
-/// Japanese.
+/// The language the game's texts are shown in now.
 Lang current();
 
 /// Who a line is about: the one player of a stage, the person against the COM, the COM, or one
@@ -86,6 +85,7 @@ enum class Button {
     Sound,
     HowTo,
     Close,
+    CloseTopRight,
     TurnPage,
     Review,
     Later,

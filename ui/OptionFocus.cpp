@@ -44,7 +44,7 @@ std::string settingName(int tag) {
     if (tag == 30 || tag == 31)
         return say::choice(Choice::Language, tag - 30,
                            lang::languages()[tag - 30] == lang::language());
-    return say::button(say::Button::Close);
+    return say::button(tag == 1 ? say::Button::CloseTopRight : say::Button::Close);
 }
 
 }  // namespace

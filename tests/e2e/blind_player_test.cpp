@@ -62,10 +62,7 @@ public:
 
     static Session::Options options(TempDir& dir) {
         // The words it understands are English ones.
-        ::setenv("LANG", "en_US.UTF-8", 1);
-        ::setenv("LC_ALL", "en_US.UTF-8", 1);
-        ::unsetenv("LANGUAGE");
-        return {dir.file("store.txt"), "", 1136, 7, {}, "C.UTF-8", ""};
+        return {dir.file("store.txt"), "", 1136, 7, {"--lang", "en"}, "C.UTF-8", ""};
     }
 
     // Lets time pass and listens: every line said since the last time.

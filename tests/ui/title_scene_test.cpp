@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,9 @@
 #include "engine/Store.h"
 #include "manager/GameManager.h"
 #include "ui/FrameParts.h"
+#include "ui/Announcements.h"
 #include "ui/OptionLayer.h"
+#include "ui/TitleFocus.h"
 #include "ui/TitleScene.h"
 #include "ui/Veil.h"
 #include "ui/title_fixture.h"
@@ -528,3 +532,35 @@ TEST_F(TitleSceneTest, WhereThePageSaysItTheTitleShowsNoStrip) {
 
 }  // namespace
 }  // namespace titletest
+
+// Every element the focus ring can reach on the title and the screens it opens has a spoken name
+// of its own.
+TEST_F(TitleSceneTest, EveryTargetOfTheTitleAndItsScreensHasANameOfItsOwn) {
+    struct Screen {
+        const char* name;
+        std::function<void(TitleScene&)> open;
+        std::string oneName;
+    };
+    using B = say::Button;
+    const Screen screens[] = {
+        {"the menu", [](TitleScene&) {}, say::button(B::Settings)},
+        {"the settings", [](TitleScene& t) { t.openSettings(); },
+         say::choice(say::Choice::ComStrength, 2, true)},
+        {"the how-to pages", [](TitleScene& t) { t.openHowTo(); }, say::button(B::Close)},
+        {"the review invitation", [](TitleScene& t) { t.openReviewDialog(); }, say::button(B::Later)},
+    };
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.name);
+        start(1136, 1);
+        s.open(*title_);
+        engine_->advance(0.8);
+        std::set<std::string> names;
+        const std::vector<eng::FocusTarget> targets = focus::titleTargets(*title_);
+        ASSERT_FALSE(targets.empty());
+        for (const eng::FocusTarget& t : targets) {
+            EXPECT_FALSE(t.name.empty()) << "target " << t.id;
+            EXPECT_TRUE(names.insert(t.name).second) << t.name << " (target " << t.id << ")";
+        }
+        EXPECT_TRUE(names.count(s.oneName)) << s.oneName;
+    }
+}

@@ -7,7 +7,6 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
 #include "manager/GameManager.h"
 
 namespace {
@@ -17,13 +16,9 @@ constexpr float kSlideTime = 0.25f;
 
 eng::Size visibleSize() { return eng::Director::getInstance().getVisibleSize(); }
 
-void writeLog(const std::string& line) { eng::Log::write(line); }
-
 using table::Board;
 
 }  // namespace
-
-MemoryCardsDealer::MemoryCardsDealer() : ownBoard_(eng::random32, writeLog) {}
 
 void MemoryCardsDealer::drawBoard(table::Board& board) { board_ = &board; }
 
@@ -36,7 +31,7 @@ bool MemoryCardsDealer::init() {
 }
 
 void MemoryCardsDealer::clearLines() {
-    board_->clear();
+    if (board_) board_->clear();
     for (auto& line : lineCards) line.clear();
 }
 

@@ -30,7 +30,6 @@ public:
     /// z-order of a taken card on its way off the table (board cards use at most 30).
     static constexpr int kZTaken = 50;
 
-    MemoryCardsDealer();
     bool init() override;
     std::string typeName() const override { return "MemoryCardsDealer"; }
 
@@ -49,8 +48,8 @@ public:
     /// The rules of the board, read only.
     const table::Board& board() const { return *board_; }
     table::Board& board() { return *board_; }
-    /// Draws the board the game core plays from now on, in place of a board of its own (a table
-    /// alone, as in its own tests, plays on that).
+    /// The board to draw: the game core's, which it plays. The table holds none of its own and
+    /// is given one before anything is dealt.
     void drawBoard(table::Board& board);
 
     // --- the grid ---
@@ -112,7 +111,6 @@ protected:
     /// Sends the cards of taken cells off the table.
     void sendOff(const table::Cell* cells, size_t n, int8_t player, TakeStyle style);
 
-    table::Board ownBoard_;
-    table::Board* board_ = &ownBoard_;
+    table::Board* board_ = nullptr;
     std::vector<std::shared_ptr<Card>> lineCards[table::Board::kMaxLines];
 };

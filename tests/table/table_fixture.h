@@ -35,9 +35,12 @@ namespace tabletest {
 inline constexpr const char* kNormalSheet = "Quorvel-0001-default.plist";
 inline constexpr const char* kSimpleSheet = "SimpleType-0001-default.plist";
 
-/// The table with a deck order that a test can fix, and a hand on the COM's memory for set-ups.
+/// The table with a deck order that a test can fix, and a hand on the COM's memory for set-ups;
+/// it draws a board of its own, as the game core would hand it one.
 class TestTable : public MemoryCardsDealer {
 public:
+    TestTable() { drawBoard(rules); }
+
     /// When not empty, the next board is dealt in exactly this order of face numbers.
     std::vector<int> fixedFaces;
 
@@ -48,9 +51,9 @@ public:
         }
         for (int i = 0; i < count; ++i) faces[i] = fixedFaces[static_cast<size_t>(i)];
     }
-    void setRemembered(int position, int line, bool v) {
-        board_->setRemembered({position, line}, v);
-    }
+    void setRemembered(int position, int line, bool v) { rules.setRemembered({position, line}, v); }
+
+    table::Board rules{eng::random32, [](const std::string& line) { eng::Log::write(line); }};
 };
 
 /// Counts "FLIPED" notices while it lives.

@@ -185,7 +185,7 @@ bool FocusRing::init() {
 
 void FocusRing::onEnter() {
     Node::onEnter();
-    schedule([this](float) { follow(); }, "focus_follow", 0.0f);
+    if (g_keyboardMode) followEveryFrame();
     // The ring watches input without being a listener of the game's: it claims nothing and the
     // game's listeners stay exactly the ones it registered. One pair of watchers serves every
     // scene's ring.
@@ -253,10 +253,16 @@ void FocusRing::speak() {
     Announcer::announce(t.name);
 }
 
+void FocusRing::followEveryFrame() {
+    // Only while keys lead: a ring nobody steers takes no frames (an idle page draws nothing).
+    if (!isScheduled("focus_follow")) schedule([this](float) { follow(); }, "focus_follow", 0.0f);
+}
+
 void FocusRing::follow() {
     if (!g_keyboardMode) {
         // Shown again, the ring names where it stands even if it is the same place.
         spoken_ = false;
+        unschedule("focus_follow");
         return;
     }
     // Only looks: where the ring stands is still settled when it is drawn, moved, pressed or
@@ -345,6 +351,8 @@ std::optional<Rect> FocusRing::focusRect() {
 void FocusRing::move(KeyCode direction) {
     if (!g_keyboardMode) {
         g_keyboardMode = true;
+        spoken_ = false;
+        followEveryFrame();
         refresh();
         return;
     }
@@ -389,6 +397,8 @@ void FocusRing::move(KeyCode direction) {
 void FocusRing::press() {
     if (!g_keyboardMode) {
         g_keyboardMode = true;
+        spoken_ = false;
+        followEveryFrame();
         refresh();
         return;
     }

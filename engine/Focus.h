@@ -120,6 +120,8 @@ private:
     std::weak_ptr<Node> spokenNode_;  // the target named last, while the ring shows
     int spokenId_ = -1;
     std::string spokenName_;
+    // Follows the running scene every frame while keys lead (see follow).
+    void followEveryFrame();
     bool spoken_ = false;
     bool pressed_ = false;  // pressed since its name was said
 };

@@ -269,3 +269,24 @@ TEST_F(FocusTest, TheRingIsDrawnRoundItsTarget) {
 }
 
 }  // namespace
+
+TEST_F(FocusTest, TheRingTakesFramesOnlyWhileKeysLeadIt) {
+    grid();
+    eng::Director& d = eng::Director::getInstance();
+    // Nobody steers it: nothing of it is due, so an idle window sleeps.
+    engine->advance(0.5);
+    EXPECT_FALSE(d.hasActiveWork());
+    // Keys lead: it follows the scene every frame.
+    engine->key(KeyCode::Up);
+    engine->advance(0.5);
+    EXPECT_TRUE(d.hasActiveWork());
+    // A real touch puts it away, and it stops following on the next frame.
+    engine->tap(300, 500);
+    engine->advance(0.5);
+    EXPECT_FALSE(d.hasActiveWork());
+    // And follows again at the next arrow.
+    engine->key(KeyCode::Left);
+    engine->advance(0.5);
+    EXPECT_TRUE(d.hasActiveWork());
+    EXPECT_NE(focus(), std::nullopt);
+}

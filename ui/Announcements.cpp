@@ -176,10 +176,7 @@ std::string screenOpened(Screen s, Lang l) {
         "一時停止メニュー",
         "ステージ選択",
         "対戦の設定",
-        "チュートリアル",
         "レビューのお願い",
-        "ステージの結果",
-        "対戦の結果",
     };
     return fill(kScreens[static_cast<int>(s)], l);
 }

@@ -62,10 +62,7 @@ enum class Screen {
     Pause,
     StageSelect,
     StartOptions,
-    Tutorial,
     Review,
-    StageOutcome,
-    MatchOutcome,
 };
 std::string screenOpened(Screen s, Lang l = current());
 /// What a how-to page (0 and 1: the match's, 10 and 11: the title's) says, read out.

@@ -113,7 +113,7 @@ TEST(Announcements, EachEventInBothLanguages) {
 TEST(Announcements, EveryScreenAndButtonHasItsOwnWords) {
     for (const Lang l : {Lang::Japanese, Lang::English}) {
         std::set<std::string> words;
-        for (int s = 0; s <= static_cast<int>(say::Screen::MatchOutcome); ++s)
+        for (int s = 0; s <= static_cast<int>(say::Screen::Review); ++s)
             EXPECT_TRUE(words.insert(say::screenOpened(static_cast<say::Screen>(s), l)).second) << s;
         for (int b = 0; b <= static_cast<int>(say::Button::NextStage); ++b) {
             const std::string w = say::button(static_cast<say::Button>(b), l);

@@ -34,6 +34,9 @@ std::vector<match::CardCell> readingOrder(MainScene& m) {
     return cells;
 }
 
+// Seconds between two looks at the table.
+constexpr float kLookInterval = 0.1f;
+
 bool isTurnPhase(int phase) { return phase == match::PlayerTurn || phase == match::ComTurn; }
 
 class MatchVoice {
@@ -258,7 +261,9 @@ void nameMatchTargets(std::vector<eng::FocusTarget>& targets, MainScene& m) {
 
 void addMatchVoice(const std::shared_ptr<MainScene>& match) {
     if (!match) return;
-    // A tick of the scene's own, so that the scene holds no node it did not have.
+    // A tick of the scene's own, so that the scene holds no node it did not have. Ten looks a
+    // second are soon enough for speech and leave a still table idle between them (a tick every
+    // frame would keep the window drawing).
     auto v = std::make_shared<MatchVoice>(match);
-    match->schedule([v](float) { v->watch(); }, "match_voice", 0.0f);
+    match->schedule([v](float) { v->watch(); }, "match_voice", kLookInterval);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -481,10 +482,17 @@ TEST_F(TitleSceneTest, ProgressThatWillNotBeSavedIsSaidOnTheTitleUntilClosed) {
         int held = -1;
         const std::string other = (dir_ / "other.txt").string();
         if (c.inUse) {
+#ifdef __EMSCRIPTEN__
+            // A browser's tab learns from the page that another tab holds the store.
+            ::setenv("TAVRO_STORE_IN_USE", "1", 1);
+            eng::Store::getInstance().open(other);
+            ::unsetenv("TAVRO_STORE_IN_USE");
+#else
             held = ::open((other + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
             ASSERT_GE(held, 0);
             ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
             eng::Store::getInstance().open(other);
+#endif
             ASSERT_EQ(eng::Store::getInstance().state(), eng::Store::State::InUse);
         } else {
             std::filesystem::create_directories(other);

@@ -33,7 +33,9 @@ const seenErrors = new Map();
 async function collect(driven) {
   seenErrors.set(driven, [...(seenErrors.get(driven) || []), ...await driven.errors()]);
 }
-async function open(driven, query = 'clock=manual&seed=1') {
+// The Chromium reference is a Japanese phone, while the other engines run in the machine's locale:
+// every page is asked for Japanese so that all of them draw the same title.
+async function open(driven, query = 'clock=manual&seed=1&lang=ja') {
   if (process.env.TAVRO_TRACE) console.error('open', query);
   await collect(driven);
   await driven.goto(server.url + '?' + query);

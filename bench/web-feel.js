@@ -38,7 +38,17 @@ const pairKey = (id) => (id < 52 ? id % 13 : id - 39);
 function instrument() {
   window.tavroFeel = { frames: [], starts: [], touches: [] };
   const raf = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (cb) => raf((t) => { window.tavroFeel.frames.push(performance.now()); cb(t); });
+  // A frame asked for by the frame before it follows it; one asked for from elsewhere (input,
+  // a timer) ends a pause of the frame loop, and the pause is no frame.
+  let inFrame = false;
+  window.requestAnimationFrame = (cb) => {
+    const chained = inFrame;
+    return raf((t) => {
+      window.tavroFeel.frames.push({ at: performance.now(), chained });
+      inFrame = true;
+      try { cb(t); } finally { inFrame = false; }
+    });
+  };
   const start = AudioBufferSourceNode.prototype.start;
   AudioBufferSourceNode.prototype.start = function (...args) {
     const c = this.context;
@@ -50,11 +60,11 @@ function instrument() {
 }
 
 // Intervals between the frames drawn from `from` on, while frames keep coming (a pause of the
-// frame loop, when nothing moves, is not a frame).
+// frame loop, when nothing moves, is not a frame: the frame after it was not asked for by one).
 const intervals = (frames, from, to) => {
-  const f = frames.filter((t) => t >= from && t <= to);
+  const f = frames.filter((x) => x.at >= from && x.at <= to);
   const out = [];
-  for (let i = 1; i < f.length; i++) out.push(f[i] - f[i - 1]);
+  for (let i = 1; i < f.length; i++) if (f[i].chained) out.push(f[i].at - f[i - 1].at);
   return out;
 };
 

@@ -42,9 +42,9 @@ std::string readCardName(const std::string& line) {
     return {};
 }
 
-// "The COM turns card 5: seven of hearts": its place and the card.
+// "The CPU turns card 5: seven of hearts": its place and the card.
 bool readComTurned(const std::string& line, int& number, std::string& name) {
-    const std::string head = "The COM turns card ";
+    const std::string head = "The CPU turns card ";
     const size_t colon = line.find(": ");
     if (line.rfind(head, 0) != 0 || colon == std::string::npos) return false;
     number = std::atoi(line.c_str() + head.size());
@@ -227,7 +227,7 @@ private:
             comTurned_.push_back(number);
             return;
         }
-        if (line.find("A pair for the COM") == 0)
+        if (line.find("A pair for the CPU") == 0)
             for (int n : comTurned_) taken_.insert(n);
         if (line.find("A pair") == 0) pairSaid_ = true;
         if (line.find("turn.") != std::string::npos || line.find("A pair") == 0) comTurned_.clear();
@@ -303,16 +303,16 @@ TEST(BlindPlayer, PlaysAMatchAgainstTheComToItsResultHearingOnlyWhatIsSaid) {
     TempDir tmp;
     BlindPlayer p(tmp);
     ASSERT_TRUE(p.awaitLine("Title screen", 2));
-    ASSERT_TRUE(p.seekButton("Play against the COM button")) << joined(p.everything());
+    ASSERT_TRUE(p.seekButton("Play against the CPU button")) << joined(p.everything());
     p.key("enter");
     ASSERT_TRUE(throughTutorial(p)) << joined(p.everything());
-    EXPECT_TRUE(heard(p, "A match against the COM, best of three. Round 1."))
+    EXPECT_TRUE(heard(p, "A match against the CPU, best of three. Round 1."))
         << joined(p.everything());
     std::string result;
     for (int step = 0; step < 600 && result.empty(); ++step) {
         p.listen(0.1);
         for (const auto& line : p.everything())
-            if (line == "You win the match!" || line == "The COM wins the match." ||
+            if (line == "You win the match!" || line == "The CPU wins the match." ||
                 line == "The match is a draw.")
                 result = line;
         if (!result.empty()) break;

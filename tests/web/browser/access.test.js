@@ -265,13 +265,13 @@ class BlindPlayer {
       this.lastTurned = m[1];
       return;
     }
-    m = line.match(/^The COM turns card (\d+): (\w+ of \w+|\w+ joker)/);
+    m = line.match(/^The CPU turns card (\d+): (\w+ of \w+|\w+ joker)/);
     if (m) {
       this.known.set(Number(m[1]), m[2]);
       this.comTurned.push(Number(m[1]));
       return;
     }
-    if (line.startsWith('A pair for the COM')) for (const n of this.comTurned) this.taken.add(n);
+    if (line.startsWith('A pair for the CPU')) for (const n of this.comTurned) this.taken.add(n);
     if (line.startsWith('A pair')) this.pairSaid = true;
     if (line.includes('turn.') || line.startsWith('A pair')) this.comTurned = [];
     if (line === 'Your turn.') this.yourTurn = true;
@@ -325,14 +325,14 @@ test('a player who only hears the live regions and presses keys clears stage 1 a
   assert.ok(await p.awaitLine('Pause menu', 2), p.all.join('\n'));
   assert.ok(await p.seekButton('Back to the title button'), p.all.join('\n'));
   assert.ok(await p.pressUntil('Title screen'), p.all.join('\n'));
-  assert.ok(await p.seekButton('Play against the COM button'), p.all.join('\n'));
+  assert.ok(await p.seekButton('Play against the CPU button'), p.all.join('\n'));
   assert.ok(await p.pressUntil('How to play'), p.all.join('\n'));
   assert.ok(await p.throughTutorial(), p.all.join('\n'));
-  assert.ok(p.all.includes('A match against the COM, best of three. Round 1.'), p.all.join('\n'));
+  assert.ok(p.all.includes('A match against the CPU, best of three. Round 1.'), p.all.join('\n'));
   let result = '';
   for (let step = 0; step < 600 && !result; step++) {
     await p.listen(0.1);
-    result = p.all.find((l) => /^(You win the match!|The COM wins the match\.|The match is a draw\.)$/.test(l)) || '';
+    result = p.all.find((l) => /^(You win the match!|The CPU wins the match\.|The match is a draw\.)$/.test(l)) || '';
     if (result) break;
     if (p.focus.startsWith('Go on button')) {
       await p.key('enter');
@@ -341,6 +341,6 @@ test('a player who only hears the live regions and presses keys clears stage 1 a
       assert.ok(await p.playTurn(), p.all.join('\n'));
     }
   }
-  assert.match(result, /^(You win the match!|The COM wins the match\.|The match is a draw\.)$/, p.all.join('\n'));
+  assert.match(result, /^(You win the match!|The CPU wins the match\.|The match is a draw\.)$/, p.all.join('\n'));
   await ctx.close();
 });

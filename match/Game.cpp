@@ -15,6 +15,19 @@ Order after(double seconds, Cue cue) {
     return o;
 }
 
+// A pause of a screen before play: no deal or end of play cancels it.
+Order afterScreen(double seconds, Cue cue) {
+    Order o = after(seconds, cue);
+    o.ofPlay = false;
+    return o;
+}
+
+Order withWinner(Order::Kind kind, Winner winner) {
+    Order o{kind};
+    o.round.winner = winner;
+    return o;
+}
+
 }  // namespace
 
 Game::Game(table::RandomSource random, table::LogSink log)
@@ -33,6 +46,7 @@ void Game::newDeal(int lead) {
     playEnded();
     previewFlipsPending_ = 0;
     previewCloseWaiting_ = false;
+    outcomeTaken_ = false;
 }
 
 void Game::layShuffled() { board_.lay(board_.shuffledFaces(match_.boardCardCount())); }
@@ -43,6 +57,13 @@ void Game::playEnded() {
 }
 
 // --- the start of play ---
+
+Orders Game::deal() {
+    Order lines{Order::Kind::DealLines};
+    lines.seconds = kLinePace;
+    lines.count = state().lineCount > 0 ? state().lineCount : 1;
+    return {std::move(lines), after(kReadyDelay, Cue::DealDone)};
+}
 
 Orders Game::dealt() {
     Orders out;
@@ -62,7 +83,11 @@ void Game::startPlay(Orders& out) {
     match_.startPlay();
     out.push_back(order(Order::Kind::PlayStarts));
     if (state().isStageMode) {
-        if (state().isTimeLimit) out.push_back(order(Order::Kind::StartClock));
+        if (state().isTimeLimit) {
+            Order clock{Order::Kind::StartClock};
+            clock.seconds = kClockSecond;
+            out.push_back(clock);
+        }
         return;
     }
     nextTurn(false, out);
@@ -249,6 +274,32 @@ Orders Game::cue(Cue cue) {
             if (state().phase == Deal) closePreview(out);
             break;
         case Cue::PreviewDown: startPlay(out); break;
+        case Cue::DealDone: out.push_back(order(Order::Kind::DealOver)); break;
+        case Cue::TouchesCount:
+        case Cue::TutorialRead: out.push_back(order(Order::Kind::TouchesCount)); break;
+        case Cue::TouchHint:
+            if (state().phase == Finish && !outcomeTaken_)
+                out.push_back(order(Order::Kind::TouchHint));
+            break;
+        case Cue::OfferRetry: out.push_back(order(Order::Kind::OfferRetry)); break;
+        case Cue::NextDeal: out.push_back(order(Order::Kind::NextDeal)); break;
+        case Cue::ShowResult:
+        case Cue::ResultSettled: {
+            const Order::Kind kind =
+                cue == Cue::ShowResult ? Order::Kind::ShowResult : Order::Kind::ResultSettled;
+            out.push_back(withWinner(kind, match_.matchOutcome().winner));
+            break;
+        }
+        case Cue::OptionsClosed:
+            match_.setPhase(Deal);
+            out.push_back(order(Order::Kind::ControlsArmed));
+            out.push_back(order(Order::Kind::DealFromScreen));
+            break;
+        case Cue::TutorialClosed:
+            match_.setPhase(Deal);
+            match_.setLeadPlayer(0);
+            out.push_back(order(Order::Kind::DealFromScreen));
+            break;
         case Cue::Resume:
             // Another way out has already moved play on.
             if (state().phase != Pause) break;
@@ -267,15 +318,51 @@ Orders Game::cue(Cue cue) {
     return out;
 }
 
-AfterOutcome Game::outcomeTaken() {
-    if (!state().isStageMode) {
-        return match_.matchDecided() ? AfterOutcome::MatchResult : AfterOutcome::NextRound;
-    }
-    if (state().isStageCleared != 1) return AfterOutcome::Stay;
-    if (state().stageNumber >= kStageCount) return AfterOutcome::LastStage;
-    match_.nextStage();
-    return AfterOutcome::NextStage;
+Orders Game::endPlay() {
+    const auto phase = state().phase;
+    if (phase == Finish || phase == MatchResult || phase == ReviewDialog) return {};
+    match_.setPhase(Finish);
+    playEnded();
+    outcomeTaken_ = false;
+    // A lost stage offers its buttons; elsewhere a touch goes on, and a hint says so.
+    if (state().isStageMode && state().isStageCleared != 1)
+        return {after(kRetryDelay, Cue::OfferRetry), after(kEndTouchDelay, Cue::TouchesCount)};
+    return {after(kEndTouchDelay, Cue::TouchesCount), after(kTouchHintDelay, Cue::TouchHint)};
 }
+
+Orders Game::outcomeTaken() {
+    outcomeTaken_ = true;
+    Order taken{Order::Kind::OutcomeTaken};
+    if (!state().isStageMode) {
+        if (match_.matchDecided()) {
+            match_.setPhase(MatchResult);
+            taken.next = AfterOutcome::MatchResult;
+            return {taken, after(kResultDelay, Cue::ShowResult),
+                    after(kResultSettles, Cue::ResultSettled)};
+        }
+        taken.next = AfterOutcome::NextRound;
+        return {taken, after(kNextRoundDelay, Cue::NextDeal)};
+    }
+    if (state().isStageCleared != 1) return {taken};  // Stay: its buttons decide
+    if (state().stageNumber >= kStageCount) {
+        taken.next = AfterOutcome::LastStage;
+        return {taken};
+    }
+    match_.nextStage();
+    taken.next = AfterOutcome::NextStage;
+    return {taken, after(kNextStageDelay, Cue::NextDeal)};
+}
+
+// --- the screens before play ---
+
+Orders Game::optionsChosen() { return {afterScreen(kOptionsClose, Cue::OptionsClosed)}; }
+
+Orders Game::tutorialOpened() {
+    match_.setPhase(Tutorial);
+    return {afterScreen(kTutorialReads, Cue::TutorialRead)};
+}
+
+Orders Game::tutorialClosed() { return {afterScreen(kTutorialCloses, Cue::TutorialClosed)}; }
 
 // --- the clock and menus ---
 

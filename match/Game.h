@@ -27,6 +27,16 @@ enum class Cue : int8_t {
     PreviewOver,     ///< the preview's time is up
     PreviewDown,     ///< the preview's cards are face down again: play starts
     Resume,          ///< a menu closed a moment ago: play goes on
+    DealDone,        ///< the deal's time is up: the deal is over
+    TouchesCount,    ///< the end of play has been on show long enough: a touch takes it away
+    TouchHint,       ///< the end of play still waits for a touch: a hint says one goes on
+    OfferRetry,      ///< a lost stage has been on show long enough: its buttons come
+    NextDeal,        ///< the outcome has gone: the next round or stage is dealt
+    ShowResult,      ///< the match's last outcome has gone: its result comes
+    ResultSettled,   ///< the match result has been on show long enough: its buttons come
+    OptionsClosed,   ///< the option screen has gone: the deal begins
+    TutorialRead,    ///< the tutorial has been on show long enough: a touch closes it
+    TutorialClosed,  ///< the tutorial has gone: the deal begins
 };
 
 /// What follows the outcome on display once the player has taken it away.
@@ -58,7 +68,19 @@ struct Order {
         ClockTicked,   ///< the stage clock lost a second
         PlayOver,      ///< the board is cleared or a limit passed: show the end of play (and
                        ///< in a match, the round's outcome, `round`)
-        After,         ///< after `seconds`, tell `cue` the cue `cue`
+        DealLines,     ///< the deal lays its `count` lines one every `seconds`
+        DealOver,      ///< the deal is over: tell `dealt`
+        TouchesCount,  ///< touches count again (the end of play or the tutorial)
+        TouchHint,     ///< the hint that a touch takes the end of play away
+        OfferRetry,    ///< a lost stage's retry and back buttons come
+        OutcomeTaken,  ///< the outcome on display goes; `next` says what follows it
+        NextDeal,      ///< the next round or stage is dealt
+        ShowResult,    ///< the match's result (`round.winner`) is shown
+        ResultSettled, ///< the match result takes touches, its buttons come (`round.winner`)
+        ControlsArmed, ///< touches and buttons count again
+        DealFromScreen,  ///< the deal begins once a screen before play has gone
+        After,         ///< after `seconds`, tell `cue` the cue `cue`; a pause `ofPlay` is
+                       ///< dropped when play ends or a new deal begins
     };
     Kind kind;
     std::vector<table::Cell> cells = {};
@@ -67,6 +89,9 @@ struct Order {
     double seconds = 0;
     Cue cue = Cue::ComStarts;
     RoundOutcome round = {};
+    int count = 0;
+    AfterOutcome next = AfterOutcome::Stay;
+    bool ofPlay = true;
 };
 using Orders = std::vector<Order>;
 
@@ -76,6 +101,21 @@ inline constexpr double kComSecondCard = 0.5;  ///< between the COM's two cards
 inline constexpr double kMissTurnBack = 0.3;   ///< from a miss turning back to the next turn
 inline constexpr double kPreviewDown = 0.3;    ///< from the preview turning back to play
 inline constexpr double kResumeDelay = 0.25;   ///< from a menu closing to play going on
+
+/// The pauses around play, in seconds.
+inline constexpr double kLinePace = 0.15;         ///< between two lines of a deal
+inline constexpr double kReadyDelay = 1.5;        ///< from the start of a deal to play (or preview)
+inline constexpr double kClockSecond = 1.0;       ///< one second of the stage clock
+inline constexpr double kEndTouchDelay = 0.5;     ///< from the end of play to touches counting
+inline constexpr double kTouchHintDelay = 1.5;    ///< from the end of play to the touch hint
+inline constexpr double kRetryDelay = 1.0;        ///< from a lost stage to its buttons
+inline constexpr double kNextRoundDelay = 0.5;    ///< from a round's outcome going to the next deal
+inline constexpr double kNextStageDelay = 1.0;    ///< from a stage's outcome going to the next deal
+inline constexpr double kResultDelay = 1.0;       ///< from the last outcome going to the result
+inline constexpr double kResultSettles = 2.0;     ///< from the last outcome going to its buttons
+inline constexpr double kOptionsClose = 0.25;     ///< from the option screen's start to the deal
+inline constexpr double kTutorialReads = 1.0;     ///< from the tutorial opening to touches
+inline constexpr double kTutorialCloses = 0.5;    ///< from the tutorial's touch to the deal
 
 class Game {
 public:
@@ -98,6 +138,8 @@ public:
     void layShuffled();
 
     // --- what happened ---
+    /// A deal begins: its lines' pace and when it is over.
+    Orders deal();
     /// The deal is over: the stage's limit and preview, or play. Empty when no deal was on.
     Orders dealt();
     /// A person touched a cell ({-1, -1}: no card there) in their turn.
@@ -116,8 +158,18 @@ public:
     Orders menuClosed();
     /// Play ended (shown by the scene): nothing held is run any more.
     void playEnded();
-    /// The player took the outcome away: what comes next (a next stage is set at once).
-    AfterOutcome outcomeTaken();
+    /// Play ends: its outcome goes on display, and when it takes a touch. Empty when play had
+    /// already ended.
+    Orders endPlay();
+    /// The player took the outcome away: what comes next (`OutcomeTaken`, first; a next stage
+    /// is set at once) and when.
+    Orders outcomeTaken();
+    /// The option screen's start was touched: the deal comes once the screen has gone.
+    Orders optionsChosen();
+    /// The tutorial opens before the deal.
+    Orders tutorialOpened();
+    /// The tutorial was touched away: the deal comes once it has gone.
+    Orders tutorialClosed();
 
 private:
     enum class Held : int8_t {
@@ -148,6 +200,8 @@ private:
     int previewFlipsPending_ = 0;
     /// The preview was closed while some of its cards were still turning up.
     bool previewCloseWaiting_ = false;
+    /// The outcome on display has been taken away.
+    bool outcomeTaken_ = false;
 };
 
 }  // namespace match

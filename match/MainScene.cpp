@@ -192,11 +192,7 @@ void MainScene::dealInitialCard() {
     // first turned).
     picturesAhead_ = eng::Assets::prefetch(picturesForPlay());
     eng::SpriteFrameCache::getInstance().decodeFrameAhead(Card::backFrameName(isSimpleCardType));
-    schedule([this](float dt) { dealNextLine(dt); }, "dealNextLine", 0.15f,
-             static_cast<unsigned>(state().lineCount > 0 ? state().lineCount : 1));
-    showTurnOrder();
-    afterInPlay(kReadyDelay,
-                [] { eng::EventDispatcher::getInstance().dispatchCustomEvent("READY_DONE"); });
+    carryOut(game_.deal());
 }
 
 void MainScene::dealNextLine(float) {

@@ -32,10 +32,6 @@ enum class FinishKind : int;
 
 class MainScene : public eng::Layer {
 public:
-    /// From the start of a deal to play (or the preview).
-    static constexpr double kReadyDelay = 1.5;
-    /// From the end of play to the hint that a touch goes on.
-    static constexpr double kTouchHintDelay = 1.5;
     /// A banner's flight in, and out again.
     static constexpr double kMessageSlide = 0.25;
 
@@ -214,11 +210,10 @@ private:
     void leaveLastStage();
     void dealNextRound();
     void showMatchResult(match::Winner winner);
+    void settleMatchResult(match::Winner winner);
+    void showOutcomeTaken(match::AfterOutcome next);
     /// Runs fn after d seconds on this layer, unless play has moved on (a new deal or the end).
     void afterInPlay(double d, std::function<void()> fn);
-    void afterInPlay(double d, void (MainScene::*fn)()) {
-        afterInPlay(d, [this, fn] { (this->*fn)(); });
-    }
     /// Runs fn after d seconds on this layer.
     void after(double d, std::function<void()> fn);
     void startDealAfterScreen();

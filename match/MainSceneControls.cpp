@@ -312,24 +312,19 @@ void MainScene::runStartOption(eng::Touch& touch) {
     // The prompt goes with its screen, before the cards come.
     if (gameObject) gameObject->putAwayMessage();
     inputEnabled = false;
-    after(0.25, [this] {
-        game_.match().setPhase(match::Deal);
-        inputEnabled = true;
-        buttonsArmed = true;
-        startDealAfterScreen();
-    });
+    carryOut(game_.optionsChosen());
 }
 
 bool MainScene::showTutorial() {
     if (!state().isStageMode && !state().isVersusCom) return false;
     const int k = state().isStageMode ? 0 : 1;
     if (tutorialFlags & (1 << k)) return false;
-    game_.match().setPhase(match::Tutorial);
+    const match::Orders pause = game_.tutorialOpened();
     tutorialFlags |= 1 << k;
     inputEnabled = false;
     GameManager::getInstance()->saveTutorialFlag(k);
     if (optionLayer) optionLayer->howTo().open(k, false);
-    after(1.0, [this] { inputEnabled = true; });
+    carryOut(pause);
     return true;
 }
 
@@ -337,11 +332,7 @@ void MainScene::putAwayTutorial() {
     inputEnabled = false;
     buttonsArmed = false;
     if (optionLayer) optionLayer->putAwayFrame(OptionLayer::FrameTag::HowTo);
-    after(0.5, [this] {
-        game_.match().setPhase(match::Deal);
-        game_.match().setLeadPlayer(0);
-        startDealAfterScreen();
-    });
+    carryOut(game_.tutorialClosed());
 }
 
 void MainScene::loadSE() {

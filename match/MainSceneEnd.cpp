@@ -25,27 +25,17 @@ eng::RandomStream& adRoll() {
 
 void MainScene::showPlayEnd(const match::RoundOutcome& round) {
     // Play has ended once; whatever a turn still had pending is over with it.
-    if (state().phase == match::Finish || state().phase == match::MatchResult ||
-        state().phase == match::ReviewDialog)
-        return;
+    const match::Orders pauses = game_.endPlay();
+    if (pauses.empty()) return;
     inputEnabled = false;
-    game_.match().setPhase(match::Finish);
     ++playSerial;
-    game_.playEnded();
     setHelpButtonVisible(false);
     if (state().isStageMode) {
         showStageEnd();
     } else {
         showRoundEnd(round);
     }
-    afterInPlay(0.5, [this] { inputEnabled = true; });
-    // Where a touch goes on (not a lost stage, which has its buttons), a moment later a hint
-    // says so.
-    if (state().isStageMode && state().isStageCleared != 1) return;
-    afterInPlay(kTouchHintDelay, [this] {
-        if (state().phase == match::Finish && !finishTouched && gameObject)
-            gameObject->showTouchHint();
-    });
+    carryOut(pauses);
 }
 
 void MainScene::showStageEnd() {
@@ -54,7 +44,6 @@ void MainScene::showStageEnd() {
     if (state().isStageCleared != 1) {
         if (gameObject) gameObject->renderFinish(FinishKind::StageFailed, 0);
         playSE(SoundEffect::Worst);
-        afterInPlay(1.0, &MainScene::offerRetry);
         return;
     }
     if (gameObject) {
@@ -97,7 +86,10 @@ void MainScene::showRoundEnd(const match::RoundOutcome& outcome) {
 void MainScene::leavePlayEnd() {
     inputEnabled = false;
     finishTouched = true;
-    const match::AfterOutcome next = game_.outcomeTaken();
+    carryOut(game_.outcomeTaken());
+}
+
+void MainScene::showOutcomeTaken(match::AfterOutcome next) {
     if (next == match::AfterOutcome::Stay) return;  // the retry and back buttons carry on
     if (dealer) dealer->putAwayFieldCard();
     if (gameObject) gameObject->putAwayFinish();
@@ -107,14 +99,9 @@ void MainScene::leavePlayEnd() {
         case match::AfterOutcome::MatchResult: endMatch(); break;
         case match::AfterOutcome::NextStage:
             if (parameterLayer) parameterLayer->popUpLimit(false);
-            afterInPlay(1.0, &MainScene::dealNextRound);
             break;
         case match::AfterOutcome::NextRound:
             if (parameterLayer) parameterLayer->putAwayParamData();
-            afterInPlay(0.5, [this] {
-                if (parameterLayer) parameterLayer->reset(false);
-                dealNextRound();
-            });
             break;
     }
 }
@@ -135,34 +122,35 @@ void MainScene::leaveLastStage() {
     }
 }
 
-void MainScene::dealNextRound() { resetGame(true, false); }
+void MainScene::dealNextRound() {
+    // Between rounds the panels start afresh; between stages they keep their place.
+    if (!state().isStageMode && parameterLayer) parameterLayer->reset(false);
+    resetGame(true, false);
+}
 
 // --- the match result ---
 
 void MainScene::endMatch() {
     inputEnabled = false;
-    game_.match().setPhase(match::MatchResult);
     GameManager::getInstance()->displayBottomAd(false);
 
     const match::MatchOutcome outcome = game_.match().matchOutcome();
-    const match::Winner winner = outcome.winner;
     if (parameterLayer) {
         parameterLayer->updateGainCardData(0, static_cast<char>(outcome.cards[0]), true);
         parameterLayer->updateGainCardData(1, static_cast<char>(outcome.cards[1]), true);
     }
     isBgmStarted = false;
     GameManager::getInstance()->playBGM(false, 1);
+}
 
-    afterInPlay(1.0, [this, winner] { showMatchResult(winner); });
-    afterInPlay(2.0, [this, winner] {
-        inputEnabled = true;
-        popUpActionButton(true);
-        if (winner == match::Winner::Seat0) {
-            playSE(SoundEffect::Victory);
-        } else if (state().isVersusCom) {
-            GameManager::getInstance()->loadInterstitialAd();
-        }
-    });
+void MainScene::settleMatchResult(match::Winner winner) {
+    inputEnabled = true;
+    popUpActionButton(true);
+    if (winner == match::Winner::Seat0) {
+        playSE(SoundEffect::Victory);
+    } else if (state().isVersusCom) {
+        GameManager::getInstance()->loadInterstitialAd();
+    }
 }
 
 void MainScene::showMatchResult(match::Winner winner) {

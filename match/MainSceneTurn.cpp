@@ -33,7 +33,7 @@ void MainScene::showTurnOrder() {
     if (!gameObject || state().isStageMode) return;
     // The banner comes with the deal and has gone when play starts, so that it never hides a
     // card the mover may touch.
-    const double rest = kReadyDelay - 2 * kMessageSlide;
+    const double rest = match::kReadyDelay - 2 * kMessageSlide;
     const int mover = state().leadPlayer;
     if (state().isVersusCom) {
         if (mover == 0) gameObject->renderMessage(MessageKind::YouGoFirst, state().marks[0], rest);
@@ -75,7 +75,8 @@ void MainScene::carryOut(const match::Order& o) {
         case Kind::PlayStarts: showPlayStart(); break;
         case Kind::StartClock:
             // Scheduling again (a retry) only resets the interval: the clock never runs twice.
-            schedule([this](float dt) { tickStageClock(dt); }, "scheduledTimer", 1.0f);
+            schedule([this](float dt) { tickStageClock(dt); }, "scheduledTimer",
+                     static_cast<float>(o.seconds));
             break;
         case Kind::MoverChanged:
             if (parameterLayer) parameterLayer->moveFlag(o.seat, state().faceToFace);
@@ -107,8 +108,35 @@ void MainScene::carryOut(const match::Order& o) {
             if (parameterLayer) parameterLayer->updateLimit(state().timeLeft, 1);
             break;
         case Kind::PlayOver: showPlayEnd(o.round); break;
+        case Kind::DealLines:
+            schedule([this](float dt) { dealNextLine(dt); }, "dealNextLine",
+                     static_cast<float>(o.seconds), static_cast<unsigned>(o.count));
+            // The banner of who opens comes with the deal.
+            showTurnOrder();
+            break;
+        case Kind::DealOver:
+            eng::EventDispatcher::getInstance().dispatchCustomEvent("READY_DONE");
+            break;
+        case Kind::TouchesCount: inputEnabled = true; break;
+        case Kind::TouchHint:
+            if (!finishTouched && gameObject) gameObject->showTouchHint();
+            break;
+        case Kind::OfferRetry: offerRetry(); break;
+        case Kind::OutcomeTaken: showOutcomeTaken(o.next); break;
+        case Kind::NextDeal: dealNextRound(); break;
+        case Kind::ShowResult: showMatchResult(o.round.winner); break;
+        case Kind::ResultSettled: settleMatchResult(o.round.winner); break;
+        case Kind::ControlsArmed:
+            inputEnabled = true;
+            buttonsArmed = true;
+            break;
+        case Kind::DealFromScreen: startDealAfterScreen(); break;
         case Kind::After:
-            afterInPlay(o.seconds, [this, cue = o.cue] { carryOut(game_.cue(cue)); });
+            if (o.ofPlay) {
+                afterInPlay(o.seconds, [this, cue = o.cue] { carryOut(game_.cue(cue)); });
+            } else {
+                after(o.seconds, [this, cue = o.cue] { carryOut(game_.cue(cue)); });
+            }
             break;
     }
 }

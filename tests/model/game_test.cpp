@@ -42,6 +42,16 @@ const char* cueName(Cue c) {
         case Cue::PreviewOver: return "previewOver";
         case Cue::PreviewDown: return "previewDown";
         case Cue::Resume: return "resume";
+        case Cue::DealDone: return "dealt";
+        case Cue::TouchesCount: return "touches";
+        case Cue::TouchHint: return "hint";
+        case Cue::OfferRetry: return "retry";
+        case Cue::NextDeal: return "next";
+        case Cue::ShowResult: return "result";
+        case Cue::ResultSettled: return "settled";
+        case Cue::OptionsClosed: return "options";
+        case Cue::TutorialRead: return "tutorialRead";
+        case Cue::TutorialClosed: return "tutorialClosed";
     }
     return "?";
 }
@@ -73,6 +83,7 @@ public:
 
     void deal(int lead) {
         game_.newDeal(lead);
+        dropPausesOfPlay();  // what the last deal had pending is forgotten
         game_.board().lay(pairedFaces(game_.match().boardCardCount()));
         words_.str("");
         take(game_.dealt());
@@ -85,7 +96,8 @@ public:
     /// Runs one step of a script and returns the words of what the core answered:
     /// "touch G" (grid index G; -1 outside the cards), "land" (every card turning lands),
     /// "wait" (the next pause is over), "open" / "close" (a menu), "tick" (a second),
-    /// "skip" (the preview's skip button).
+    /// "skip" (the preview's skip button), "deal" (a deal begins), "take" (the outcome is
+    /// touched away), "options" (the option screen's start), "tutorial" / "tutorialClose".
     std::string step(const std::string& s) {
         words_.str("");
         std::istringstream in(s);
@@ -101,7 +113,7 @@ public:
             if (due_.empty()) return "nothing due";
             const auto next = due_.begin();
             now_ = next->first;
-            const Cue cue = next->second;
+            const Cue cue = next->second.cue;
             due_.erase(next);
             take(game_.cue(cue));
         } else if (verb == "open") {
@@ -112,9 +124,22 @@ public:
             take(game_.tick());
         } else if (verb == "skip") {
             take(game_.skipPreview());
+        } else if (verb == "deal") {
+            take(game_.deal());
+        } else if (verb == "take") {
+            take(game_.outcomeTaken());
+        } else if (verb == "options") {
+            take(game_.optionsChosen());
+        } else if (verb == "tutorial") {
+            take(game_.tutorialOpened());
+        } else if (verb == "tutorialClose") {
+            take(game_.tutorialClosed());
         }
         return trimmed();
     }
+
+    /// What the last outcome taken away said comes next.
+    match::AfterOutcome next() const { return next_; }
 
     /// The words of the deal's own answer.
     std::string dealt() const { return dealt_; }
@@ -131,6 +156,11 @@ private:
         std::string w = words_.str();
         if (!w.empty()) w.pop_back();
         return w;
+    }
+
+    // As the scene does: a new deal or the end of play drops the pauses play asked for.
+    void dropPausesOfPlay() {
+        std::erase_if(due_, [](const auto& d) { return d.second.ofPlay; });
     }
 
     void take(const Orders& orders) {
@@ -173,10 +203,31 @@ private:
                 if (!game_.state().isStageMode)
                     words_ << ':' << match::seatOf(o.round.winner) << '/' << o.round.earlierWins;
                 words_ << ' ';
+                // The scene shows the end of play and asks the core what follows it.
+                dropPausesOfPlay();
+                take(game_.endPlay());
                 break;
+            case Kind::DealLines: words_ << "lines" << o.count << '@' << o.seconds << ' '; break;
+            case Kind::DealOver: words_ << "dealOver "; break;
+            case Kind::TouchesCount: words_ << "touches "; break;
+            case Kind::TouchHint: words_ << "hint "; break;
+            case Kind::OfferRetry: words_ << "retry "; break;
+            case Kind::OutcomeTaken:
+                words_ << "taken ";
+                next_ = o.next;
+                break;
+            case Kind::NextDeal: words_ << "nextDeal "; break;
+            case Kind::ShowResult: words_ << "result:" << match::seatOf(o.round.winner) << ' '; break;
+            case Kind::ResultSettled:
+                words_ << "settled:" << match::seatOf(o.round.winner) << ' ';
+                break;
+            case Kind::ControlsArmed: words_ << "armed "; break;
+            case Kind::DealFromScreen: words_ << "deal "; break;
             case Kind::After:
-                words_ << "after" << o.seconds << ':' << cueName(o.cue) << ' ';
-                due_.emplace(now_ + o.seconds, o.cue);
+                // A screen's pause is marked: no deal or end of play drops it.
+                words_ << (o.ofPlay ? "after" : "screenAfter") << o.seconds << ':' << cueName(o.cue)
+                       << ' ';
+                due_.emplace(now_ + o.seconds, Due{o.cue, o.ofPlay});
                 break;
         }
     }
@@ -185,7 +236,12 @@ private:
     std::vector<std::string> log_;
     std::ostringstream words_;
     std::string dealt_;
-    std::multimap<double, Cue> due_;
+    struct Due {
+        Cue cue;
+        bool ofPlay;
+    };
+    std::multimap<double, Due> due_;
+    match::AfterOutcome next_ = match::AfterOutcome::Stay;
     double now_ = 0;
     int landing_ = 0;
 };
@@ -209,6 +265,18 @@ TEST_P(Turn, TheCoreAnswersEachStepAsThePlayerSeesIt) {
     Table t(c.type, 4, c.stage);
     EXPECT_EQ(t.dealt(), c.dealt);
     EXPECT_EQ(t.run(c.steps), c.last);
+}
+
+/// Steps that take every pair of a board of `pairs` pairs in grid order, then `then`.
+std::vector<std::string> clearing(int pairs, std::vector<std::string> then) {
+    std::vector<std::string> steps;
+    for (int k = 0; k < pairs; ++k) {
+        steps.push_back("touch " + std::to_string(2 * k));
+        steps.push_back("touch " + std::to_string(2 * k + 1));
+        steps.push_back("land");
+    }
+    steps.insert(steps.end(), then.begin(), then.end());
+    return steps;
 }
 
 const TurnCase kTurns[] = {
@@ -286,7 +354,7 @@ const TurnCase kTurns[] = {
      "limit preview16 after10:previewOver",
      {"land", "wait", "wait", "touch 0", "touch 2", "land", "wait", "wait", "touch 0", "touch 2",
       "land"},
-     "miss over"},
+     "miss over after1:retry after0.5:touches"},
     {"ThePreviewTurnsBackWhenItsTimeIsUp",
      GameType::Stage,
      25,
@@ -313,6 +381,96 @@ const TurnCase kTurns[] = {
      "down16 after0.3:previewDown"},
     {"ATimedStageStartsItsClock", GameType::Stage, 5, "limit start clock", {"tick"}, "tick"},
     {"TheClockStopsUnderTheMenu", GameType::Stage, 5, "limit start clock", {"open", "tick"}, ""},
+    // --- around play ---
+    {"ADealLaysALineAMomentApartAndEnds",
+     GameType::Duel,
+     0,
+     "start person",
+     {"deal"},
+     "lines4@0.15 after1.5:dealt"},
+    {"TheDealIsOverWhenItsTimeIsUp",
+     GameType::Duel,
+     0,
+     "start person",
+     {"deal", "wait"},
+     "dealOver"},
+    {"TheEndOfARoundTakesATouchAMomentLater",
+     GameType::Duel,
+     0,
+     "start person",
+     clearing(8, {"wait"}),
+     "touches"},
+    {"AnEndOfPlayLeftAloneHintsThatATouchGoesOn",
+     GameType::Duel,
+     0,
+     "start person",
+     clearing(8, {"wait", "wait"}),
+     "hint"},
+    {"ARoundsOutcomeTouchedAwayLeadsToTheNextDeal",
+     GameType::Duel,
+     0,
+     "start person",
+     clearing(8, {"wait", "take"}),
+     "taken after0.5:next"},
+    {"TheNextRoundIsDealtAMomentLater",
+     GameType::Duel,
+     0,
+     "start person",
+     clearing(8, {"wait", "take", "wait"}),
+     "nextDeal"},
+    {"AnOutcomeTouchedAwayGivesNoHint",
+     GameType::Duel,
+     0,
+     "start person",
+     clearing(8, {"wait", "take", "wait", "wait"}),
+     ""},
+    {"ALostStageTakesTouchesBeforeItsButtonsCome",
+     GameType::Stage,
+     5,
+     "limit start clock",
+     [] {
+         std::vector<std::string> steps(60, "tick");
+         steps.push_back("wait");
+         return steps;
+     }(),
+     "touches"},
+    {"ALostStageOffersItsButtonsASecondLater",
+     GameType::Stage,
+     25,
+     "limit preview16 after10:previewOver",
+     {"land", "wait", "wait", "touch 0", "touch 2", "land", "wait", "wait", "touch 0", "touch 2",
+      "land", "wait", "wait"},
+     "retry"},
+    {"TheOptionScreenGoesBeforeTheDealComes",
+     GameType::Duel,
+     0,
+     "start person",
+     {"options"},
+     "screenAfter0.25:options"},
+    {"AfterTheOptionScreenTheControlsCountAndTheDealComes",
+     GameType::Duel,
+     0,
+     "start person",
+     {"options", "wait"},
+     "armed deal"},
+    {"TheTutorialTakesATouchAfterASecond",
+     GameType::VersusCom,
+     0,
+     "start person",
+     {"tutorial", "wait"},
+     "touches"},
+    {"TheTutorialTouchedAwayLeadsToTheDeal",
+     GameType::VersusCom,
+     0,
+     "start person",
+     {"tutorial", "wait", "tutorialClose"},
+     "screenAfter0.5:tutorialClosed"},
+    {"TheDealComesOnceTheTutorialHasGone",
+     GameType::VersusCom,
+     0,
+     "start person",
+     {"tutorial", "wait", "tutorialClose", "wait"},
+     "deal"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, Turn, ::testing::ValuesIn(kTurns),
@@ -331,7 +489,7 @@ TEST(Turn, ATouchTheCoreCannotTakeSaysWhyInTheLog) {
 TEST(Turn, TheStageIsLostOnTheLastSecond) {
     Table t(GameType::Stage, 4, 5);
     for (int s = 0; s < 59; ++s) ASSERT_EQ(t.step("tick"), "tick") << s;
-    EXPECT_EQ(t.step("tick"), "tick over");
+    EXPECT_EQ(t.step("tick"), "tick over after1:retry after0.5:touches");
     EXPECT_EQ(t.step("tick"), "");
 }
 
@@ -405,15 +563,29 @@ TEST_P(Rounds, TheRoundsPlayedDecideTheMatch) {
     int played = 0;
     for (int pairs : c.leadPairs) {
         playRound(t, pairs);
-        ASSERT_EQ(t.game().state().phase, match::PlayerTurn) << "round " << played;
+        ASSERT_EQ(t.game().state().phase, match::Finish) << "round " << played;
         ++played;
-        const match::AfterOutcome next = t.game().outcomeTaken();
-        if (next == match::AfterOutcome::MatchResult) break;
-        ASSERT_EQ(next, match::AfterOutcome::NextRound);
+        t.step("take");
+        if (t.next() == match::AfterOutcome::MatchResult) break;
+        ASSERT_EQ(t.next(), match::AfterOutcome::NextRound);
         t.deal(t.game().match().nextDeal(true, false));
     }
     EXPECT_EQ(played, c.rounds);
     EXPECT_EQ(t.game().match().matchOutcome().winner, c.winner);
+}
+
+TEST(Rounds, TheMatchResultComesAMomentAfterTheLastOutcomeAndThenItsButtons) {
+    Table t(GameType::Duel);
+    playRound(t, 5);
+    t.step("take");
+    t.deal(t.game().match().nextDeal(true, false));
+    playRound(t, 3);  // seat 1 leads and loses: seat 0 has won twice
+    EXPECT_EQ(t.run({"wait", "wait"}), "hint");
+    EXPECT_EQ(t.step("take"), "taken after1:result after2:settled");
+    EXPECT_EQ(t.game().state().phase, match::MatchResult);
+    EXPECT_EQ(t.step("wait"), "result:0");
+    EXPECT_EQ(t.step("wait"), "settled:0");
+    EXPECT_EQ(t.step("wait"), "nothing due");
 }
 
 // The lead alternates: seat 0 leads rounds 1 and 3, seat 1 round 2.
@@ -434,7 +606,7 @@ TEST(Rounds, TheLastPairOfARoundEndsPlay) {
     for (int k = 0; k < 8; ++k)
         last =
             t.run({"touch " + std::to_string(2 * k), "touch " + std::to_string(2 * k + 1), "land"});
-    EXPECT_EQ(last, "scored0 take0 over:0/0");
+    EXPECT_EQ(last, "scored0 take0 over:0/0 after0.5:touches after1.5:hint");
     EXPECT_EQ(t.game().state().roundCards[0][0], 16);
 }
 
@@ -446,6 +618,7 @@ struct StageCase {
     bool clear;  ///< take every pair; otherwise miss past the limit (stage 25 allows one)
     match::AfterOutcome next;
     int stageAfter;
+    const char* taken;  ///< what the core answers when the outcome is touched away
 };
 void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
 
@@ -466,17 +639,19 @@ TEST_P(StageEnd, WhatFollowsTheOutcomeOfAStage) {
         last = t.run({"touch 0", "touch 2", "land"});
     }
     ASSERT_NE(last.find("over"), std::string::npos) << last;
-    EXPECT_EQ(t.game().outcomeTaken(), c.next);
+    EXPECT_EQ(t.step("take"), c.taken);
+    EXPECT_EQ(t.next(), c.next);
     EXPECT_EQ(t.game().state().stageNumber, c.stageAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageEnd,
                          ::testing::Values(StageCase{"AClearedStageLeadsToTheNext", 1, true,
-                                                     match::AfterOutcome::NextStage, 2},
+                                                     match::AfterOutcome::NextStage, 2,
+                                                     "taken after1:next"},
                                            StageCase{"TheLastStageClearedEndsTheStages", 30, true,
-                                                     match::AfterOutcome::LastStage, 30},
+                                                     match::AfterOutcome::LastStage, 30, "taken"},
                                            StageCase{"ALostStageWaitsForItsButtons", 25, false,
-                                                     match::AfterOutcome::Stay, 25}),
+                                                     match::AfterOutcome::Stay, 25, "taken"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FirstLead, OnlyTwoPeopleDrawWhoOpens) {

@@ -1,6 +1,7 @@
 #include "engine/Image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -259,6 +260,11 @@ struct Image::Pending {
     PixelTarget target;
     bool filled = false;
 };
+
+unsigned long long Image::nextSerial() {
+    static std::atomic<unsigned long long> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Image::Image(SDL_Surface* surface, std::string path) : surface_(surface), path_(std::move(path)) {
     if (surface_) {

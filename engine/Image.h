@@ -133,6 +133,10 @@ public:
     /// Bytes of decoded pixels held now.
     size_t pixelBytes() const;
 
+    /// Never the same for two pictures, even one made where another died: what a renderer keeps
+    /// of a frame knows its pictures by it.
+    const unsigned long long serial = nextSerial();
+
     /// Renderer-owned texture handle, made by the backend.
     void* texture = nullptr;
     void* textureOwner = nullptr;
@@ -140,6 +144,7 @@ public:
     void (*freeTexture)(Image&) = nullptr;
 
 private:
+    static unsigned long long nextSerial();
     struct Pending;
     void finish();
     /// Starts the worker; false when the renderer asks to wait for a later frame (never when

@@ -212,6 +212,7 @@ SdlRenderer::~SdlRenderer() {
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
+    if (veiledCopy_) SDL_FreeSurface(veiledCopy_);
 }
 
 void SdlRenderer::keepFrames() {
@@ -269,6 +270,7 @@ void SdlRenderer::dropScaled(Image* image) {
 SDL_Texture* SdlRenderer::scaledFor(Image& image, const SDL_Rect& src, int w, int h) {
     if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
     const ScaledKey key{&image, src.x, src.y, src.w, src.h, w, h};
+    if (noteScaled_) drawnScaled_.push_back(key);
     if (auto it = scaled_.find(key); it != scaled_.end()) {
         it->second.lastFrame = frame_;
         return it->second.texture;
@@ -573,8 +575,116 @@ void SdlRenderer::beginFrame() {
             it = it->second + 2 < frame_ ? scaledSeen_.erase(it) : std::next(it);
     }
     if (target_) SDL_SetRenderTarget(renderer_, target_);
+    held_.clear();
+    holding_ = software_ && frameSurface() != nullptr;
+    if (holding_) {
+        held_.push_back(Held{});
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+}
+
+SDL_Surface* SdlRenderer::frameSurface() const {
+    if (surface_) return surface_;
+    return (!target_ && window_) ? SDL_GetWindowSurface(window_) : nullptr;
+}
+
+bool SdlRenderer::Held::sameAs(const Held& o) const {
+    if (kind != o.kind || serial != o.serial || texture != o.texture) return false;
+    if (color.r != o.color.r || color.g != o.color.g || color.b != o.color.b ||
+        color.a != o.color.a)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (clip[i] != o.clip[i] || quad[i].x != o.quad[i].x || quad[i].y != o.quad[i].y)
+            return false;
+    return src.origin.x == o.src.origin.x && src.origin.y == o.src.origin.y &&
+           src.size.width == o.src.size.width && src.size.height == o.src.size.height;
+}
+
+void SdlRenderer::applyClip(const int clip[4]) {
+    const SDL_Rect r{clip[0], clip[1], clip[2], clip[3]};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderer::drawHeld() {
+    for (const Held& h : held_) {
+        switch (h.kind) {
+        case Held::Clear:
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+            break;
+        case Held::Clip: applyClip(h.clip); break;
+        case Held::Fill: fillNow(h.quad, h.color); break;
+        case Held::Picture:
+            // The texture is asked for again: one made earlier in the frame may have gone.
+            if (SDL_Texture* t = textureFor(*h.image)) drawNow(*h.image, t, h.src, h.quad, h.color);
+            break;
+        }
+    }
+    held_.clear();
+}
+
+void SdlRenderer::forgetVeiled() {
+    veiled_.clear();
+    veiledKept_ = false;
+}
+
+void SdlRenderer::veilHeld() {
+    holding_ = false;
+    SDL_Surface* frame = frameSurface();
+    const bool same =
+        frame && frame->format->BytesPerPixel == 4 && veiled_.size() == held_.size() &&
+        std::equal(held_.begin(), held_.end(), veiled_.begin(),
+                   [](const Held& a, const Held& b) { return a.sameAs(b); });
+    if (same && veiledKept_ && veiledCopy_ && veiledCopy_->w == frame->w &&
+        veiledCopy_->h == frame->h && veiledCopy_->format->format == frame->format->format) {
+        SDL_RenderFlush(renderer_);
+        const int row = frame->w * 4;
+        for (int y = 0; y < frame->h; ++y)
+            std::memcpy(static_cast<Uint8*>(frame->pixels) + y * frame->pitch,
+                        static_cast<const Uint8*>(veiledCopy_->pixels) + y * veiledCopy_->pitch,
+                        static_cast<size_t>(row));
+        // What the frame would have drawn stays as fresh in the pre-scaled copies.
+        for (const ScaledKey& k : veiledScaled_)
+            if (auto it = scaled_.find(k); it != scaled_.end()) it->second.lastFrame = frame_;
+        for (auto it = held_.rbegin(); it != held_.rend(); ++it)
+            if (it->kind == Held::Clip) {
+                applyClip(it->clip);
+                break;
+            }
+        ++veiledReuses_;
+        held_.clear();
+        return;
+    }
+    drawnScaled_.clear();
+    noteScaled_ = true;
+    std::vector<Held> drawn = held_;
+    drawHeld();
+    noteScaled_ = false;
+    if (!same) {
+        // Kept only once drawn alike on two frames running: the pre-scaled copies are made by
+        // then, so the kept picture is what every later frame would draw.
+        veiled_ = std::move(drawn);
+        veiledKept_ = false;
+        return;
+    }
+    if (!frame || frame->format->BytesPerPixel != 4) return;
+    if (!veiledCopy_ || veiledCopy_->w != frame->w || veiledCopy_->h != frame->h ||
+        veiledCopy_->format->format != frame->format->format) {
+        if (veiledCopy_) SDL_FreeSurface(veiledCopy_);
+        veiledCopy_ =
+            SDL_CreateRGBSurfaceWithFormat(0, frame->w, frame->h, 32, frame->format->format);
+        if (!veiledCopy_) return;
+    }
+    SDL_RenderFlush(renderer_);
+    const int row = frame->w * 4;
+    for (int y = 0; y < frame->h; ++y)
+        std::memcpy(static_cast<Uint8*>(veiledCopy_->pixels) + y * veiledCopy_->pitch,
+                    static_cast<const Uint8*>(frame->pixels) + y * frame->pitch,
+                    static_cast<size_t>(row));
+    veiledScaled_ = drawnScaled_;
+    veiledKept_ = true;
 }
 
 void SdlRenderer::clipTo(Rect viewPx) {
@@ -585,6 +695,16 @@ void SdlRenderer::clipTo(Rect viewPx) {
     const int x1 = static_cast<int>(std::lround(viewPx.origin.x + viewPx.size.width));
     const int y1 = static_cast<int>(std::lround(viewPx.origin.y + viewPx.size.height));
     const SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (holding_) {
+        Held h;
+        h.kind = Held::Clip;
+        h.clip[0] = clip.x;
+        h.clip[1] = clip.y;
+        h.clip[2] = clip.w;
+        h.clip[3] = clip.h;
+        held_.push_back(h);
+        return;
+    }
     SDL_RenderSetClipRect(renderer_, &clip);
 }
 
@@ -693,6 +813,23 @@ void SdlRenderer::drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4
     SDL_Texture* t = textureFor(image);
     if (!t) return;
     if (image.widthPx() <= 0 || image.heightPx() <= 0) return;
+    if (holding_) {
+        Held h;
+        h.kind = Held::Picture;
+        h.image = &image;
+        h.serial = image.serial;
+        h.texture = t;
+        h.src = srcPx;
+        std::copy(quad, quad + 4, h.quad);
+        h.color = color;
+        held_.push_back(h);
+        return;
+    }
+    drawNow(image, t, srcPx, quad, color);
+}
+
+void SdlRenderer::drawNow(Image& image, SDL_Texture* t, Rect srcPx, const Vec2 quad[4],
+                          Color4B color) {
     // Quads that are rectangles (the usual case: no shear) go through the copy path, which the
     // software renderer does far faster than general triangles.
     ScreenRect rect;
@@ -704,6 +841,19 @@ void SdlRenderer::drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4
 
 void SdlRenderer::fillRect(const Vec2 quad[4], Color4B color) {
     if (!renderer_ || color.a == 0) return;
+    if (holding_) {
+        Held h;
+        h.kind = Held::Fill;
+        std::copy(quad, quad + 4, h.quad);
+        h.color = color;
+        held_.push_back(h);
+        if (color.a < 255) veilHeld();
+        return;
+    }
+    fillNow(quad, color);
+}
+
+void SdlRenderer::fillNow(const Vec2 quad[4], Color4B color) {
     // SDL fills a rectangle with one blend per pixel; a tinted copy of a stretched picture (what a
     // veil once was) goes through the software renderer's slowest blit.
     SDL_SetRenderDrawBlendMode(renderer_,
@@ -817,6 +967,12 @@ void SdlRenderer::drawTriangles(Image& image, SDL_Texture* t, Rect srcPx, const 
 }
 
 void SdlRenderer::endFrame() {
+    if (holding_) {
+        // No veil this frame: what a later one keeps starts afresh.
+        holding_ = false;
+        drawHeld();
+        forgetVeiled();
+    }
     if (!renderer_ || !window_) return;
 #ifdef __EMSCRIPTEN__
     if (surface_) {
@@ -872,6 +1028,7 @@ void SdlRenderer::resize(int widthPx, int heightPx) {
     if (widthPx <= 0 || heightPx <= 0 || (widthPx == width_ && heightPx == height_)) return;
     width_ = widthPx;
     height_ = heightPx;
+    forgetVeiled();
     if (window_ && !surface_) {
         if (keepFrames_) makeTarget();
         return;

@@ -71,6 +71,8 @@ public:
     size_t scaledCount() const { return scaled_.size(); }
     /// True for SDL's software renderer (offscreen or the framebuffer fallback).
     bool isSoftware() const { return software_; }
+    /// Frames that showed the kept picture of what lies under a veil instead of drawing it.
+    unsigned long veiledReuses() const { return veiledReuses_; }
 
 private:
     static void freeTexture(Image& image);
@@ -110,6 +112,40 @@ private:
                     Color4B color);
     void drawTriangles(Image& image, SDL_Texture* t, Rect srcPx, const Vec2 quad[4], Color4B color);
     void dropAllTextures();
+    // The software renderer holds a frame's drawing back until its first see-through fill (a
+    // veil): while what lies under the veil is drawn alike frame after frame, a copy of it with
+    // the veil laid over is put back instead (an overlay at rest pays for itself, not for the
+    // whole table again). Anything drawn differently under it draws the frame afresh.
+    struct Held {
+        enum Kind : unsigned char { Clear, Clip, Picture, Fill };
+        Kind kind = Clear;
+        Image* image = nullptr;
+        unsigned long long serial = 0;
+        SDL_Texture* texture = nullptr;
+        Rect src;
+        Vec2 quad[4];
+        Color4B color{};
+        int clip[4] = {};
+        bool sameAs(const Held& o) const;
+    };
+    /// The frame's pixels the software renderer draws into, or nullptr (a kept window frame).
+    SDL_Surface* frameSurface() const;
+    void drawNow(Image& image, SDL_Texture* t, Rect srcPx, const Vec2 quad[4], Color4B color);
+    void fillNow(const Vec2 quad[4], Color4B color);
+    void applyClip(const int clip[4]);
+    /// Draws what was held back, in order.
+    void drawHeld();
+    /// At a veil: puts back the kept picture when nothing under it changed, else draws and keeps.
+    void veilHeld();
+    void forgetVeiled();
+    bool holding_ = false;
+    std::vector<Held> held_;
+    std::vector<Held> veiled_;         // what the kept picture shows
+    bool veiledKept_ = false;          // veiledCopy_ holds it
+    SDL_Surface* veiledCopy_ = nullptr;
+    std::vector<std::tuple<Image*, int, int, int, int, int, int>> veiledScaled_, drawnScaled_;
+    bool noteScaled_ = false;
+    unsigned long veiledReuses_ = 0;
 #ifdef __EMSCRIPTEN__
     /// A page without WebGL: the offscreen frame copied onto the canvas.
     void putOnCanvas();

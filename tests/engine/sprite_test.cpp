@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -591,6 +593,82 @@ TEST_F(SpriteTest, AVeilIsFilledInItsColourBlendedAtItsOpacity) {
     veil->setRotation(10);
     Director::getInstance().drawScene(*r);
     EXPECT_EQ(r->scaledCount(), copiesBefore);
+}
+
+// While nothing under a veil changes, the software renderer puts back a kept copy of it instead
+// of drawing the table again; whatever changes under it shows on the very next frame, and what
+// lies over the veil is drawn every frame.
+TEST_F(SpriteTest, WhatChangesUnderARestingVeilShowsOnTheNextFrame) {
+    auto* r = dynamic_cast<SdlRenderer*>(&engine->renderer());
+    ASSERT_NE(r, nullptr);
+    const auto pixelAt = [&](int x, int y) {
+        const std::string path = (dir_ / "kept.png").string();
+        EXPECT_TRUE(engine->shot(path));
+        SDL_Surface* raw = IMG_Load(path.c_str());
+        SDL_Surface* shot =
+            raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        if (raw) SDL_FreeSurface(raw);
+        std::vector<int> out;
+        if (!shot) return out;
+        const uint8_t* p = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch + x * 4;
+        out.assign(p, p + 3);
+        SDL_FreeSurface(shot);
+        return out;
+    };
+    // Veil (20, 60, 240) at 150/255 over the picture's (200, 100, 50), or over black.
+    const auto veiled = [](const int below[3]) {
+        const int colour[3] = {20, 60, 240};
+        std::vector<int> out;
+        for (int i = 0; i < 3; ++i)
+            out.push_back(static_cast<int>((colour[i] * 150 + below[i] * 105) / 255.0 + 0.5));
+        return out;
+    };
+    const int picture[3] = {200, 100, 50}, black[3] = {0, 0, 0};
+    const auto near = [](const std::vector<int>& got, const std::vector<int>& want) {
+        if (got.size() != want.size()) return false;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (std::abs(got[i] - want[i]) > 1) return false;
+        return true;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Sprite&)> change;
+    };
+    const Case cases[] = {
+        {"moved away", [](Sprite& u) { u.setPosition(160, 1000); }},
+        {"hidden", [](Sprite& u) { u.setVisible(false); }},
+        {"faded out", [](Sprite& u) { u.setOpacity(0); }},
+        {"tinted black", [](Sprite& u) { u.setColor(Color3B(0, 0, 0)); }},
+        {"taken away", [](Sprite& u) { u.removeFromParent(); }},
+    };
+    auto scene = runScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = create<Node>();
+        scene->addChild(s);
+        auto under = Sprite::create("sheet.png");  // 200 x 150 points at the centre
+        ASSERT_NE(under, nullptr);
+        under->setPosition(160, 284);
+        s->addChild(under);
+        s->addChild(LayerColor::create(Color3B(20, 60, 240), 150));
+        auto over = Sprite::create("bt/btn.png");  // 40 x 20 points over the veil, low left
+        ASSERT_NE(over, nullptr);
+        over->setPosition(30, 20);
+        s->addChild(over);
+        // At rest: the kept copy is put back from the third frame on, and looks the same.
+        const unsigned long reusedBefore = r->veiledReuses();
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(pixelAt(320, 568), veiled(picture)));
+        EXPECT_GE(r->veiledReuses(), reusedBefore + 2);
+        c.change(*under);
+        EXPECT_TRUE(near(pixelAt(320, 568), veiled(black)));
+        EXPECT_TRUE(near(pixelAt(320, 568), veiled(black)));
+        // What lies over the veil is drawn every frame: moved, it shows at once.
+        EXPECT_TRUE(near(pixelAt(60, 1096), {200, 100, 50}));
+        over->setPosition(30, 100);
+        EXPECT_TRUE(near(pixelAt(60, 1096), veiled(black)));
+        EXPECT_TRUE(near(pixelAt(60, 936), {200, 100, 50}));
+        s->removeFromParent();
+    }
 }
 
 TEST_F(SpriteTest, APreScaledCopyOfASheetsFrameIsThatFrameAloneStretched) {

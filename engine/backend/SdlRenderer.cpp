@@ -576,6 +576,8 @@ void SdlRenderer::beginFrame() {
     }
     if (target_) SDL_SetRenderTarget(renderer_, target_);
     held_.clear();
+    over_.clear();
+    holdingOver_ = keptPending_ = false;
     holding_ = software_ && frameSurface() != nullptr;
     if (holding_) {
         held_.push_back(Held{});
@@ -607,8 +609,8 @@ void SdlRenderer::applyClip(const int clip[4]) {
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
-void SdlRenderer::drawHeld() {
-    for (const Held& h : held_) {
+void SdlRenderer::drawHeld(std::vector<Held>& list) {
+    for (const Held& h : list) {
         switch (h.kind) {
         case Held::Clear:
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -622,12 +624,51 @@ void SdlRenderer::drawHeld() {
             break;
         }
     }
-    held_.clear();
+    list.clear();
 }
 
 void SdlRenderer::forgetVeiled() {
     veiled_.clear();
     veiledKept_ = false;
+    lastOver_.clear();
+    lastSteady_ = false;
+}
+
+void SdlRenderer::putKept() {
+    SDL_Surface* frame = frameSurface();
+    if (!frame || !veiledCopy_ || frame->w != veiledCopy_->w || frame->h != veiledCopy_->h) return;
+    SDL_RenderFlush(renderer_);
+    const int row = frame->w * 4;
+    for (int y = 0; y < frame->h; ++y)
+        std::memcpy(static_cast<Uint8*>(frame->pixels) + y * frame->pitch,
+                    static_cast<const Uint8*>(veiledCopy_->pixels) + y * veiledCopy_->pitch,
+                    static_cast<size_t>(row));
+}
+
+void SdlRenderer::finishOver() {
+    holdingOver_ = false;
+    const bool sameOver =
+        over_.size() == lastOver_.size() &&
+        std::equal(over_.begin(), over_.end(), lastOver_.begin(),
+                   [](const Held& a, const Held& b) { return a.sameAs(b); });
+    const bool steady = keptPending_ && sameOver;
+    if (steady && lastSteady_) {
+        // The frame on show is this one: drawn from the same kept picture and the same drawing.
+        for (const ScaledKey& k : overScaled_)
+            if (auto it = scaled_.find(k); it != scaled_.end()) it->second.lastFrame = frame_;
+        ++stillFrames_;
+        over_.clear();
+    } else {
+        if (keptPending_) putKept();
+        lastOver_ = over_;
+        drawnScaled_.clear();
+        noteScaled_ = true;
+        drawHeld(over_);
+        noteScaled_ = false;
+        overScaled_ = drawnScaled_;
+    }
+    keptPending_ = false;
+    lastSteady_ = steady;
 }
 
 void SdlRenderer::veilHeld() {
@@ -639,12 +680,8 @@ void SdlRenderer::veilHeld() {
                    [](const Held& a, const Held& b) { return a.sameAs(b); });
     if (same && veiledKept_ && veiledCopy_ && veiledCopy_->w == frame->w &&
         veiledCopy_->h == frame->h && veiledCopy_->format->format == frame->format->format) {
-        SDL_RenderFlush(renderer_);
-        const int row = frame->w * 4;
-        for (int y = 0; y < frame->h; ++y)
-            std::memcpy(static_cast<Uint8*>(frame->pixels) + y * frame->pitch,
-                        static_cast<const Uint8*>(veiledCopy_->pixels) + y * veiledCopy_->pitch,
-                        static_cast<size_t>(row));
+        keptPending_ = true;
+        holdingOver_ = true;
         // What the frame would have drawn stays as fresh in the pre-scaled copies.
         for (const ScaledKey& k : veiledScaled_)
             if (auto it = scaled_.find(k); it != scaled_.end()) it->second.lastFrame = frame_;
@@ -660,8 +697,9 @@ void SdlRenderer::veilHeld() {
     drawnScaled_.clear();
     noteScaled_ = true;
     std::vector<Held> drawn = held_;
-    drawHeld();
+    drawHeld(held_);
     noteScaled_ = false;
+    holdingOver_ = true;
     if (!same) {
         // Kept only once drawn alike on two frames running: the pre-scaled copies are made by
         // then, so the kept picture is what every later frame would draw.
@@ -695,14 +733,14 @@ void SdlRenderer::clipTo(Rect viewPx) {
     const int x1 = static_cast<int>(std::lround(viewPx.origin.x + viewPx.size.width));
     const int y1 = static_cast<int>(std::lround(viewPx.origin.y + viewPx.size.height));
     const SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    if (holding_) {
+    if (holding_ || holdingOver_) {
         Held h;
         h.kind = Held::Clip;
         h.clip[0] = clip.x;
         h.clip[1] = clip.y;
         h.clip[2] = clip.w;
         h.clip[3] = clip.h;
-        held_.push_back(h);
+        (holding_ ? held_ : over_).push_back(h);
         return;
     }
     SDL_RenderSetClipRect(renderer_, &clip);
@@ -813,7 +851,7 @@ void SdlRenderer::drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4
     SDL_Texture* t = textureFor(image);
     if (!t) return;
     if (image.widthPx() <= 0 || image.heightPx() <= 0) return;
-    if (holding_) {
+    if (holding_ || holdingOver_) {
         Held h;
         h.kind = Held::Picture;
         h.image = &image;
@@ -822,7 +860,7 @@ void SdlRenderer::drawImage(Image& image, Rect srcPx, const Vec2 quad[4], Color4
         h.src = srcPx;
         std::copy(quad, quad + 4, h.quad);
         h.color = color;
-        held_.push_back(h);
+        (holding_ ? held_ : over_).push_back(h);
         return;
     }
     drawNow(image, t, srcPx, quad, color);
@@ -848,6 +886,14 @@ void SdlRenderer::fillRect(const Vec2 quad[4], Color4B color) {
         h.color = color;
         held_.push_back(h);
         if (color.a < 255) veilHeld();
+        return;
+    }
+    if (holdingOver_) {
+        Held h;
+        h.kind = Held::Fill;
+        std::copy(quad, quad + 4, h.quad);
+        h.color = color;
+        over_.push_back(h);
         return;
     }
     fillNow(quad, color);
@@ -970,8 +1016,10 @@ void SdlRenderer::endFrame() {
     if (holding_) {
         // No veil this frame: what a later one keeps starts afresh.
         holding_ = false;
-        drawHeld();
+        drawHeld(held_);
         forgetVeiled();
+    } else if (holdingOver_) {
+        finishOver();
     }
     if (!renderer_ || !window_) return;
 #ifdef __EMSCRIPTEN__

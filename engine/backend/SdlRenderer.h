@@ -73,6 +73,8 @@ public:
     bool isSoftware() const { return software_; }
     /// Frames that showed the kept picture of what lies under a veil instead of drawing it.
     unsigned long veiledReuses() const { return veiledReuses_; }
+    /// Frames with a veil that drew nothing at all: the same as the frame before, already shown.
+    unsigned long stillFrames() const { return stillFrames_; }
 
 private:
     static void freeTexture(Image& image);
@@ -133,8 +135,13 @@ private:
     void drawNow(Image& image, SDL_Texture* t, Rect srcPx, const Vec2 quad[4], Color4B color);
     void fillNow(const Vec2 quad[4], Color4B color);
     void applyClip(const int clip[4]);
-    /// Draws what was held back, in order.
-    void drawHeld();
+    /// Draws what was held back, in order, and forgets it.
+    void drawHeld(std::vector<Held>& list);
+    /// Puts the kept picture of what lies under the veil into the frame.
+    void putKept();
+    /// At the end of a frame with a veil: what lies over it drawn, or nothing when the frame
+    /// already shows all of it.
+    void finishOver();
     /// At a veil: puts back the kept picture when nothing under it changed, else draws and keeps.
     void veilHeld();
     void forgetVeiled();
@@ -146,6 +153,14 @@ private:
     std::vector<std::tuple<Image*, int, int, int, int, int, int>> veiledScaled_, drawnScaled_;
     bool noteScaled_ = false;
     unsigned long veiledReuses_ = 0;
+    // What a frame draws over its veil, held back too: a frame drawn exactly as the one before,
+    // which was itself a repeat, is left as it is.
+    bool holdingOver_ = false;
+    bool keptPending_ = false;  // the kept picture goes in before what lies over it
+    bool lastSteady_ = false;
+    std::vector<Held> over_, lastOver_;
+    std::vector<std::tuple<Image*, int, int, int, int, int, int>> overScaled_;
+    unsigned long stillFrames_ = 0;
 #ifdef __EMSCRIPTEN__
     /// A page without WebGL: the offscreen frame copied onto the canvas.
     void putOnCanvas();

@@ -655,14 +655,16 @@ TEST_F(SpriteTest, WhatChangesUnderARestingVeilShowsOnTheNextFrame) {
         ASSERT_NE(over, nullptr);
         over->setPosition(30, 20);
         s->addChild(over);
-        // At rest: the kept copy is put back from the third frame on, and looks the same.
-        const unsigned long reusedBefore = r->veiledReuses();
-        for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(pixelAt(320, 568), veiled(picture)));
-        EXPECT_GE(r->veiledReuses(), reusedBefore + 2);
+        // At rest: the kept copy is put back from the third frame on, and from the fourth the
+        // frame is left as it is; it looks the same throughout.
+        const unsigned long reusedBefore = r->veiledReuses(), stillBefore = r->stillFrames();
+        for (int i = 0; i < 5; ++i) EXPECT_TRUE(near(pixelAt(320, 568), veiled(picture)));
+        EXPECT_GE(r->veiledReuses(), reusedBefore + 3);
+        EXPECT_GE(r->stillFrames(), stillBefore + 2);
         c.change(*under);
-        EXPECT_TRUE(near(pixelAt(320, 568), veiled(black)));
-        EXPECT_TRUE(near(pixelAt(320, 568), veiled(black)));
-        // What lies over the veil is drawn every frame: moved, it shows at once.
+        for (int i = 0; i < 5; ++i) EXPECT_TRUE(near(pixelAt(320, 568), veiled(black)));
+        EXPECT_GE(r->stillFrames(), stillBefore + 4);
+        // What lies over the veil is asked for every frame: moved, it shows at once.
         EXPECT_TRUE(near(pixelAt(60, 1096), {200, 100, 50}));
         over->setPosition(30, 100);
         EXPECT_TRUE(near(pixelAt(60, 1096), veiled(black)));

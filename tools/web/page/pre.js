@@ -79,19 +79,36 @@
       // The pixels as the file has them: neither premultiplied nor converted to the screen's
       // colours, as the game's own decoders give them.
       var as = { premultiplyAlpha: 'none', colorSpaceConversion: 'none' };
-      p.done = (blob ? createImageBitmap(blob, as) : Promise.reject(new Error('no file')))
-        .then(function (bitmap) {
-          // A large picture is cut into bands of rows, one a frame into its texture.
+      // A large picture is cut into bands of rows, one a frame into its texture. A PNG's size is
+      // in its header, so each band is cut from the file as it is decoded, off the main thread;
+      // cutting a whole decoded bitmap would copy all of it on the main thread at once.
+      var w = 0, h = 0;
+      if (bytes && bytes.length >= 24 && bytes[0] === 0x89) {
+        w = ((bytes[16] << 24) | (bytes[17] << 16) | (bytes[18] << 8) | bytes[19]) >>> 0;
+        h = ((bytes[20] << 24) | (bytes[21] << 16) | (bytes[22] << 8) | bytes[23]) >>> 0;
+      }
+      // One band at a time: each one's bitmap is made in a task of the main thread, and all of
+      // them at once would come in one run of tasks with no frame between them.
+      var banded = function (width, height, source) {
+        var rows = Math.max(1, Math.floor(BAND_PIXELS / width)), bands = [];
+        var next = function () {
+          var y = bands.length * rows;
+          if (y >= height) return { bands: bands, rows: rows };
+          return createImageBitmap(source, 0, y, width, Math.min(rows, height - y), as)
+            .then(function (band) { bands.push(band); return next(); },
+              function (err) { bands.forEach(function (b) { b.close(); }); throw err; });
+        };
+        return next();
+      };
+      p.done = (!blob ? Promise.reject(new Error('no file'))
+        : w * h > BAND_PIXELS ? banded(w, h, blob)
+        : createImageBitmap(blob, as).then(function (bitmap) {
           if (bitmap.width * bitmap.height <= BAND_PIXELS) return { whole: bitmap };
-          var rows = Math.max(1, Math.floor(BAND_PIXELS / bitmap.width)), cuts = [];
-          for (var y = 0; y < bitmap.height; y += rows) {
-            cuts.push(createImageBitmap(bitmap, 0, y, bitmap.width, Math.min(rows, bitmap.height - y), as));
-          }
-          return Promise.all(cuts).then(function (bands) {
+          return banded(bitmap.width, bitmap.height, bitmap).then(function (got) {
             bitmap.close();
-            return { bands: bands, rows: rows };
+            return got;
           });
-        }).then(function (got) {
+        })).then(function (got) {
           if (pictures[file] !== p) {
             (got.bands || [got.whole]).forEach(function (b) { b.close(); });
             return;

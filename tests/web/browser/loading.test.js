@@ -81,9 +81,7 @@ for (const caching of ['no-cache', 'none']) {
 
 test('the title is drawn while the rest is still arriving, and a tap waits for it with a bar', async () => {
   const server = await h.startServer();
-  // The rest: the common play pack and the page's language's own (a phone's default, Japanese).
-  const held = ['tavro-play.pack.gz', 'tavro-play-ja.pack.gz'].map((f) => server.hold(f));
-  const release = () => held.forEach((r) => r());
+  const release = server.hold('tavro-play.pack.gz');
   const { ctx, page, log, ready } = await visit(server);
   await ready();
   await h.wait(page, 0.5);

@@ -31,14 +31,12 @@ window.Module = Module;
   function mb(n) { return (n / 1048576).toFixed(1); }
 
   // What the title needs, and what follows it in the order a player needs it. The language's own
-  // pictures come with each: its title pictures with the title's, the rest before the play pack
-  // (added once the language is known). Japanese has packs of its own too: the pictures that
-  // every other language redraws, which no other language's player downloads.
+  // pictures, where it has them, come with each: its title pictures with the title's, the rest
+  // before the play pack (added once the language is known).
   var FIRST = ['tavro.js', 'tavro.wasm', 'tavro.data'];
   var PLAY = 'tavro-play.pack';
   var LATER = [PLAY, 'tavro-music.pack'];
   var titlePack = null;  // the language's title pictures, written before the game starts
-  var langPlay = null;   // the rest of its pictures
   // The files are stored gzip-compressed (NAME.gz), so that a plain static host sends the small
   // files; a browser that cannot unpack fetches the plain ones.
   function wire(name) { return T.unpacks ? name + '.gz' : name; }
@@ -182,12 +180,12 @@ window.Module = Module;
 
   // --- step one: the script, the WebAssembly and the title's pictures ---
   var first = {};
-  // The language's packs, once the page knows the language (a build without them has none).
+  // The language's packs, once the page knows the language: none for one without pictures of
+  // its own (Japanese, whose pictures are the game's own).
   var language = T.langReady.then(function (code) {
     var own = function (part) { var n = 'tavro-' + part + '-' + code + '.pack'; return T.sizes[n] ? n : null; };
     titlePack = own('title');
-    langPlay = own('play');
-    if (langPlay) LATER.splice(LATER.indexOf(PLAY), 0, langPlay);
+    if (own('play')) LATER.splice(LATER.indexOf(PLAY), 0, own('play'));
     if (Object.keys(got).length) showProgress();  // the count so far, in the language now known
     return code;
   });
@@ -197,9 +195,13 @@ window.Module = Module;
       if (!first[n]) first[n] = fetchOnce(n).catch(function (e) { first[n] = null; throw e; });
       return first[n];
     };
-    // The title draws the language's own pictures, which no other pack holds: they are needed.
     var jobs = FIRST.map(fetchFirst).concat([language.then(function () {
-      return titlePack ? fetchFirst(titlePack) : null;
+      // Without them the game shows its Japanese pictures: no reason to stop.
+      return titlePack ? fetchFirst(titlePack).catch(function (e) {
+        console.warn('load_error:' + e.message);
+        titlePack = null;
+        return null;
+      }) : null;
     })]);
     // The rest starts as soon as the link is free of what the title needs; from the offline
     // cache, once the game runs, so that unpacking it leaves the start alone.
@@ -244,7 +246,6 @@ window.Module = Module;
 
   // A pack: a 4-byte little-endian length, that much JSON ({"files": [[name, size], ...]}), then
   // the files' bytes in that order.
-  function assetName(file) { return file.replace(/^lang\/[^/]+\//, ''); }
   function unpackInto(bytes) {
     var view = new DataView(bytes);
     var n = view.getUint32(0, true);
@@ -268,8 +269,11 @@ window.Module = Module;
     delivered[n] = true;
     var names = unpackInto(arrived[n]);
     arrived[n] = true;  // the bytes are in the file system now
-    // The game asks for a picture by its own name and finds the language's copy under lang/.
-    Module.ccall('tavro_assets_arrived', null, ['string'], [names.map(assetName).join('\n')]);
+    // A language's pictures are no file the game waits for: it asks for the Japanese name, which
+    // the play pack after them brings.
+    if (n.indexOf('tavro-play-') !== 0) {
+      Module.ccall('tavro_assets_arrived', null, ['string'], [names.join('\n')]);
+    }
     setTimeout(deliver, 0);
   }
   // Called by the game's script (pre.js) once it runs and before it starts: it is told which
@@ -284,12 +288,9 @@ window.Module = Module;
     }
     if (laterOnStart) setTimeout(later, 0);
     el('loading').className = 'done';
-    var list = JSON.parse(FS.readFile('/tavro-packs.json', { encoding: 'utf8' }));
-    packs = list.packs;
+    packs = JSON.parse(FS.readFile('/tavro-packs.json', { encoding: 'utf8' })).packs;
     var coming = [];
     packs.forEach(function (p) { if (!delivered[p.file]) coming = coming.concat(p.files); });
-    var own = (list.languages || {})[T.lang];
-    if (langPlay && own && !delivered[langPlay]) coming = coming.concat(own.play);
     if (coming.length) Module.ccall('tavro_assets_expect', null, ['string'], [coming.join('\n')]);
     // Packs here already are written after the game's first frame, not in the task that starts it.
     setTimeout(deliver, 0);

@@ -14,7 +14,8 @@ let browser;
 test.before(async () => { browser = await h.launchBrowser(); });
 test.after(async () => { if (browser) await browser.close(); });
 
-// Opens the page on its own server; returns what openGame does and the server.
+// Opens the page on its own server; returns what openGame does and the server. Each test closes
+// its page and server in t.after, so a failed assertion reports instead of leaving them open.
 async function visit(server, { query = 'clock=manual&seed=1', whole = false, serviceWorkers } = {}) {
   const ctx = await browser.newContext({ ...h.PHONE, ...(serviceWorkers ? { serviceWorkers } : {}) });
   const page = await ctx.newPage();
@@ -46,9 +47,11 @@ function siteFiles() {
 }
 
 for (const caching of ['no-cache', 'none']) {
-  test(`a first visit sends each file once (caching headers: ${caching}) and the second comes from the worker`, async () => {
+  test(`a first visit sends each file once (caching headers: ${caching}) and the second comes from the worker`, async (t) => {
     const server = await h.startServer(h.WEB, { caching });
+    t.after(() => server.stop());
     const { ctx, page, ready } = await visit(server, { whole: true });
+    t.after(() => ctx.close());
     await ready();
     // The worker is in charge once the page has kept every file: it downloads none of them again.
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
@@ -74,15 +77,15 @@ for (const caching of ['no-cache', 'none']) {
       '/tavro-play.pack.gz', '/tavro-music.pack.gz']) {
       assert.equal(server.requests[f], before[f], `${f} came from the worker`);
     }
-    await ctx.close();
-    await server.stop();
   });
 }
 
-test('the title is drawn while the rest is still arriving, and a tap waits for it with a bar', async () => {
+test('the title is drawn while the rest is still arriving, and a tap waits for it with a bar', async (t) => {
   const server = await h.startServer();
+  t.after(() => server.stop());
   const release = server.hold('tavro-play.pack.gz');
   const { ctx, page, log, ready } = await visit(server);
+  t.after(() => ctx.close());
   await ready();
   await h.wait(page, 0.5);
   let d = await h.dump(page);
@@ -112,30 +115,30 @@ test('the title is drawn while the rest is still arriving, and a tap waits for i
   d = await h.dump(page);
   assert.equal(d.scene, 'main', 'the match follows once its files are here');
   assert.ok(!log.some((l) => /image_load_error|sprite_sheet_error|pageerror/.test(l)), log.join('\n'));
-  await ctx.close();
-  await server.stop();
 });
 
-test('a cut download is tried again by itself', async () => {
+test('a cut download is tried again by itself', async (t) => {
   const server = await h.startServer();
+  t.after(() => server.stop());
   server.fail('tavro.wasm.gz', 'cut', 1);
   const { ctx, page, log, ready } = await visit(server);
+  t.after(() => ctx.close());
   await ready();
   assert.equal(server.requests['/tavro.wasm.gz'], 2);
   assert.ok(log.some((l) => l.startsWith('load_retry:cut:tavro.wasm')), log.join('\n'));
   assert.equal((await h.dump(page)).scene, 'title');
-  await ctx.close();
-  await server.stop();
 });
 
 for (const [what, file, kind, times, words] of [
   ['a missing file', 'tavro.wasm.gz', 404, 1, /サーバーにありません.*404/],
   ['a connection cut twice', 'tavro.data.gz', 'cut', 2, /途中で切れました/],
 ]) {
-  test(`${what} before the title shows the reason and a retry button that then starts the game`, async () => {
+  test(`${what} before the title shows the reason and a retry button that then starts the game`, async (t) => {
     const server = await h.startServer();
+    t.after(() => server.stop());
     server.fail(file, kind, times);
     const { ctx, page, log, ready } = await visit(server, { serviceWorkers: 'block' });
+    t.after(() => ctx.close());
     await page.waitForFunction(() => document.getElementById('loading').className === 'error', null, { timeout: 30000 });
     const s = await screen(page);
     assert.match(s.reason, words);
@@ -146,15 +149,15 @@ for (const [what, file, kind, times, words] of [
     await h.wait(page, 0.5);
     assert.equal((await h.dump(page)).scene, 'title');
     assert.equal((await screen(page)).state, 'done');
-    await ctx.close();
-    await server.stop();
   });
 }
 
-test('a pack that fails after the title is named over the table and tried again by its button', async () => {
+test('a pack that fails after the title is named over the table and tried again by its button', async (t) => {
   const server = await h.startServer();
+  t.after(() => server.stop());
   server.fail('tavro-play.pack.gz', 404, 1);
   const { ctx, page, ready } = await visit(server, { serviceWorkers: 'block' });
+  t.after(() => ctx.close());
   await ready();
   await page.waitForFunction(() => !document.getElementById('late').hidden, null, { timeout: 30000 });
   assert.match((await screen(page)).late, /tavro-play\.pack\.gz.*404/);
@@ -162,8 +165,6 @@ test('a pack that fails after the title is named over the table and tried again 
   await page.click('#late-retry');
   await page.waitForFunction(() => !JSON.parse(window.tavroDump()).assetsPending, null, { timeout: 30000 });
   assert.equal((await screen(page)).late, null, 'the notice goes');
-  await ctx.close();
-  await server.stop();
 });
 
 test('build-web/ holds only the site', () => {

@@ -627,6 +627,16 @@ void SdlRenderer::drawHeld(std::vector<Held>& list) {
     list.clear();
 }
 
+namespace {
+// Copies one 32-bit surface of the same size into another, row by row (their pitches may differ).
+void copyPixels(const SDL_Surface& from, SDL_Surface& to) {
+    const auto row = static_cast<size_t>(from.w) * 4;
+    for (int y = 0; y < from.h; ++y)
+        std::memcpy(static_cast<Uint8*>(to.pixels) + y * to.pitch,
+                    static_cast<const Uint8*>(from.pixels) + y * from.pitch, row);
+}
+}  // namespace
+
 void SdlRenderer::forgetVeiled() {
     veiled_.clear();
     veiledKept_ = false;
@@ -638,11 +648,7 @@ void SdlRenderer::putKept() {
     SDL_Surface* frame = frameSurface();
     if (!frame || !veiledCopy_ || frame->w != veiledCopy_->w || frame->h != veiledCopy_->h) return;
     SDL_RenderFlush(renderer_);
-    const int row = frame->w * 4;
-    for (int y = 0; y < frame->h; ++y)
-        std::memcpy(static_cast<Uint8*>(frame->pixels) + y * frame->pitch,
-                    static_cast<const Uint8*>(veiledCopy_->pixels) + y * veiledCopy_->pitch,
-                    static_cast<size_t>(row));
+    copyPixels(*veiledCopy_, *frame);
 }
 
 void SdlRenderer::finishOver() {
@@ -716,11 +722,7 @@ void SdlRenderer::veilHeld() {
         if (!veiledCopy_) return;
     }
     SDL_RenderFlush(renderer_);
-    const int row = frame->w * 4;
-    for (int y = 0; y < frame->h; ++y)
-        std::memcpy(static_cast<Uint8*>(veiledCopy_->pixels) + y * veiledCopy_->pitch,
-                    static_cast<const Uint8*>(frame->pixels) + y * frame->pitch,
-                    static_cast<size_t>(row));
+    copyPixels(*frame, *veiledCopy_);
     veiledScaled_ = drawnScaled_;
     veiledKept_ = true;
 }

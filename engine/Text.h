@@ -16,6 +16,9 @@ class Image;
 
 /// The font file used for a font name (the named font when installed, else a Japanese-capable one).
 std::string resolveFontFile(const std::string& fontName);
+/// True while the file of that font is still on its way (Arrivals): a label drawn now would be
+/// drawn in another face. Never on a desktop, whose fonts are the system's.
+bool fontComing(const std::string& fontName);
 /// Size of a text line in points at a point size.
 Size measureText(const std::string& text, const std::string& fontName, float pointSize);
 /// The text rendered white on transparent at pointSize * pixelsPerPoint pixels (tinted when drawn);

@@ -1,6 +1,7 @@
 #include "manager/Language.h"
 
 #include "engine/Image.h"
+#include "engine/Page.h"
 #include "engine/Store.h"
 #include "lang/Lang.h"
 #include "manager/AssetNames.h"
@@ -27,6 +28,9 @@ void choose(std::string_view code) {
     eng::Store& store = eng::Store::getInstance();
     store.setStringForKey(kStoreKey, std::string(code));
     store.flush();
+    // The browser's page fetches what the language draws with if it has not got it; it announces
+    // those files as coming before anything shows the language, so a picture waits for its file.
+    eng::Page::tell("languageChosen", std::string(code));
     show(code);
 }
 

@@ -21,7 +21,8 @@ std::string atLaunch(std::string_view option, std::string_view stored,
 void show(std::string_view code);
 /// The stored choice ("" when the system decides).
 std::string stored();
-/// Stores the settings' choice and shows it.
+/// Stores the settings' choice, tells the page (which may fetch the language's pictures) and
+/// shows it.
 void choose(std::string_view code);
 /// The font of every label in the language shown.
 const char* labelFont();

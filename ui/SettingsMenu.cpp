@@ -3,8 +3,10 @@
 #include <string>
 
 #include "engine/Announce.h"
+#include "engine/Arrivals.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
+#include "engine/Text.h"
 #include "lang/Lang.h"
 #include "manager/AssetNames.h"
 #include "manager/GameManager.h"
@@ -108,15 +110,26 @@ void SettingsMenu::open() {
 
 void SettingsMenu::fill(eng::Sprite* frame) {
     const eng::Size fs = frame->getContentSize();
-    // Plain pictures: the owner tests touches against them through closeTouched.
-    place(frame, "bt/close.png", {fs.width - 8, fs.height - 8}, 0.6f, kCloseTag);
-    place(frame, "bt/button_h3.png", {layer_.getFrameWidth() / 2, 28}, 0.6f, kBottomCloseTag);
-    addHeadings(frame);
+    // Plain pictures: the owner tests touches against them through closeTouched. A picture still
+    // on its way (a language chosen in the browser brings its own after the choice) is left out
+    // until its owner draws the menu again.
+    auto plain = [&](const char* file, eng::Vec2 p, int tag) {
+        if (!eng::Arrivals::isPending(file)) place(frame, file, p, 0.6f, tag);
+    };
+    plain("bt/close.png", {fs.width - 8, fs.height - 8}, kCloseTag);
+    plain("bt/button_h3.png", {layer_.getFrameWidth() / 2, 28}, kBottomCloseTag);
+    // Labels change at once, unless their language's face is still coming too.
+    if (!eng::fontComing(language::labelFont())) addHeadings(frame);
     addButtons(frame);
     if (auto* menu = frame->getChildByTag<eng::Menu>(kTagMenu)) greyAllButStored(menu);
 }
 
 void SettingsMenu::showLanguage() {
+    redraw();
+    if (onLanguageChange_) onLanguageChange_();
+}
+
+void SettingsMenu::redraw() {
     eng::Node* frame = layer_.readyFrame(OptionLayer::FrameTag::Settings);
     auto* sprite = dynamic_cast<eng::Sprite*>(frame);
     if (!sprite) return;
@@ -124,7 +137,6 @@ void SettingsMenu::showLanguage() {
     sprite->removeAllChildren();
     fill(sprite);
     if (auto* menu = sprite->getChildByTag<eng::Menu>(kTagMenu)) menu->setEnabled(true);
-    if (onLanguageChange_) onLanguageChange_();
 }
 
 void SettingsMenu::addHeadings(eng::Sprite* frame) const {
@@ -152,6 +164,7 @@ void SettingsMenu::addButtons(eng::Sprite* frame) {
     const float o = static_cast<float>(rowOffset_) + kLanguageRow;
     auto menu = eng::Menu::create();
     auto add = [&](const std::string& file, eng::Vec2 p, SettingButton b) {
+        if (eng::Arrivals::isPending(file)) return;
         auto item =
             eng::MenuItemImage::create(file, file, [this, b](eng::MenuItemImage*) { press(b); });
         if (!item) return;

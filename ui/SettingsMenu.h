@@ -54,6 +54,10 @@ public:
     /// Called when a language is chosen, once the menu shows it: the screen below draws itself
     /// again.
     void setOnLanguageChange(std::function<void()> fn) { onLanguageChange_ = std::move(fn); }
+    /// Draws the menu at rest again in the language shown, leaving out each picture (and the
+    /// headings, when it is their face) still on its way; its owner calls it again once they are
+    /// here.
+    void redraw();
 
 private:
     // The controls, the headings and the buttons of a frame, the stored choices marked.

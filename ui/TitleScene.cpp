@@ -86,6 +86,10 @@ void TitleScene::addBackground() {
 }
 
 void TitleScene::showLanguage() {
+    if (!ArrivalWait::ready()) {
+        waitForLanguage();
+        return;
+    }
     // The background and the menu in the new language's pictures, in their places in the child
     // order (below the settings, which stay open over them); the menu rests as it did.
     const bool enabled = getMenu() && getMenu()->isEnabled();
@@ -102,6 +106,22 @@ void TitleScene::showLanguage() {
         removeChildByTag(kTagUnsavedNotice);
         showUnsavedNotice();
     }
+}
+
+void TitleScene::waitForLanguage() {
+    // A language chosen in the browser mid-visit brings its pictures after the choice: the bar
+    // shows that they are coming (a tap in the meantime waits under it as ever), and the title
+    // and the settings over it are drawn again in that language once they are here.
+    constexpr const char* kKey = "languagePictures";
+    if (!ArrivalWait::of(*this)) ArrivalWait::runWhenHere(*this, [] {});
+    schedule(
+        [this](float) {
+            if (!ArrivalWait::ready()) return;
+            unschedule(kKey);
+            showLanguage();
+            if (auto* layer = getChildByTag<OptionLayer>(kTagSettingLayer)) layer->settings().redraw();
+        },
+        kKey, 1.0f / 30.0f);
 }
 
 void TitleScene::addMenu() {

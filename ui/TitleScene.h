@@ -73,6 +73,8 @@ public:
     /// Draws the background and the menu again in the language now shown (chosen in the
     /// settings, which stay open).
     void showLanguage();
+    /// Waits for the pictures of a language chosen before they came, then shows it.
+    void waitForLanguage();
     /// Enables or disables the whole menu.
     void setMenuEnabled(bool active);
     /// Runs the action of a button now, or once the files its screen needs have arrived (the

@@ -111,6 +111,8 @@ std::string familyOf(const std::string& fontName) {
 
 }  // namespace
 
+bool fontComing(const std::string&) { return false; }
+
 std::string resolveFontFile(const std::string& fontName) {
     // A worker may look a font up ahead while the main thread asks too.
     static auto& lock = *new std::mutex();

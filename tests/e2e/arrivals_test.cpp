@@ -18,10 +18,15 @@
 #include "engine/Headless.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/Page.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
+#include "lang/Lang.h"
 #include "manager/GameManager.h"
+#include "manager/Language.h"
 #include "ui/ArrivalWait.h"
+#include "ui/OptionLayer.h"
+#include "ui/SettingsMenu.h"
 #include "ui/TitleScene.h"
 
 namespace {
@@ -84,6 +89,8 @@ protected:
     }
     void TearDown() override {
         eng::Arrivals::reset();
+        eng::Page::setListener(nullptr);
+        language::show(lang::kSource);
         engine_.reset();
         GameManager::resetForTests();
         eng::Store::getInstance().clear();
@@ -178,5 +185,92 @@ TEST_F(ArrivalsTest, TheSettingsAndHowToWaitAndTheNewestTapWins) {
     // With nothing coming an action runs at once.
     EXPECT_TRUE(ArrivalWait::runWhenHere(*t, [] {}));
 }
+
+// The pictures a language other than Japanese draws again, by the names the game asks for.
+std::vector<std::string> redrawnFiles() {
+    std::vector<std::string> names;
+    const std::filesystem::path root = std::filesystem::path(eng::Assets::root()) / "lang" / "en";
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            names.push_back(std::filesystem::relative(e.path(), root).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A language chosen in the settings mid-visit in the browser: the page, told at once, announces
+// that language's pictures as coming when it has not got them; they are waited for, never shown
+// missing, and the settings and the title show them when they are here. Labels change at once.
+struct LanguageCase {
+    const char* from;
+    const char* to;
+    bool coming;  // the page announces the language's pictures (it has not got them)
+};
+
+class LanguageArrivalsTest : public ArrivalsTest, public ::testing::WithParamInterface<LanguageCase> {};
+
+bool logged(const eng::LogCapture& log, const std::string& prefix) {
+    return std::any_of(log.lines().begin(), log.lines().end(),
+                       [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+}
+
+TEST_P(LanguageArrivalsTest, ALanguageChosenBeforeItsPicturesCameShowsThemWhenTheyArrive) {
+    const LanguageCase c = GetParam();
+    eng::Arrivals::arrived(later_);  // the visit's own files are all here
+    const std::vector<std::string> redrawn = redrawnFiles();
+    ASSERT_TRUE(std::find(redrawn.begin(), redrawn.end(), "bt/button_o4.png") != redrawn.end());
+    eng::Store::getInstance().setStringForKey(language::kStoreKey, c.from);
+    language::show(c.from);  // as the launch does with the page's --lang
+    std::vector<std::string> told;
+    eng::Page::setListener([&](const std::string& what, const std::string& code) {
+        told.push_back(what + ":" + code);
+        if (c.coming) eng::Arrivals::expect(redrawn);
+    });
+    eng::LogCapture log;
+    ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    engine_->advance(0.5);
+    TitleScene* t = title();
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(lang::language(), c.from);
+    t->openSettings();
+    engine_->advance(1.5);
+    auto* layer = t->getChildByTag<OptionLayer>(TitleScene::kTagSettingLayer);
+    ASSERT_NE(layer, nullptr);
+    eng::Node* frame = layer->readyFrame(OptionLayer::FrameTag::Settings);
+    ASSERT_NE(frame, nullptr);
+    const eng::Node* background = t->getChildByTag(TitleScene::kTagBackground);
+    const eng::Node* menuBefore = t->getMenu();
+    const size_t childrenBefore = frame->getChildren().size();
+
+    layer->settings().press({SettingRow::Language, std::string(c.to) == "en" ? 1 : 0});
+    EXPECT_EQ(told, std::vector<std::string>{std::string("languageChosen:") + c.to});
+    EXPECT_EQ(lang::language(), c.to) << "the texts change at once";
+    engine_->advance(0.2);
+    eng::Node* menu = frame->getChildByTag(SettingsMenu::kTagMenu);
+    ASSERT_NE(menu, nullptr);
+    // The number-of-lines buttons are drawn per language; the language buttons are not.
+    EXPECT_EQ(menu->getChildByTag(4) == nullptr, c.coming);
+    EXPECT_NE(menu->getChildByTag(31), nullptr);
+    EXPECT_EQ(ArrivalWait::of(*t) != nullptr, c.coming) << "the bar shows what is coming";
+    EXPECT_EQ(t->getChildByTag(TitleScene::kTagBackground) == background, c.coming)
+        << "the title is drawn again once its pictures are here";
+    EXPECT_FALSE(logged(log, "image_load_error")) << "nothing is shown missing";
+
+    eng::Arrivals::arrived(redrawn);
+    engine_->advance(0.2);
+    EXPECT_EQ(ArrivalWait::of(*t), nullptr);
+    menu = frame->getChildByTag(SettingsMenu::kTagMenu);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(menu->getChildByTag(4), nullptr);
+    EXPECT_EQ(frame->getChildren().size(), childrenBefore) << "every picture and heading is back";
+    EXPECT_NE(t->getChildByTag(TitleScene::kTagBackground), background);
+    EXPECT_NE(t->getMenu(), menuBefore);
+    EXPECT_FALSE(logged(log, "image_load_error"));
+    EXPECT_EQ(eng::Store::getInstance().getStringForKey(language::kStoreKey), c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, LanguageArrivalsTest,
+                         ::testing::Values(LanguageCase{"ja", "en", true},
+                                           LanguageCase{"en", "ja", true},
+                                           LanguageCase{"ja", "en", false}));
 
 }  // namespace

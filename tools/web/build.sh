@@ -43,14 +43,15 @@ cp -r "$native/assets/." "$stage/"
 /usr/bin/python3 "$root/tools/web/font-subset.py" --catalogue "$root/po/tavro.pot" \
     --font /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc \
     --out "$stage/fonts/NotoSansCJKjp-Bold-subset.otf"
-# Each other language's labels in Noto Sans Bold, cut to its catalogue's characters; it travels in
-# that language's pack, where the game finds it under the face's name (fonts/NotoSans-subset.ttf).
+# Each other language's labels in Noto Sans Bold, cut to its catalogue's characters, its outlines
+# made CFF (the browser's FreeType reads no other); it travels in that language's pack, where the
+# game finds it under the face's name (fonts/NotoSans-subset.otf).
 for po in "$root"/po/*.po; do
     code="$(basename "$po" .po)"
     mkdir -p "$stage/lang/$code/fonts"
     /usr/bin/python3 "$root/tools/web/font-subset.py" --catalogue "$po" \
         --font /usr/share/fonts/truetype/noto/NotoSans-Bold.ttf \
-        --out "$stage/lang/$code/fonts/NotoSans-subset.ttf"
+        --out "$stage/lang/$code/fonts/NotoSans-subset.otf"
 done
 # What travels over the network is made smaller than the desktop's copy. The music and jingles
 # at Vorbis quality 0.1 (about 80 kbit/s for stereo, against 0.4 on the desktop): the same
@@ -82,7 +83,7 @@ ofl="$stage/fonts/LICENSE-OFL-1.1.txt"
     echo "Noto Sans CJK JP Bold (the subset fonts/NotoSansCJKjp-Bold-subset.otf), from fonts-noto-cjk:"
     echo "(c) 2014-2021 Adobe, with Reserved Font Name 'Source'."
     echo
-    echo "Noto Sans Bold (the subsets lang/<language>/fonts/NotoSans-subset.ttf), from fonts-noto-core:"
+    echo "Noto Sans Bold (the subsets lang/<language>/fonts/NotoSans-subset.otf), from fonts-noto-core:"
     echo "(c) 2010-2020 Google Inc., 2015-2020 Google LLC; under the same licence."
     echo
     awk 'start && /^License: SIL-1\.1[[:space:]]*$/ {on=1; next}

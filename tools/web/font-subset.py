@@ -6,6 +6,10 @@ message catalogue: the subset holds printable ASCII and every other character of
 texts there (Japanese: the template's msgids; another language: its catalogue's translations).
 A label asking for anything else is reported at run time ("text_missing_glyph"), which the web
 test run treats as a failure.
+
+The browser's FreeType reads OpenType with CFF outlines only (tools/web/build-libs.sh): a font
+with TrueType outlines (Noto Sans) has them turned into the same curves in CFF, so every subset
+this writes is an .otf the page's game can open.
 """
 import argparse
 import pathlib
@@ -13,6 +17,8 @@ import sys
 
 import polib
 from fontTools import subset, ttLib
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
 
 
 def characters(catalogue: pathlib.Path, source: bool) -> str:
@@ -25,6 +31,31 @@ def characters(catalogue: pathlib.Path, source: bool) -> str:
         for t in texts:
             chars.update(c for c in t or "" if ord(c) >= 0x80)
     return "".join(sorted(chars))
+
+
+def to_cff(font: ttLib.TTFont) -> None:
+    """Replaces TrueType outlines by the same outlines in CFF (quadratic curves made cubic)."""
+    order = font.getGlyphOrder()
+    glyphs = font.getGlyphSet()
+    widths = font["hmtx"].metrics
+    strings = {}
+    for name in order:
+        pen = T2CharStringPen(widths[name][0], glyphs)
+        glyphs[name].draw(pen)
+        strings[name] = pen.getCharString()
+    ps_name = font["name"].getDebugName(6) or "Font"
+    for table in ("glyf", "loca", "fpgm", "prep", "cvt ", "gasp"):
+        if table in font:
+            del font[table]
+    fb = FontBuilder(font=font)
+    fb.isTTF = False
+    font.sfntVersion = "OTTO"
+    fb.setupCFF(ps_name, {"FullName": font["name"].getDebugName(4) or ps_name,
+                          "FamilyName": font["name"].getDebugName(1) or ps_name,
+                          "Weight": "Bold"}, strings, {})
+    font["maxp"].tableVersion = 0x00005000
+    # The widths stay; each glyph's left side bearing is now that of its CFF bounds.
+    fb.setupHorizontalMetrics({n: widths[n] for n in order})
 
 
 def main() -> int:
@@ -60,6 +91,8 @@ def main() -> int:
     sub = subset.Subsetter(opts)
     sub.populate(text=text)
     sub.subset(font)
+    if "glyf" in font:
+        to_cff(font)
     font.save(args.out)
     print(f"font-subset: {len(text)} characters -> {args.out} "
           f"({pathlib.Path(args.out).stat().st_size} bytes)")

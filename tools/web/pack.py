@@ -15,6 +15,8 @@ A language's own pictures (lang/<code>/...) travel apart, so that a player downl
 language the page chose: "tavro-title-<code>.pack" (its title pictures, fetched with the title's
 and written before the game starts) and "tavro-play-<code>.pack" (the rest, fetched before the
 play pack, so that a picture is never shown in Japanese while its translation is still coming).
+packs.json names each language's title and play files by the names the game asks for: a page
+whose player chooses another language mid-visit announces them as coming before it fetches them.
 """
 import argparse
 import json
@@ -97,12 +99,16 @@ def main() -> int:
         file = f"tavro-{name}.pack"
         write_pack(stage, members, out / file)
         packs.append({"name": name, "file": file, "files": members})
-    (out / "packs.json").write_text(json.dumps({"packs": packs}, separators=(",", ":")))
     total = sum((stage / n).stat().st_size for n in first)
     print(f"pack: title {len(first)} files ({total} bytes), play {len(play)}, music {len(music)}")
+    languages = {}
     for code, (t, p) in language_packs(translated, out, stage).items():
         size = sum((stage / n).stat().st_size for n in t + p)
         print(f"pack: {code}: title {len(t)} files, play {len(p)} ({size} bytes)")
+        prefix = f"lang/{code}/"
+        languages[code] = {"title": [n[len(prefix):] for n in t], "play": [n[len(prefix):] for n in p]}
+    (out / "packs.json").write_text(json.dumps({"packs": packs, "languages": languages},
+                                               separators=(",", ":")))
     return 0
 
 

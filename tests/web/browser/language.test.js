@@ -4,7 +4,10 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
 const h = require('./harness.js');
+const { designDiff, designPixel } = require('./engines.js');
 
 let browser;
 test.before(async () => { browser = await h.launchBrowser(); });
@@ -103,3 +106,66 @@ test('the language chosen in the settings holds at the next visit, over the brow
   await ctx.close();
   await server.stop();
 });
+
+// The settings at rest on a visit: opened from the title, with the frame slid in.
+const SETTINGS_LANGUAGE_X = { ja: 160 - 144 + 288 / 3, en: 160 - 144 + 2 * 288 / 3 };
+async function openSettings(page) {
+  const d = await h.dump(page);
+  const settings = d.title.buttons.find((b) => b.tag === 23);
+  await h.tap(page, settings.x, settings.y);
+  await h.wait(page, 1.5);
+  return d.design;
+}
+function languageY(design) { return design.height / 2 - 477 / 2 + 405 / 5 - 18 + 24; }
+// A language's own packs in this build.
+function packsOf(code) {
+  return ['title', 'play'].map((p) => `tavro-${p}-${code}.pack.gz`)
+    .filter((f) => fs.existsSync(path.join(h.WEB, f)));
+}
+for (const [from, to] of [['ja', 'en'], ['en', 'ja']]) {
+  test(`a switch from ${from} to ${to} in the settings fetches ${to}'s pictures once and shows them as a visit in ${to} does`, async (t) => {
+    const server = await h.startServer();
+    t.after(() => server.stop());
+    // The same screen on a visit started in the new language.
+    const ref = await h.openGame(browser, server, { query: `clock=manual&seed=1&lang=${to}` });
+    t.after(() => ref.ctx.close());
+    const design = await openSettings(ref.page);
+    const want = await ref.page.screenshot();
+    await ref.ctx.close();
+    for (const k of Object.keys(server.requests)) delete server.requests[k];
+
+    const { ctx, page, log } = await h.openGame(browser, server,
+      { query: `clock=manual&seed=1&lang=${from}` });
+    t.after(() => ctx.close());
+    const coming = packsOf(to);
+    for (const f of coming) assert.equal(server.requests['/' + f], undefined, `${f} waits for the switch`);
+    const release = coming.map((f) => server.hold(f));
+    await openSettings(page);
+    const before = await page.screenshot();
+    await h.tap(page, SETTINGS_LANGUAGE_X[to], languageY(design));
+    await h.wait(page, 0.2);
+    let d = await h.dump(page);
+    assert.equal(d.language, to, 'the texts change at once');
+    assert.equal(d.store.Language, to);
+    if (coming.length) {
+      assert.ok(d.assetsPending > 0, 'the new pictures are announced as coming');
+      // The bar at the foot of the screen says so, in the title's gold.
+      const [r, g, b] = await designPixel(page, await page.screenshot(), design, design.width / 2 - 99, 36);
+      assert.ok(r > 200 && g > 150 && b < 130, `the bar shows (${r},${g},${b})`);
+    }
+    release.forEach((go) => go());
+    await page.waitForFunction(() => !JSON.parse(window.tavroDump()).assetsPending, null, { timeout: 30000 });
+    await h.wait(page, 0.5);
+    const got = await page.screenshot();
+    const all = { x0: 0, x1: design.width - 1, y0: 0, y1: design.height - 1 };
+    const diff = await designDiff(page, got, want, design, all);
+    const old = await designDiff(page, got, before, design, all);
+    assert.ok(diff.mean < 2, `the settings and the title as on a visit in ${to} (mean difference ${diff.mean.toFixed(2)})`);
+    // The comparison tells the languages apart: every text and drawn word has changed.
+    assert.ok(old.mean > 6, `unlike the screen in ${from} (mean difference ${old.mean.toFixed(2)})`);
+    console.log(`${from} -> ${to}: ${diff.mean.toFixed(2)} from a visit in ${to}, ${old.mean.toFixed(2)} from the screen before`);
+    for (const f of coming) assert.equal(server.requests['/' + f], 1, f);
+    const wrong = log.filter((l) => /image_load_error|font_open_error|sprite_sheet_error|pageerror|load_error/.test(l));
+    assert.deepEqual(wrong, [], log.join("\n"));
+  });
+}

@@ -37,6 +37,7 @@ window.Module = Module;
   var PLAY = 'tavro-play.pack';
   var LATER = [PLAY, 'tavro-music.pack'];
   var titlePack = null;  // the language's title pictures, written before the game starts
+  var counted = [PLAY];  // the packs the game's own bar counts
   // The files are stored gzip-compressed (NAME.gz), so that a plain static host sends the small
   // files; a browser that cannot unpack fetches the plain ones.
   function wire(name) { return T.unpacks ? name + '.gz' : name; }
@@ -95,9 +96,15 @@ window.Module = Module;
       if (el('loading').className === 'error') return;  // the reason stays in view
       el('progress').style.width = Math.max(2, 100 * l / t) + '%';
       el('status').textContent = say('読み込み中… %s / %s MB', mb(l), mb(t));
-    } else if (!delivered[PLAY] && Module._tavro_assets_progress) {
-      // The game's own bar waits for the play pack only: the music starts when it comes.
-      Module._tavro_assets_progress(Math.min(got[PLAY] || 0, size(PLAY)) / size(PLAY));
+    } else if (Module._tavro_assets_progress && counted.some(function (n) { return !delivered[n]; })) {
+      // The game's own bar waits for the play pack (or a language chosen since) only: the music
+      // starts when it comes.
+      var c = 0, all = 0;
+      counted.forEach(function (n) {
+        c += delivered[n] ? size(n) : Math.min(got[n] || 0, size(n));
+        all += size(n);
+      });
+      Module._tavro_assets_progress(c / all);
     }
   }
 
@@ -106,7 +113,10 @@ window.Module = Module;
   var keeping = [];
   function keep(name, blob, type) {
     if (!T.unpacks || !window.caches) return;
-    if (navigator.serviceWorker && navigator.serviceWorker.controller) return;  // served from there
+    // Served from there, or kept by it as it passed (a language's packs, which it may have
+    // passed before it took the page over: kept here too).
+    var worker = navigator.serviceWorker && navigator.serviceWorker.controller;
+    if (worker && !ownPack(name)) return;
     keeping.push(caches.open('tavro-' + T.version).then(function (c) {
       return c.put(type ? name : wire(name),
         new Response(blob, { headers: { 'Content-Type': type || 'application/gzip' } }));
@@ -178,6 +188,13 @@ window.Module = Module;
   };
   T.fail = function (kind, detail) { showError(failure(kind, 'tavro', detail)); };
 
+  // A language's own packs, each of which only a page in that language fetches.
+  function ownPack(name) { return /^tavro-(title|play)-[a-z]+\.pack$/.test(name); }
+  function packsOf(code) {
+    return ['title', 'play'].map(function (part) { return 'tavro-' + part + '-' + code + '.pack'; })
+      .filter(function (n) { return T.sizes[n]; });
+  }
+
   // --- step one: the script, the WebAssembly and the title's pictures ---
   var first = {};
   // The language's packs, once the page knows the language: none for one without pictures of
@@ -228,9 +245,10 @@ window.Module = Module;
   }
 
   // --- step two: the packs of the rest, delivered into the game's asset folder ---
-  var arrived = {}, delivered = {}, packs = [];
+  var arrived = {}, delivered = {}, packs = [], list = {};
   function later() {
     el('late').hidden = true;
+    fetchChosen();
     LATER.reduce(function (p, n) {
       return p.then(function () {
         if (arrived[n]) return null;
@@ -260,21 +278,64 @@ window.Module = Module;
     });
     return names;
   }
+  // The game asks for a picture by its own name and finds the language's copy under lang/.
+  function assetName(file) { return file.replace(/^lang\/[^/]+\//, ''); }
+  function deliverPack(n) {
+    delivered[n] = true;
+    var names = unpackInto(arrived[n]);
+    arrived[n] = true;  // the bytes are in the file system now
+    Module.ccall('tavro_assets_arrived', null, ['string'], [names.map(assetName).join('\n')]);
+  }
   // One pack a task: what waited for a pack's files runs with them (the sheets are read, the
   // music starts), and the page stays free to draw between two packs.
   function deliver() {
     if (!runtime) return;
     var n = LATER.filter(function (p) { return arrived[p] && !delivered[p]; })[0];
     if (!n) return;
-    delivered[n] = true;
-    var names = unpackInto(arrived[n]);
-    arrived[n] = true;  // the bytes are in the file system now
-    // A language's pictures are no file the game waits for: it asks for the Japanese name, which
-    // the play pack after them brings.
-    if (n.indexOf('tavro-play-') !== 0) {
-      Module.ccall('tavro_assets_arrived', null, ['string'], [names.join('\n')]);
-    }
+    deliverPack(n);
     setTimeout(deliver, 0);
+  }
+
+  // --- a language chosen in the game's settings mid-visit ---
+  // The game tells the page (engine/Page.h) and waits for the files announced here, in this very
+  // call, before it shows the language: its pictures that are still coming are waited for, never
+  // shown in the language left or missing. Each pack is fetched once a visit; the worker keeps it
+  // for offline play.
+  var chosen = [];  // the packs of languages chosen mid-visit, in the order chosen
+  T.told = function (what, value) {
+    if (what !== 'languageChosen' || T.languages.indexOf(value) < 0) return;
+    // The page's own words (a failure to say) follow the game's.
+    T.lang = value;
+    document.documentElement.lang = value;
+    var own = (list.languages || {})[value] || {};
+    var fresh = packsOf(value).filter(function (n) {
+      return !arrived[n] && LATER.indexOf(n) < 0 && n !== titlePack && chosen.indexOf(n) < 0;
+    });
+    if (!fresh.length) return;
+    var names = [];
+    fresh.forEach(function (n) {
+      chosen.push(n);
+      names = names.concat(own[n.indexOf('tavro-title-') === 0 ? 'title' : 'play'] || []);
+    });
+    counted = fresh;
+    if (names.length) Module.ccall('tavro_assets_expect', null, ['string'], [names.join('\n')]);
+    fetchChosen();
+  };
+  var fetchingChosen = null;
+  function fetchChosen() {
+    if (fetchingChosen || !chosen.some(function (n) { return !arrived[n]; })) return;
+    fetchingChosen = chosen.reduce(function (p, n) {
+      return p.then(function () {
+        if (arrived[n]) return null;
+        return fetchOnce(n).then(function (bytes) { arrived[n] = bytes; deliverPack(n); });
+      });
+    }, Promise.resolve()).then(function () {
+      fetchingChosen = null;
+      fetchChosen();  // one chosen meanwhile
+    }, function (e) {
+      fetchingChosen = null;
+      showLate(e);
+    });
   }
   // Called by the game's script (pre.js) once it runs and before it starts: it is told which
   // files are still coming, and gets those that came already.
@@ -288,9 +349,14 @@ window.Module = Module;
     }
     if (laterOnStart) setTimeout(later, 0);
     el('loading').className = 'done';
-    packs = JSON.parse(FS.readFile('/tavro-packs.json', { encoding: 'utf8' })).packs;
+    list = JSON.parse(FS.readFile('/tavro-packs.json', { encoding: 'utf8' }));
+    packs = list.packs;
     var coming = [];
     packs.forEach(function (p) { if (!delivered[p.file]) coming = coming.concat(p.files); });
+    // The language's own, by the names the game asks for: its pictures wait for them.
+    var own = (list.languages || {})[T.lang];
+    var langPlay = packsOf(T.lang).filter(function (n) { return LATER.indexOf(n) >= 0; })[0];
+    if (own && langPlay && !delivered[langPlay]) coming = coming.concat(own.play);
     if (coming.length) Module.ccall('tavro_assets_expect', null, ['string'], [coming.join('\n')]);
     // Packs here already are written after the game's first frame, not in the task that starts it.
     setTimeout(deliver, 0);

@@ -34,6 +34,10 @@ self.addEventListener('activate', (event) => {
 // fetched, so that such a browser starts offline too.
 const PLAIN = ['page.js', 'tavro.js', 'tavro.wasm', 'tavro.data', 'tavro-play.pack', 'tavro-music.pack'];
 
+// A language's own packs are in no list: a player keeps those of the languages played, as the
+// page or this worker fetched them (a language chosen in the settings brings its packs then).
+function ownPack(name) { return /^tavro-(title|play)-[a-z]+\.pack(\.gz)?$/.test(name); }
+
 // Cache first (the files of one build never change), the network for anything else. The page is
 // kept as "./" however it was asked for.
 self.addEventListener('fetch', (event) => {
@@ -44,7 +48,7 @@ self.addEventListener('fetch', (event) => {
   // Looked up by name, so that a worker on its way out never makes its old cache again.
   event.respondWith(caches.match(key, { ignoreSearch: true, cacheName: CACHE })
     .then((hit) => hit || fetch(event.request).then((res) => {
-      if (res.ok && PLAIN.includes(name)) {
+      if (res.ok && (PLAIN.includes(name) || ownPack(name))) {
         const copy = res.clone();
         caches.open(CACHE).then((c) => c.put(event.request, copy));
       }

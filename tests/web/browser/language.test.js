@@ -169,3 +169,33 @@ for (const [from, to] of [['ja', 'en'], ['en', 'ja']]) {
     assert.deepEqual(wrong, [], log.join("\n"));
   });
 }
+
+test('a language chosen mid-visit is kept for offline play, as the first visit\'s is', async (t) => {
+  const server = await h.startServer();
+  t.after(() => server.stop());
+  const { ctx, page, log } = await h.openGame(browser, server, { query: 'clock=manual&seed=1' });
+  t.after(() => ctx.close());
+  assert.equal((await h.dump(page)).language, 'ja');
+  // The worker takes the page over first: the English packs then pass through it.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+  const design = await openSettings(page);
+  await h.tap(page, SETTINGS_LANGUAGE_X.en, languageY(design));
+  await page.waitForFunction(() => !JSON.parse(window.tavroDump()).assetsPending, null, { timeout: 30000 });
+  await page.waitForFunction(() => new Promise((ok) => {
+    const r = indexedDB.open('/tavro');
+    r.onsuccess = () => {
+      const g = r.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').get('/tavro/store.txt');
+      g.onsuccess = () => { ok(!!g.result && /Language="en"/.test(new TextDecoder().decode(g.result.contents))); r.result.close(); };
+    };
+  }), null, { timeout: 30000 });
+  const sent = { ...server.requests };
+  await ctx.setOffline(true);
+  log.length = 0;
+  await page.reload();
+  await page.waitForFunction(() => typeof window.tavroDump === 'function' &&
+    window.tavroDump().length > 0 && !JSON.parse(window.tavroDump()).assetsPending, null, { timeout: 60000 });
+  assert.equal((await h.dump(page)).language, 'en');
+  assert.deepEqual(server.requests, sent, 'nothing came from the server');
+  const wrong = log.filter((l) => /load_error|image_load_error|font_open_error|pageerror/.test(l));
+  assert.deepEqual(wrong, [], log.join('\n'));
+});

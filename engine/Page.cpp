@@ -23,9 +23,10 @@ void Page::tell(const std::string& what, const std::string& value) {
         return;
     }
 #ifdef __EMSCRIPTEN__
-    // page.js answers in this call (it may call back into the game).
+    // page.js answers in this call (it may call back into the game). Under node (the suites)
+    // there is no page.
     EM_ASM({
-        var T = window.TAVRO;
+        var T = typeof window !== 'undefined' ? window.TAVRO : null;
         if (T && T.told) T.told(UTF8ToString($0), UTF8ToString($1));
     }, what.c_str(), value.c_str());
 #endif

@@ -616,6 +616,9 @@ int Application::openFiles(const LaunchOptions& opts, const char* argv0) {
         }
     }
     Assets::setRoot(findAssets(opts, argv0));
+    // The browser keeps only the run's language's copy of a picture that language redraws, so a
+    // run told its language (the page always tells) looks for its own copies from the start.
+    Assets::setLanguage(opts.language);
     // Without its pictures the game would run blank: better to say where it looked.
     if (std::string missing = missingAssets(); !missing.empty()) {
         std::fprintf(stderr,

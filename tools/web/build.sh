@@ -120,7 +120,9 @@ done
 # Binaryen once more over emcc's output (with the features and memory assumptions emcc's own pass
 # used): a few kilobytes smaller. The export and import names stay, as tavro.js calls them.
 wasm-opt -Oz --mvp-features --low-memory-unused --zero-filled-memory "$out/tavro.wasm" -o "$out/tavro.wasm"
-cp "$page/page.js" "$page/manifest.webmanifest" "$out/"
+# The page's loader travels without its lines of comment (every phone downloads it first).
+grep -v '^[[:space:]]*//' "$page/page.js" > "$out/page.js"
+cp "$page/manifest.webmanifest" "$out/"
 cp "$stage/fonts/LICENSE-OFL-1.1.txt" "$out/font-license.txt"
 for size in 192 512; do
     "$native/tools/icon/icongen" "$out/icons/icon-$size.png" "$work/stage/icon-$size.h" "$size" >/dev/null

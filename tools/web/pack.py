@@ -15,6 +15,9 @@ A language's own pictures (lang/<code>/...) travel apart, so that a player downl
 language the page chose: "tavro-title-<code>.pack" (its title pictures, fetched with the title's
 and written before the game starts) and "tavro-play-<code>.pack" (the rest, fetched before the
 play pack, so that a picture is never shown in Japanese while its translation is still coming).
+The Japanese pictures that every other language redraws travel the same way, in
+"tavro-title-ja.pack" and "tavro-play-ja.pack" under their own names, so that a player of
+another language never downloads them; a picture some language keeps stays in the common packs.
 packs.json names each language's title and play files by the names the game asks for: a page
 whose player chooses another language mid-visit announces them as coming before it fetches them.
 """
@@ -56,18 +59,34 @@ def write_pack(stage: pathlib.Path, names, out: pathlib.Path) -> None:
             f.write((stage / n).read_bytes())
 
 
-def language_packs(names, out: pathlib.Path, stage: pathlib.Path):
-    """Writes each language's two packs; returns {code: [title files, play files]}."""
-    codes = sorted({n.split("/")[1] for n in names if n.startswith("lang/") and n.count("/") >= 2})
+SOURCE = "ja"  # the language of the game's own pictures
+
+
+def codes_of(translated) -> list:
+    return sorted({n.split("/")[1] for n in translated if n.count("/") >= 2})
+
+
+def redrawn_by_all(names, translated) -> list:
+    """The source language's pictures that every other language has its own copy of."""
+    codes, have = codes_of(translated), set(translated)
+    if not codes:
+        return []
+    return [n for n in names if all(f"lang/{c}/{n}" in have for c in codes)]
+
+
+def language_packs(translated, source_own, out: pathlib.Path, stage: pathlib.Path):
+    """Writes each language's two packs; returns {code: [title files, play files, prefix]}."""
     made = {}
-    for code in codes:
-        prefix = f"lang/{code}/"
-        own = [n for n in names if n.startswith(prefix)]
+    owns = {c: [n for n in translated if n.startswith(f"lang/{c}/")] for c in codes_of(translated)}
+    if source_own:
+        owns[SOURCE] = source_own
+    for code, own in sorted(owns.items()):
+        prefix = f"lang/{code}/" if code != SOURCE else ""
         title = [n for n in own if matches(n[len(prefix):], TITLE)]
         play = sorted((n for n in own if n not in title), key=lambda n: (rank(n[len(prefix):]), n))
         for part, members in (("title", title), ("play", play)):
             write_pack(stage, members, out / f"tavro-{part}-{code}.pack")
-        made[code] = [title, play]
+        made[code] = [title, play, prefix]
     return made
 
 
@@ -81,6 +100,8 @@ def main() -> int:
     names = sorted(p.relative_to(stage).as_posix() for p in stage.rglob("*") if p.is_file())
     translated = [n for n in names if n.startswith("lang/")]
     names = [n for n in names if not n.startswith("lang/")]
+    source_own = redrawn_by_all(names, translated)
+    names = [n for n in names if n not in set(source_own)]
     first = [n for n in names if matches(n, TITLE)]
     music = [n for m in MUSIC for n in names if n == m]
     play = sorted((n for n in names if n not in first and n not in music),
@@ -102,10 +123,9 @@ def main() -> int:
     total = sum((stage / n).stat().st_size for n in first)
     print(f"pack: title {len(first)} files ({total} bytes), play {len(play)}, music {len(music)}")
     languages = {}
-    for code, (t, p) in language_packs(translated, out, stage).items():
+    for code, (t, p, prefix) in language_packs(translated, source_own, out, stage).items():
         size = sum((stage / n).stat().st_size for n in t + p)
         print(f"pack: {code}: title {len(t)} files, play {len(p)} ({size} bytes)")
-        prefix = f"lang/{code}/"
         languages[code] = {"title": [n[len(prefix):] for n in t], "play": [n[len(prefix):] for n in p]}
     (out / "packs.json").write_text(json.dumps({"packs": packs, "languages": languages},
                                                separators=(",", ":")))

@@ -55,9 +55,9 @@ for (const c of cases) {
     await page.waitForFunction(() => typeof window.tavroDump === 'function' &&
       window.tavroDump().length > 0 && !JSON.parse(window.tavroDump()).assetsPending, null, { timeout: 60000 });
     assert.equal((await h.dump(page)).language, c.want);
-    // English brings its own packs, each once; Japanese (the game's own pictures) none.
+    // Each language brings its own packs, each once, and none of another language's.
     const own = Object.keys(server.requests).filter((f) => /^\/tavro-(title|play)-/.test(f));
-    const expected = c.want === 'ja' ? [] : [`/tavro-play-${c.want}.pack.gz`, `/tavro-title-${c.want}.pack.gz`];
+    const expected = [`/tavro-play-${c.want}.pack.gz`, `/tavro-title-${c.want}.pack.gz`];
     assert.deepEqual(own.sort(), expected);
     for (const f of own) assert.equal(server.requests[f], 1, f);
     await ctx.close();

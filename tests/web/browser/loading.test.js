@@ -83,7 +83,9 @@ for (const caching of ['no-cache', 'none']) {
 test('the title is drawn while the rest is still arriving, and a tap waits for it with a bar', async (t) => {
   const server = await h.startServer();
   t.after(() => server.stop());
-  const release = server.hold('tavro-play.pack.gz');
+  // The rest: the common play pack and the page's language's own (a phone's default, Japanese).
+  const held = ['tavro-play.pack.gz', 'tavro-play-ja.pack.gz'].map((f) => server.hold(f));
+  const release = () => held.forEach((r) => r());
   const { ctx, page, log, ready } = await visit(server);
   t.after(() => ctx.close());
   await ready();

@@ -31,8 +31,9 @@ window.Module = Module;
   function mb(n) { return (n / 1048576).toFixed(1); }
 
   // What the title needs, and what follows it in the order a player needs it. The language's own
-  // pictures, where it has them, come with each: its title pictures with the title's, the rest
-  // before the play pack (added once the language is known).
+  // pictures come with each: its title pictures with the title's, the rest before the play pack
+  // (added once the language is known). Japanese has packs of its own too: the pictures that
+  // every other language redraws, which no other language's player downloads.
   var FIRST = ['tavro.js', 'tavro.wasm', 'tavro.data'];
   var PLAY = 'tavro-play.pack';
   var LATER = [PLAY, 'tavro-music.pack'];
@@ -197,12 +198,12 @@ window.Module = Module;
 
   // --- step one: the script, the WebAssembly and the title's pictures ---
   var first = {};
-  // The language's packs, once the page knows the language: none for one without pictures of
-  // its own (Japanese, whose pictures are the game's own).
+  // The language's packs, once the page knows the language (a build without them has none).
   var language = T.langReady.then(function (code) {
     var own = function (part) { var n = 'tavro-' + part + '-' + code + '.pack'; return T.sizes[n] ? n : null; };
     titlePack = own('title');
-    if (own('play')) LATER.splice(LATER.indexOf(PLAY), 0, own('play'));
+    var langPlay = own('play');
+    if (langPlay) LATER.splice(LATER.indexOf(PLAY), 0, langPlay);
     if (Object.keys(got).length) showProgress();  // the count so far, in the language now known
     return code;
   });
@@ -212,13 +213,9 @@ window.Module = Module;
       if (!first[n]) first[n] = fetchOnce(n).catch(function (e) { first[n] = null; throw e; });
       return first[n];
     };
+    // The title draws the language's own pictures, which no other pack holds: they are needed.
     var jobs = FIRST.map(fetchFirst).concat([language.then(function () {
-      // Without them the game shows its Japanese pictures: no reason to stop.
-      return titlePack ? fetchFirst(titlePack).catch(function (e) {
-        console.warn('load_error:' + e.message);
-        titlePack = null;
-        return null;
-      }) : null;
+      return titlePack ? fetchFirst(titlePack) : null;
     })]);
     // The rest starts as soon as the link is free of what the title needs; from the offline
     // cache, once the game runs, so that unpacking it leaves the start alone.

@@ -1,5 +1,6 @@
 // The bundled label font of the web build: it is the one labels use, it holds every character of
-// the game's texts, and a character it lacks is reported.
+// the game's texts, and a character it lacks is reported. Another language's Latin face opens
+// once its file is there, and is not taken while it is on its way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/Arrivals.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
@@ -97,6 +99,30 @@ TEST_F(BundledFont, ReportsACharacterItLacksOnceInTheLog) {
     EXPECT_EQ(std::count(missing.begin(), missing.end(), uint32_t('A')), 0);
     EXPECT_EQ(log.count("text_missing_glyph:U+9F98"), 1);
     EXPECT_EQ(log.count("text_missing_glyph:U+1F0A1"), 1);
+}
+
+TEST_F(BundledFont, ALanguagesLatinFaceOpensOnceItsFileIsHere) {
+    constexpr const char* kLatin = "Noto Sans:weight=bold";
+    const std::string own = "fonts/NotoSans-subset.otf";
+    eng::Assets::setLanguage("en");
+    const std::string bundled = eng::resolveFontFile(kFont);
+    eng::Arrivals::reset();
+    eng::Arrivals::expect({own});
+    EXPECT_TRUE(eng::fontComing(kLatin));
+    EXPECT_FALSE(eng::fontComing(kFont));
+    EXPECT_EQ(eng::resolveFontFile(kLatin), bundled) << "not taken while it is coming";
+    eng::Arrivals::arrived({own});
+    EXPECT_FALSE(eng::fontComing(kLatin));
+    const std::string file = eng::resolveFontFile(kLatin);
+    EXPECT_NE(file.find("lang/en/" + own), std::string::npos) << file;
+    // The page's FreeType opens it (it reads CFF outlines only).
+    eng::LogCapture log;
+    const eng::Size s = eng::measureText("Card Faces", kLatin, 18);
+    EXPECT_GT(s.width, 18 * 4);
+    EXPECT_TRUE(std::none_of(log.lines().begin(), log.lines().end(), [](const std::string& l) {
+        return l.rfind("font_open_error", 0) == 0;
+    }));
+    eng::Assets::setLanguage("");
 }
 
 }  // namespace

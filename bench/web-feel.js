@@ -4,6 +4,7 @@
 // local server; prints the median of the runs of each figure.
 //
 //   node bench/web-feel.js       (after tools/web/build.sh; uses tests/web's playwright-core)
+//   TAVRO_FEEL_QUICK=1 skips the idle figures; TAVRO_FEEL_RATES=4 runs only CPU 4x.
 //
 // Figures, at each CPU rate:
 // - tap to sound over 8 card taps: from the touch's time stamp to the start of its effect (the
@@ -36,7 +37,17 @@ const pairKey = (id) => (id < 52 ? id % 13 : id - 39);
 // In the page: every animation frame's time, every source started with its context's latencies,
 // and every touch's time stamp.
 function instrument() {
-  window.tavroFeel = { frames: [], starts: [], touches: [] };
+  window.tavroFeel = { frames: [], starts: [], touches: [], looks: [] };
+  // The benchmark's own looks at the game (its dump) are timed, to be taken out of the frames.
+  let dump;
+  Object.defineProperty(window, 'tavroDump', {
+    configurable: true,
+    get: () => dump && (() => {
+      const from = performance.now();
+      try { return dump(); } finally { window.tavroFeel.looks.push({ from, to: performance.now() }); }
+    }),
+    set: (f) => { dump = f; },
+  });
   const raf = window.requestAnimationFrame.bind(window);
   // A frame asked for by the frame before it follows it; one asked for from elsewhere (input,
   // a timer) ends a pause of the frame loop, and the pause is no frame.
@@ -60,13 +71,31 @@ function instrument() {
 }
 
 // Intervals between the frames drawn from `from` on, while frames keep coming (a pause of the
-// frame loop, when nothing moves, is not a frame: the frame after it was not asked for by one).
-const intervals = (frames, from, to) => {
-  const f = frames.filter((x) => x.at >= from && x.at <= to);
+// frame loop, when nothing moves, is not a frame: the frame after it was not asked for by one),
+// less the time the benchmark spent looking at the game in between.
+const intervals = (feel, from, to) => {
+  const f = feel.frames.filter((x) => x.at >= from && x.at <= to);
   const out = [];
-  for (let i = 1; i < f.length; i++) if (f[i].chained) out.push(f[i].at - f[i - 1].at);
+  for (let i = 1; i < f.length; i++) {
+    if (!f[i].chained) continue;
+    const a = f[i - 1].at, b = f[i].at;
+    const looked = feel.looks.reduce((sum, l) => sum + Math.max(0, Math.min(b, l.to) - Math.max(a, l.from)), 0);
+    out.push(b - a - looked);
+  }
   return out;
 };
+
+// Waits until the game's dump passes the test and gives that dump. It looks ten times a second:
+// looking every frame would add the dump's own cost (milliseconds at 4x) to every frame measured.
+async function until(page, test, timeout = 20000) {
+  const handle = await page.waitForFunction((src) => {
+    const d = JSON.parse(window.tavroDump());
+    return (0, eval)(src)(d) && d;
+  }, test.toString(), { polling: 100, timeout }).catch(async (e) => {
+    throw new Error(e.message + ' ' + (await page.evaluate(() => window.tavroDump())).slice(0, 600));
+  });
+  return handle.jsonValue();
+}
 
 async function run(browser, rate) {
   const server = await h.startServer();
@@ -131,14 +160,11 @@ async function run(browser, rate) {
   await page.waitForTimeout(1500);
   const t0 = await page.evaluate(() => performance.now());
   await titleButton(21);
-  await page.waitForFunction(() => JSON.parse(window.tavroDump()).scene === 'main' &&
-    !JSON.parse(window.tavroDump()).inTransition, null, { timeout: 20000 });
+  await until(page, (d) => d.scene === 'main' && !d.inTransition);
   const t1 = await page.evaluate(() => performance.now());
-  await page.waitForFunction(() => JSON.parse(window.tavroDump()).phase === 3, null, { timeout: 20000 })
-    .catch(async (e) => { throw new Error(e.message + ' ' + (await page.evaluate(() => window.tavroDump())).slice(0, 600)); });
+  const d = await until(page, (d) => d.phase === 3);
   const t2 = await page.evaluate(() => performance.now());
   // Eight taps of the person's cards, two at a time: pairs, so that every turn is the person's.
-  const d = await h.dump(page);
   const byKey = new Map();
   for (const c of d.cards) byKey.set(pairKey(c.id), [...(byKey.get(pairKey(c.id)) || []), c]);
   const pairs = [...byKey.values()].slice(0, 4);
@@ -159,20 +185,21 @@ async function run(browser, rate) {
     }
     await page.waitForTimeout(1200);
   }
-  const frames = await page.evaluate(() => window.tavroFeel.frames);
+  const feel = await page.evaluate(() => ({ frames: window.tavroFeel.frames, looks: window.tavroFeel.looks }));
   await ctx2.close();
   await server.stop();
   return {
     delays, latencies, idleSilent, idleMusic, idleOff,
-    change: intervals(frames, t0, t1), deal: intervals(frames, t1, t2),
-    firstTurn: intervals(frames, firstTurnFrom, firstTurnTo), cards: d.cards.length,
+    change: intervals(feel, t0, t1), deal: intervals(feel, t1, t2),
+    firstTurn: intervals(feel, firstTurnFrom, firstTurnTo), cards: d.cards.length,
   };
 }
 
 (async () => {
   const browser = await h.launchBrowser();
   console.log(`web feel benchmark, medians of ${RUNS} runs (Chromium headless, 360x640 @3):`);
-  for (const rate of [1, 4]) {
+  const rates = (process.env.TAVRO_FEEL_RATES || '1,4').split(',').map(Number);
+  for (const rate of rates) {
     const runs = [];
     for (let i = 0; i < RUNS; i++) runs.push(await run(browser, rate));
     const m = (f) => median(runs.map(f));

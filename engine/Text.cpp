@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -14,9 +15,10 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 
-// A browser build without threads opens every font when a label first needs it.
+// A browser build without threads opens fonts ahead in a task of its own.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define ENG_FONT_THREADS 0
+#include <emscripten.h>
 #else
 #define ENG_FONT_THREADS 1
 #include <thread>
@@ -42,6 +44,22 @@ bool ensureTtf() {
     return true;
 }
 
+// FreeType reads each glyph in many small reads: a small font file (the browser's subsets) is
+// read whole once. A large one (a system font collection) is read as needed. Empty when large.
+std::vector<unsigned char> smallFile(const std::string& file) {
+    constexpr Sint64 kLargest = 4 << 20;
+    std::vector<unsigned char> bytes;
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) return bytes;
+    const Sint64 size = SDL_RWsize(rw);
+    if (size > 0 && size <= kLargest) {
+        bytes.resize(static_cast<size_t>(size));
+        if (SDL_RWread(rw, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
+    }
+    SDL_RWclose(rw);
+    return bytes;
+}
+
 // One face per font file, set to the pixel size each use asks for: labels come in a handful of
 // sizes, and a face opened per size held its own copy of the font's tables (about half a
 // megabyte each for the Japanese font). The caller holds fontLock.
@@ -49,6 +67,7 @@ TTF_Font* openFont(const std::string& fontName, int px) {
     struct Open {
         TTF_Font* font = nullptr;
         int px = 0;
+        std::vector<unsigned char> bytes;  // the file, for a face read from memory
     };
     // Kept for the whole run (never freed, so they stay reachable at exit).
     static auto& fonts = *new std::map<std::string, Open>();
@@ -58,7 +77,12 @@ TTF_Font* openFont(const std::string& fontName, int px) {
     auto [it, added] = fonts.try_emplace(file);
     Open& open = it->second;
     if (added) {
-        open.font = TTF_OpenFont(file.c_str(), px);
+        open.bytes = smallFile(file);
+        open.font = open.bytes.empty()
+                        ? TTF_OpenFont(file.c_str(), px)
+                        : TTF_OpenFontRW(SDL_RWFromConstMem(open.bytes.data(),
+                                                            static_cast<int>(open.bytes.size())),
+                                         1, px);
         if (!open.font) log("font_open_error:%s:%s", file.c_str(), SDL_GetError());
         open.px = px;
     }
@@ -172,15 +196,47 @@ FontOpener& fontOpener() {
 }  // namespace
 #endif
 
-void openFontsAhead(const std::string& fontName, const std::vector<float>& pointSizes,
-                    float pixelsPerPoint) {
-#if ENG_FONT_THREADS
+namespace {
+
+// Point sizes as the font is opened for them: measured at one scale, drawn at the view's.
+std::vector<int> pixelSizes(const std::vector<float>& pointSizes, float pixelsPerPoint) {
     std::vector<int> sizes;
     for (float pt : pointSizes) {
-        // Measured at one scale, drawn at the view's.
         sizes.push_back(static_cast<int>(std::lround(pt * kMeasureScale)));
         if (pixelsPerPoint > 0) sizes.push_back(static_cast<int>(std::lround(pt * pixelsPerPoint)));
     }
+    return sizes;
+}
+
+#if !ENG_FONT_THREADS
+struct FontsAhead {
+    std::string fontName;
+    std::vector<int> sizes;
+};
+
+// The browser compiles the game's code as it is first called, FreeType's too: opening the face
+// and measuring and drawing one character here, in a task between two frames, keeps both out of
+// the frame that shows the first label.
+void openFontsNow(void* arg) {
+    std::unique_ptr<FontsAhead> job(static_cast<FontsAhead*>(arg));
+    for (int px : job->sizes) {
+        TTF_Font* f = openFont(job->fontName, px);
+        if (!f) return;
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, "0", &w, &h);
+        if (px == job->sizes.front())
+            SDL_FreeSurface(TTF_RenderUTF8_Blended(f, "0", SDL_Color{255, 255, 255, 255}));
+    }
+}
+#endif
+
+}  // namespace
+
+void openFontsAhead(const std::string& fontName, const std::vector<float>& pointSizes,
+                    float pixelsPerPoint) {
+    std::vector<int> sizes = pixelSizes(pointSizes, pixelsPerPoint);
+    if (sizes.empty()) return;
+#if ENG_FONT_THREADS
     FontOpener& opener = fontOpener();
     opener.join();
     opener.worker = std::thread([fontName, sizes] {
@@ -191,9 +247,7 @@ void openFontsAhead(const std::string& fontName, const std::vector<float>& point
         SDL_TLSCleanup();  // an error message SDL kept for this thread
     });
 #else
-    (void)fontName;
-    (void)pointSizes;
-    (void)pixelsPerPoint;
+    emscripten_async_call(&openFontsNow, new FontsAhead{fontName, std::move(sizes)}, 0);
 #endif
 }
 

@@ -28,7 +28,7 @@ std::shared_ptr<Image> renderText(const std::string& text, const std::string& fo
 
 /// Opens the font at these point sizes (for measuring, and for drawing at pixelsPerPoint) on a
 /// worker off the main thread, so that the first labels do not wait for the font lookup and the
-/// font file; without threads nothing happens (fonts open when first needed).
+/// font file; without threads (the browser) in a task of its own after the current one.
 void openFontsAhead(const std::string& fontName, const std::vector<float>& pointSizes,
                     float pixelsPerPoint);
 

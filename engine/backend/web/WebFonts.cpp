@@ -29,13 +29,31 @@ std::string ownFile(const std::string& fontName) {
 
 std::string resolveFontFile(const std::string& fontName) {
     static auto& logged = *new std::map<std::string, bool>();
+    // Every label asks, and looking costs a few file-system calls: the answer is kept until the
+    // files on their way change (a face may be among them).
+    struct Found {
+        std::string file;
+        size_t pending = 0;
+    };
+    static auto& found = *new std::map<std::string, Found>();
+    const std::string key = Assets::language() + '\n' + Assets::root() + '\n' + fontName;
+    const size_t pending = Arrivals::pendingCount();
+    if (auto it = found.find(key); it != found.end() && it->second.pending == pending)
+        return it->second.file;
     const std::string own = ownFile(fontName);
+    std::string file;
     // One still on its way is not taken yet, even where another language's copy is there.
-    if (!own.empty() && !Arrivals::isPending(own) && Assets::exists(own)) return Assets::path(own);
-    if (Assets::exists(kBundled)) return Assets::path(kBundled);
-    if (!logged[fontName]) log("font_not_found:%s", fontName.c_str());
-    logged[fontName] = true;
-    return {};
+    if (!own.empty() && !Arrivals::isPending(own) && Assets::exists(own))
+        file = Assets::path(own);
+    else if (Assets::exists(kBundled))
+        file = Assets::path(kBundled);
+    if (file.empty()) {
+        if (!logged[fontName]) log("font_not_found:%s", fontName.c_str());
+        logged[fontName] = true;
+        return {};
+    }
+    found[key] = {file, pending};
+    return file;
 }
 
 bool fontComing(const std::string& fontName) {

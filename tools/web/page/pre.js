@@ -62,6 +62,77 @@
   var pictures = {};
   // Pixels a frame puts into a texture at most (about 2 MB).
   var BAND_PIXELS = 1 << 19;
+  // Reads a picture's file and has the browser decode it; settles once it is decoded or failed.
+  function startDecode(file, p) {
+    var bytes;
+    try { bytes = FS.readFile(file); } catch (e) { bytes = null; }
+    var blob = bytes && new Blob([bytes], { type: bytes[0] === 0x89 ? 'image/png' : 'image/jpeg' });
+    // The pixels as the file has them: neither premultiplied nor converted to the screen's
+    // colours, as the game's own decoders give them.
+    var as = { premultiplyAlpha: 'none', colorSpaceConversion: 'none' };
+    // A large picture is cut into bands of rows, one a frame into its texture. A PNG's size is
+    // in its header, so each band is cut from the file as it is decoded, off the main thread;
+    // cutting a whole decoded bitmap would copy all of it on the main thread at once.
+    var w = 0, h = 0;
+    if (bytes && bytes.length >= 24 && bytes[0] === 0x89) {
+      w = ((bytes[16] << 24) | (bytes[17] << 16) | (bytes[18] << 8) | bytes[19]) >>> 0;
+      h = ((bytes[20] << 24) | (bytes[21] << 16) | (bytes[22] << 8) | bytes[23]) >>> 0;
+    }
+    // One band at a time: each one's bitmap is made in a task of the main thread, and all of
+    // them at once would come in one run of tasks with no frame between them.
+    var banded = function (width, height, source) {
+      var rows = Math.max(1, Math.floor(BAND_PIXELS / width)), bands = [];
+      var next = function () {
+        var y = bands.length * rows;
+        if (y >= height) return { bands: bands, rows: rows };
+        return createImageBitmap(source, 0, y, width, Math.min(rows, height - y), as)
+          .then(function (band) { bands.push(band); return next(); },
+            function (err) { bands.forEach(function (b) { b.close(); }); throw err; });
+      };
+      return next();
+    };
+    return (!blob ? Promise.reject(new Error('no file'))
+      : w * h > BAND_PIXELS ? banded(w, h, blob)
+      : createImageBitmap(blob, as).then(function (bitmap) {
+        if (bitmap.width * bitmap.height <= BAND_PIXELS) return { whole: bitmap };
+        return banded(bitmap.width, bitmap.height, bitmap).then(function (got) {
+          bitmap.close();
+          return got;
+        });
+      })).then(function (got) {
+        if (pictures[file] !== p) {
+          (got.bands || [got.whole]).forEach(function (b) { b.close(); });
+          return;
+        }
+        p.bitmap = got.whole || null;
+        p.bands = got.bands || null;
+        p.rows = got.rows || 0;
+        p.next = 0;
+        p.state = 1;
+      }, function (err) {
+        // The game decodes it itself.
+        console.warn('picture_decode_error:' + file + ':' + err);
+        if (pictures[file] === p) p.state = -1;
+      }).then(function () {
+        if (Module['_tavro_pictures_news'] && pictures[file] === p) Module['_tavro_pictures_news']();
+      });
+  }
+  // Settles in a task of its own, after those asked for before it (a message to itself: a
+  // timeout of 0 would wait at least 4 ms after a few in a row).
+  var turns = Promise.resolve(), waiting = [];
+  var channel = typeof MessageChannel === 'function' ? new MessageChannel() : null;
+  if (channel) channel.port1.onmessage = function () { var go = waiting.shift(); if (go) go(); };
+  function inTurn() {
+    turns = turns.then(function () {
+      return new Promise(function (go) {
+        if (!channel) return setTimeout(go, 0);
+        waiting.push(go);
+        channel.port2.postMessage(0);
+      });
+    });
+    return turns;
+  }
+
   Module['tavroPictures'] = {
     usable: function () {
       return typeof createImageBitmap === 'function' && !!page.webgl;
@@ -73,57 +144,10 @@
         return pictures[file].done;
       }
       var p = pictures[file] = { state: 0, bitmap: null, asked: !ahead };
-      var bytes;
-      try { bytes = FS.readFile(file); } catch (e) { bytes = null; }
-      var blob = bytes && new Blob([bytes], { type: bytes[0] === 0x89 ? 'image/png' : 'image/jpeg' });
-      // The pixels as the file has them: neither premultiplied nor converted to the screen's
-      // colours, as the game's own decoders give them.
-      var as = { premultiplyAlpha: 'none', colorSpaceConversion: 'none' };
-      // A large picture is cut into bands of rows, one a frame into its texture. A PNG's size is
-      // in its header, so each band is cut from the file as it is decoded, off the main thread;
-      // cutting a whole decoded bitmap would copy all of it on the main thread at once.
-      var w = 0, h = 0;
-      if (bytes && bytes.length >= 24 && bytes[0] === 0x89) {
-        w = ((bytes[16] << 24) | (bytes[17] << 16) | (bytes[18] << 8) | bytes[19]) >>> 0;
-        h = ((bytes[20] << 24) | (bytes[21] << 16) | (bytes[22] << 8) | bytes[23]) >>> 0;
-      }
-      // One band at a time: each one's bitmap is made in a task of the main thread, and all of
-      // them at once would come in one run of tasks with no frame between them.
-      var banded = function (width, height, source) {
-        var rows = Math.max(1, Math.floor(BAND_PIXELS / width)), bands = [];
-        var next = function () {
-          var y = bands.length * rows;
-          if (y >= height) return { bands: bands, rows: rows };
-          return createImageBitmap(source, 0, y, width, Math.min(rows, height - y), as)
-            .then(function (band) { bands.push(band); return next(); },
-              function (err) { bands.forEach(function (b) { b.close(); }); throw err; });
-        };
-        return next();
-      };
-      p.done = (!blob ? Promise.reject(new Error('no file'))
-        : w * h > BAND_PIXELS ? banded(w, h, blob)
-        : createImageBitmap(blob, as).then(function (bitmap) {
-          if (bitmap.width * bitmap.height <= BAND_PIXELS) return { whole: bitmap };
-          return banded(bitmap.width, bitmap.height, bitmap).then(function (got) {
-            bitmap.close();
-            return got;
-          });
-        })).then(function (got) {
-          if (pictures[file] !== p) {
-            (got.bands || [got.whole]).forEach(function (b) { b.close(); });
-            return;
-          }
-          p.bitmap = got.whole || null;
-          p.bands = got.bands || null;
-          p.rows = got.rows || 0;
-          p.next = 0;
-          p.state = 1;
-        }, function (err) {
-        // The game decodes it itself.
-        console.warn('picture_decode_error:' + file + ':' + err);
-        if (pictures[file] === p) p.state = -1;
-      }).then(function () {
-        if (Module['_tavro_pictures_news'] && pictures[file] === p) Module['_tavro_pictures_news']();
+      // The game asks for a scene's pictures together, on the frame that makes the scene: each
+      // is read and handed to the browser in a task of its own, not all in that frame.
+      p.done = ahead ? startDecode(file, p) : inTurn().then(function () {
+        return pictures[file] === p ? startDecode(file, p) : undefined;
       });
       return p.done;
     },
@@ -138,9 +162,10 @@
     forget: function (file) {
       var p = pictures[file];
       if (!p) return;
-      if (p.bitmap) p.bitmap.close();
-      if (p.bands) p.bands.forEach(function (b) { b.close(); });
       delete pictures[file];
+      // Letting a bitmap go takes milliseconds: not in the frame that made its texture.
+      var gone = (p.bands || []).concat(p.bitmap ? [p.bitmap] : []);
+      if (gone.length) setTimeout(function () { gone.forEach(function (b) { b.close(); }); }, 0);
     },
     // Into the texture bound on gl, red first as the bitmap holds it (from the first band when
     // fresh): 1 all of it, and the bitmap goes; 2 a band, more to come; 0 failed.

@@ -4,7 +4,13 @@
 // local server; prints the median of the runs of each figure.
 //
 //   node bench/web-feel.js       (after tools/web/build.sh; uses tests/web's playwright-core)
-//   TAVRO_FEEL_QUICK=1 skips the idle figures; TAVRO_FEEL_RATES=4 runs only CPU 4x.
+//   TAVRO_FEEL_QUICK=1 skips the idle figures; TAVRO_FEEL_RATES=4 runs only CPU 4x;
+//   TAVRO_FEEL_COMPOSITING=gpu (or software) only that way of compositing.
+//
+// Both ways of compositing are measured. A phone composites the page on its GPU (here
+// SwiftShader's, through ANGLE): the goals are for that. Chromium's software compositor (the
+// browser tests' default) reads the whole canvas back on every frame, 20 to 30 ms of each frame
+// at 4x on a 1080 x 1920 canvas, which no phone does; its figures are printed beside.
 //
 // Figures, at each CPU rate:
 // - tap to sound over 8 card taps: from the touch's time stamp to the start of its effect (the
@@ -196,9 +202,11 @@ async function run(browser, rate) {
 }
 
 (async () => {
-  const browser = await h.launchBrowser();
-  console.log(`web feel benchmark, medians of ${RUNS} runs (Chromium headless, 360x640 @3):`);
   const rates = (process.env.TAVRO_FEEL_RATES || '1,4').split(',').map(Number);
+  for (const compositing of (process.env.TAVRO_FEEL_COMPOSITING || 'gpu,software').split(',')) {
+  const browser = await h.launchBrowser({ gpuCompositing: compositing === 'gpu' });
+  console.log(`web feel benchmark, medians of ${RUNS} runs (Chromium headless, 360x640 @3, ` +
+    (compositing === 'gpu' ? 'composited on the GPU as on a phone' : 'composited in software, the canvas read back every frame') + '):');
   for (const rate of rates) {
     const runs = [];
     for (let i = 0; i < RUNS; i++) runs.push(await run(browser, rate));
@@ -216,4 +224,5 @@ async function run(browser, rate) {
     }
   }
   await browser.close();
+  }
 })().catch((e) => { console.error(e); process.exit(1); });

@@ -99,11 +99,15 @@ async function startServer(dir = WEB, { caching = 'no-cache', compress = true } 
   };
 }
 
-async function launchBrowser() {
+// Chromium draws WebGL with SwiftShader. By default it composites the page in software, reading
+// the canvas back on every frame; gpuCompositing composites on the (SwiftShader) GPU through
+// ANGLE instead, as a phone composites on its GPU (for the benchmarks).
+async function launchBrowser({ gpuCompositing = false } = {}) {
   return chromium.launch({
     executablePath: CHROMIUM,
     headless: true,
-    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--use-gl=swiftshader',
+    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required',
+      ...(gpuCompositing ? ['--use-gl=angle', '--use-angle=swiftshader'] : ['--use-gl=swiftshader']),
       '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
   });
 }

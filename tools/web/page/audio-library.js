@@ -113,14 +113,22 @@ mergeInto(LibraryManager.library, {
     decode: function (id) {
       var A = TavroAudio, s = A.sounds[id], ctx = A.context();
       if (!s || !ctx || s.buffer || s.decoding) return;
+      // Reading a file out and handing it over takes milliseconds (the music's more): in a task
+      // of its own, not in the frame that asked.
+      s.decoding = true;
+      setTimeout(function () { A.decodeNow(id, s, ctx); }, 0);
+    },
+    decodeNow: function (id, s, ctx) {
+      var A = TavroAudio;
+      if (A.sounds[id] !== s) return;  // unloaded meanwhile
       var bytes;
       try {
         bytes = FS.readFile(s.path);
       } catch (e) {
+        s.decoding = false;
         s.failed = true;
         return;
       }
-      s.decoding = true;
       var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
       var done = function (buffer) {
         s.decoding = false;

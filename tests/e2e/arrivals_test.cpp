@@ -237,8 +237,9 @@ TEST_P(LanguageArrivalsTest, ALanguageChosenBeforeItsPicturesCameShowsThemWhenTh
     ASSERT_NE(layer, nullptr);
     eng::Node* frame = layer->readyFrame(OptionLayer::FrameTag::Settings);
     ASSERT_NE(frame, nullptr);
-    const eng::Node* background = t->getChildByTag(TitleScene::kTagBackground);
-    const eng::Node* menuBefore = t->getMenu();
+    // Held, so that a node made again cannot be given the old one's address.
+    const eng::Node::Ptr background = t->getChildByTag(TitleScene::kTagBackground)->self();
+    const eng::Node::Ptr menuBefore = t->getMenu()->self();
     const size_t childrenBefore = frame->getChildren().size();
 
     layer->settings().press({SettingRow::Language, std::string(c.to) == "en" ? 1 : 0});
@@ -251,7 +252,7 @@ TEST_P(LanguageArrivalsTest, ALanguageChosenBeforeItsPicturesCameShowsThemWhenTh
     EXPECT_EQ(menu->getChildByTag(4) == nullptr, c.coming);
     EXPECT_NE(menu->getChildByTag(31), nullptr);
     EXPECT_EQ(ArrivalWait::of(*t) != nullptr, c.coming) << "the bar shows what is coming";
-    EXPECT_EQ(t->getChildByTag(TitleScene::kTagBackground) == background, c.coming)
+    EXPECT_EQ(t->getChildByTag(TitleScene::kTagBackground) == background.get(), c.coming)
         << "the title is drawn again once its pictures are here";
     EXPECT_FALSE(logged(log, "image_load_error")) << "nothing is shown missing";
 
@@ -262,8 +263,8 @@ TEST_P(LanguageArrivalsTest, ALanguageChosenBeforeItsPicturesCameShowsThemWhenTh
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(menu->getChildByTag(4), nullptr);
     EXPECT_EQ(frame->getChildren().size(), childrenBefore) << "every picture and heading is back";
-    EXPECT_NE(t->getChildByTag(TitleScene::kTagBackground), background);
-    EXPECT_NE(t->getMenu(), menuBefore);
+    EXPECT_NE(t->getChildByTag(TitleScene::kTagBackground), background.get());
+    EXPECT_NE(t->getMenu(), menuBefore.get());
     EXPECT_FALSE(logged(log, "image_load_error"));
     EXPECT_EQ(eng::Store::getInstance().getStringForKey(language::kStoreKey), c.to);
 }

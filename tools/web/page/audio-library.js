@@ -110,16 +110,23 @@ mergeInto(LibraryManager.library, {
         if (A.ctx.state === 'running') A.ctx.suspend();
       }, A.IDLE_SECONDS * 1000);
     },
-    decode: function (id) {
+    // now: an effect waits for it. Otherwise (a sound loaded ahead, the music) reading the file
+    // out and handing it over, milliseconds and the music's more, is left to a task of its own,
+    // not the frame that asked.
+    decode: function (id, now) {
       var A = TavroAudio, s = A.sounds[id], ctx = A.context();
-      if (!s || !ctx || s.buffer || s.decoding) return;
-      // Reading a file out and handing it over takes milliseconds (the music's more): in a task
-      // of its own, not in the frame that asked.
+      if (!s || !ctx || s.buffer) return;
+      if (s.decoding) {
+        if (now && s.later) { clearTimeout(s.later); A.decodeNow(id, s, ctx); }
+        return;
+      }
       s.decoding = true;
-      setTimeout(function () { A.decodeNow(id, s, ctx); }, 0);
+      if (now) A.decodeNow(id, s, ctx);
+      else s.later = setTimeout(function () { A.decodeNow(id, s, ctx); }, 0);
     },
     decodeNow: function (id, s, ctx) {
       var A = TavroAudio;
+      s.later = 0;
       if (A.sounds[id] !== s) return;  // unloaded meanwhile
       var bytes;
       try {
@@ -265,7 +272,7 @@ mergeInto(LibraryManager.library, {
     }
     if (s.failed) return 0;
     A.pending.push({ id: id, gain: gain, pan: pan, at: performance.now() / 1000 });
-    A.decode(id);
+    A.decode(id, true);
     return 1;
   },
 

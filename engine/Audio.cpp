@@ -67,6 +67,8 @@ void DeferredAudio::attach(std::unique_ptr<AudioBackend> device) {
     AudioBackend& d = *device_;
     if (musicVolume_ >= 0) d.setMusicVolume(musicVolume_);
     if (effectsVolume_ >= 0) d.setEffectsVolume(effectsVolume_);
+    for (const auto& f : musicPreloads_) d.preloadMusic(f);
+    musicPreloads_.clear();
     for (const auto& f : preloads_) d.preloadEffect(f);
     preloads_.clear();
     if (musicWanted_) d.playMusic(music_, musicLoop_);
@@ -108,6 +110,15 @@ void DeferredAudio::setMusicVolume(float v) {
         return;
     }
     musicVolume_ = v;
+}
+
+void DeferredAudio::preloadMusic(const std::string& file) {
+    if (attached_) {
+        if (device_) device_->preloadMusic(file);
+        return;
+    }
+    if (std::find(musicPreloads_.begin(), musicPreloads_.end(), file) == musicPreloads_.end())
+        musicPreloads_.push_back(file);
 }
 
 void DeferredAudio::preloadEffect(const std::string& file) {
@@ -194,6 +205,14 @@ void Audio::startAwaitedMusic() {
     const std::string file = std::move(awaitedMusic_);
     awaitedMusic_.clear();
     backend().playMusic(file, awaitedLoop_);
+}
+
+void Audio::preloadBackgroundMusic(const std::string& file) {
+    if (!Arrivals::isPending(file)) {
+        backend().preloadMusic(file);
+        return;
+    }
+    Arrivals::whenHere({file}, [this, file] { backend().preloadMusic(file); });
 }
 
 void Audio::stopBackgroundMusic(bool release) {

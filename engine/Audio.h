@@ -21,6 +21,9 @@ public:
     virtual bool isMusicPlaying() const = 0;
     /// Music volume, 0 to 1.
     virtual void setMusicVolume(float v) = 0;
+    /// Loads a music file ahead of its first play, where loading it takes long (a backend that
+    /// decodes it whole); nothing otherwise.
+    virtual void preloadMusic(const std::string& /*file*/) {}
     /// Loads an effect ahead of its first play.
     virtual void preloadEffect(const std::string& file) = 0;
     /// Frees a loaded effect.
@@ -57,6 +60,7 @@ public:
     void stopMusic(bool release) override;
     bool isMusicPlaying() const override;
     void setMusicVolume(float v) override;
+    void preloadMusic(const std::string& file) override;
     void preloadEffect(const std::string& file) override;
     void unloadEffect(const std::string& file) override;
     void playEffect(const std::string& file, bool loop, float pitch, float pan,
@@ -80,6 +84,7 @@ private:
     bool musicLoop_ = false, musicWanted_ = false;
     float musicVolume_ = -1, effectsVolume_ = -1;  // -1: never set
     std::vector<std::string> preloads_;
+    std::vector<std::string> musicPreloads_;
     std::vector<Effect> effects_;
 };
 
@@ -130,6 +135,9 @@ public:
     bool isBackgroundMusicPlaying() { return backend().isMusicPlaying(); }
     /// Music volume, 0 to 1.
     void setBackgroundMusicVolume(float v) { backend().setMusicVolume(v); }
+    /// Loads music ahead of its first play (see AudioBackend::preloadMusic); a file still on
+    /// its way is loaded when it arrives.
+    void preloadBackgroundMusic(const std::string& file);
     /// Loads an effect ahead of its first play.
     void preloadEffect(const std::string& file) { backend().preloadEffect(file); }
     /// Frees a loaded effect.

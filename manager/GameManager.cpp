@@ -157,6 +157,9 @@ void GameManager::playBGM(bool play, int type) {
         audio.setBackgroundMusicVolume(kMusicVolume);
         // The title music plays once; the game music loops for the whole match.
         audio.playBackgroundMusic(file, type != 0);
+        // The match's music is made ready while the title plays: the browser decodes it whole,
+        // which would otherwise hold up the first turn.
+        if (type == 0) audio.preloadBackgroundMusic(assets::musicFile(1, isiOS));
     } else {
         audio.stopBackgroundMusic(true);
     }

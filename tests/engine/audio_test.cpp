@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Arrivals.h"
 #include "engine/Audio.h"
 #include "engine/Notice.h"
 #include "engine/backend/Backend.h"
@@ -17,6 +18,7 @@ namespace {
 class Device : public eng::NullAudio {
 public:
     std::map<std::string, double> lengths;
+    void preloadMusic(const std::string& file) override { calls.push_back("music_preload " + file); }
     double effectSeconds(const std::string& file) override {
         auto it = lengths.find(file);
         return it == lengths.end() ? 0 : it->second;
@@ -44,6 +46,32 @@ TEST(DeferredAudio, TheMusicAskedForBeforeTheDeviceOpensPlaysWhenItOpens) {
     audio.stopMusic(true);
     EXPECT_EQ(d->calls.back(), "music_stop");
     EXPECT_FALSE(audio.isMusicPlaying());
+}
+
+// Music made ready ahead reaches the device: kept until it opens, at once afterwards, and a file
+// still on its way once it arrives.
+TEST(DeferredAudio, MusicLoadedAheadReachesTheDeviceWhenItOpensOrItsFileArrives) {
+    Clock clock;
+    auto deferred = std::make_unique<eng::DeferredAudio>([&] { return clock.t; });
+    eng::DeferredAudio* audio = deferred.get();
+    eng::Audio& engine = eng::Audio::getInstance();
+    engine.setBackend(std::move(deferred));
+    eng::Arrivals::reset();
+    eng::Arrivals::expect({"ogg/later.ogg"});
+    engine.preloadBackgroundMusic("ogg/main.ogg");
+    engine.preloadBackgroundMusic("ogg/main.ogg");
+    engine.preloadBackgroundMusic("ogg/later.ogg");
+    auto device = std::make_unique<Device>();
+    Device* d = device.get();
+    audio->attach(std::move(device));
+    EXPECT_EQ(d->calls, std::vector<std::string>{"music_preload ogg/main.ogg"});
+    engine.preloadBackgroundMusic("ogg/title.ogg");
+    EXPECT_EQ(d->calls.back(), "music_preload ogg/title.ogg");
+    eng::Arrivals::arrived({"ogg/later.ogg"});
+    EXPECT_EQ(d->calls.back(), "music_preload ogg/later.ogg");
+    EXPECT_EQ(d->calls.size(), 3u);
+    eng::Arrivals::reset();
+    engine.setBackend(nullptr);
 }
 
 TEST(DeferredAudio, MusicStoppedOrReplacedBeforeTheDeviceOpensIsNotPlayedLate) {

@@ -79,6 +79,11 @@ public:
         musicVolume_ = std::clamp(v, 0.0f, 1.0f);
         tavro_audio_volumes(musicVolume_, effectsVolume_);
     }
+    // The page decodes a sound whole: the music's buffer takes tens of milliseconds of the main
+    // thread to come in, better spent before it is to play.
+    void preloadMusic(const std::string& file) override {
+        if (load(file) < 0) log("music_load_error:%s", file.c_str());
+    }
     void preloadEffect(const std::string& file) override {
         if (load(file) < 0) log("effect_load_error:%s", file.c_str());
     }

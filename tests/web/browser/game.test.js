@@ -376,6 +376,10 @@ test('after the first touch the game is heard', async () => {
   await page.waitForFunction(() => window.tavroAudio && window.tavroAudio.state === 'running',
     null, { timeout: 10000 });
   await page.waitForFunction(() => window.tavroPeak() > 0.01, null, { timeout: 15000 });
+  // The match's music is decoded while the title plays, not when the first turn starts it.
+  await page.waitForFunction(() => window.tavroAudioInfo().sounds['/assets/ogg/main.ogg'] > 30,
+    null, { timeout: 15000 });
+  assert.equal(JSON.parse(await page.evaluate(() => window.tavroDump())).scene, 'title');
   await ctx.close();
 });
 

@@ -65,6 +65,20 @@ for (const c of cases) {
   });
 }
 
+// Waits until the store the page keeps in IndexedDB holds this language as the player's choice.
+function storedInThePage(page, code) {
+  return page.waitForFunction((code) => new Promise((ok) => {
+    const r = indexedDB.open('/tavro');
+    r.onsuccess = () => {
+      const g = r.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').get('/tavro/store.txt');
+      g.onsuccess = () => {
+        ok(!!g.result && new TextDecoder().decode(g.result.contents).includes(`Language="${code}"`));
+        r.result.close();
+      };
+    };
+  }), code, { timeout: 30000 });
+}
+
 test('the language chosen in the settings holds at the next visit, over the browser\'s', async () => {
   const server = await h.startServer();
   const ctx = await browser.newContext({ ...h.PHONE, locale: 'ja-JP' });
@@ -93,13 +107,7 @@ test('the language chosen in the settings holds at the next visit, over the brow
   assert.equal(after.language, 'en');
   assert.equal(after.store.Language, 'en');
   // The store reaches IndexedDB as the game saves; the next visit reads it before it starts.
-  await page.waitForFunction(() => new Promise((ok) => {
-    const r = indexedDB.open('/tavro');
-    r.onsuccess = () => {
-      const g = r.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').get('/tavro/store.txt');
-      g.onsuccess = () => { ok(!!g.result && /Language="en"/.test(new TextDecoder().decode(g.result.contents))); r.result.close(); };
-    };
-  }), null, { timeout: 30000 });
+  await storedInThePage(page, 'en');
   await open('');
   assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
   assert.equal((await h.dump(page)).language, 'en');
@@ -181,13 +189,7 @@ test('a language chosen mid-visit is kept for offline play, as the first visit\'
   const design = await openSettings(page);
   await h.tap(page, SETTINGS_LANGUAGE_X.en, languageY(design));
   await page.waitForFunction(() => !JSON.parse(window.tavroDump()).assetsPending, null, { timeout: 30000 });
-  await page.waitForFunction(() => new Promise((ok) => {
-    const r = indexedDB.open('/tavro');
-    r.onsuccess = () => {
-      const g = r.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').get('/tavro/store.txt');
-      g.onsuccess = () => { ok(!!g.result && /Language="en"/.test(new TextDecoder().decode(g.result.contents))); r.result.close(); };
-    };
-  }), null, { timeout: 30000 });
+  await storedInThePage(page, 'en');
   const sent = { ...server.requests };
   await ctx.setOffline(true);
   log.length = 0;

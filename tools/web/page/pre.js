@@ -19,9 +19,30 @@
   var page = window.TAVRO || {};
   Module['setStatus'] = function () {};
   Module['canvas'] = document.getElementById('canvas');
-  Module['print'] = function (line) { console.log(line); };
-  Module['printErr'] = function (line) { console.warn(line); };
+  // The game's log lines reach the console in a task after the one that wrote them: a card's
+  // touch writes one before its sound starts, and writing it takes a millisecond or more at a
+  // phone's pace (more with developer tools listening). Under the tests' simulated time they go
+  // at once, so that a test reads them in step with what it did.
+  var lines = [], writing = null;
+  var atOnce = query.get('clock') === 'manual' || typeof MessageChannel !== 'function';
+  var writeLines = function () {
+    var out = lines;
+    lines = [];
+    out.forEach(function (l) { (l[0] ? console.warn : console.log)(l[1]); });
+  };
+  var logLine = function (warn, line) {
+    lines.push([warn, line]);
+    if (atOnce) return writeLines();
+    if (!writing) {
+      writing = new MessageChannel();
+      writing.port1.onmessage = writeLines;
+    }
+    if (lines.length === 1) writing.port2.postMessage(0);
+  };
+  Module['print'] = function (line) { logLine(false, line); };
+  Module['printErr'] = function (line) { logLine(true, line); };
   Module['onAbort'] = function (what) {
+    writeLines();
     if (page.fail) page.fail('start', String(what));
   };
 

@@ -40,10 +40,12 @@ const WORDS = {
 };
 
 for (const c of cases) {
-  test(`${c.name}: the page, its loading screen and the game in ${c.want}, with only its pictures`, async () => {
+  test(`${c.name}: the page, its loading screen and the game in ${c.want}, with only its pictures`, async (t) => {
     const server = await h.startServer();
+    t.after(() => server.stop());
     const release = server.hold('tavro.data.gz');
     const ctx = await browser.newContext({ ...h.PHONE, locale: c.locale });
+    t.after(() => ctx.close());
     const page = await ctx.newPage();
     await page.goto(server.url + '?clock=manual&seed=1' + (c.query ? '&' + c.query : ''));
     const shown = await loadingScreen(page);
@@ -60,8 +62,6 @@ for (const c of cases) {
     const expected = [`/tavro-play-${c.want}.pack.gz`, `/tavro-title-${c.want}.pack.gz`];
     assert.deepEqual(own.sort(), expected);
     for (const f of own) assert.equal(server.requests[f], 1, f);
-    await ctx.close();
-    await server.stop();
   });
 }
 
@@ -79,10 +79,12 @@ function storedInThePage(page, code) {
   }), code, { timeout: 30000 });
 }
 
-test('the language chosen in the settings holds at the next visit, over the browser\'s', async () => {
+test('the language chosen in the settings holds at the next visit, over the browser\'s', async (t) => {
   const server = await h.startServer();
+  t.after(() => server.stop());
   const ctx = await browser.newContext({ ...h.PHONE, locale: 'ja-JP' });
-  const page = await ctx.newPage();
+  t.after(() => ctx.close());
+  let page = await ctx.newPage();
   const open = async (query) => {
     await page.goto(server.url + '?clock=manual&seed=1' + query);
     await page.waitForFunction(() => typeof window.tavroDump === 'function' &&
@@ -108,11 +110,12 @@ test('the language chosen in the settings holds at the next visit, over the brow
   assert.equal(after.store.Language, 'en');
   // The store reaches IndexedDB as the game saves; the next visit reads it before it starts.
   await storedInThePage(page, 'en');
+  // The next visit, once this one has closed.
+  await page.close();
+  page = await ctx.newPage();
   await open('');
   assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
   assert.equal((await h.dump(page)).language, 'en');
-  await ctx.close();
-  await server.stop();
 });
 
 // The settings at rest on a visit: opened from the title, with the frame slid in.

@@ -881,21 +881,14 @@ void SdlRenderer::drawNow(Image& image, SDL_Texture* t, Rect srcPx, const Vec2 q
 
 void SdlRenderer::fillRect(const Vec2 quad[4], Color4B color) {
     if (!renderer_ || color.a == 0) return;
-    if (holding_) {
+    if (holding_ || holdingOver_) {
         Held h;
         h.kind = Held::Fill;
         std::copy(quad, quad + 4, h.quad);
         h.color = color;
-        held_.push_back(h);
-        if (color.a < 255) veilHeld();
-        return;
-    }
-    if (holdingOver_) {
-        Held h;
-        h.kind = Held::Fill;
-        std::copy(quad, quad + 4, h.quad);
-        h.color = color;
-        over_.push_back(h);
+        (holding_ ? held_ : over_).push_back(h);
+        // A see-through fill under the held drawing is a veil.
+        if (holding_ && color.a < 255) veilHeld();
         return;
     }
     fillNow(quad, color);

@@ -17,14 +17,22 @@
   // The page (page.js) shows the loading and what went wrong; emscripten's own status lines
   // are not for a player.
   var page = window.TAVRO || {};
+  // Runs fn in a task of its own, after those asked for before it: a message the page posts to
+  // itself (a timeout of 0 waits at least 4 ms after a few in a row).
+  var queued = [], channel = typeof MessageChannel === 'function' ? new MessageChannel() : null;
+  if (channel) channel.port1.onmessage = function () { queued.shift()(); };
+  function nextTask(fn) {
+    if (!channel) return setTimeout(fn, 0);
+    queued.push(fn);
+    channel.port2.postMessage(0);
+  }
   Module['setStatus'] = function () {};
   Module['canvas'] = document.getElementById('canvas');
   // The game's log lines reach the console in a task after the one that wrote them: a card's
   // touch writes one before its sound starts, and writing it takes a millisecond or more at a
   // phone's pace (more with developer tools listening). Under the tests' simulated time they go
   // at once, so that a test reads them in step with what it did.
-  var lines = [], writing = null;
-  var atOnce = query.get('clock') === 'manual' || typeof MessageChannel !== 'function';
+  var lines = [], atOnce = query.get('clock') === 'manual';
   var writeLines = function () {
     var out = lines;
     lines = [];
@@ -32,12 +40,8 @@
   };
   var logLine = function (warn, line) {
     lines.push([warn, line]);
-    if (atOnce) return writeLines();
-    if (!writing) {
-      writing = new MessageChannel();
-      writing.port1.onmessage = writeLines;
-    }
-    if (lines.length === 1) writing.port2.postMessage(0);
+    if (atOnce) writeLines();
+    else if (lines.length === 1) nextTask(writeLines);
   };
   Module['print'] = function (line) { logLine(false, line); };
   Module['printErr'] = function (line) { logLine(true, line); };
@@ -138,22 +142,6 @@
         if (Module['_tavro_pictures_news'] && pictures[file] === p) Module['_tavro_pictures_news']();
       });
   }
-  // Settles in a task of its own, after those asked for before it (a message to itself: a
-  // timeout of 0 would wait at least 4 ms after a few in a row).
-  var turns = Promise.resolve(), waiting = [];
-  var channel = typeof MessageChannel === 'function' ? new MessageChannel() : null;
-  if (channel) channel.port1.onmessage = function () { var go = waiting.shift(); if (go) go(); };
-  function inTurn() {
-    turns = turns.then(function () {
-      return new Promise(function (go) {
-        if (!channel) return setTimeout(go, 0);
-        waiting.push(go);
-        channel.port2.postMessage(0);
-      });
-    });
-    return turns;
-  }
-
   Module['tavroPictures'] = {
     usable: function () {
       return typeof createImageBitmap === 'function' && !!page.webgl;
@@ -167,9 +155,8 @@
       var p = pictures[file] = { state: 0, bitmap: null, asked: !ahead };
       // The game asks for a scene's pictures together, on the frame that makes the scene: each
       // is read and handed to the browser in a task of its own, not all in that frame.
-      p.done = ahead ? startDecode(file, p) : inTurn().then(function () {
-        return pictures[file] === p ? startDecode(file, p) : undefined;
-      });
+      p.done = ahead ? startDecode(file, p) : new Promise(function (go) { nextTask(go); })
+        .then(function () { return pictures[file] === p ? startDecode(file, p) : undefined; });
       return p.done;
     },
     state: function (file) { return pictures[file] ? pictures[file].state : -1; },
@@ -186,7 +173,7 @@
       delete pictures[file];
       // Letting a bitmap go takes milliseconds: not in the frame that made its texture.
       var gone = (p.bands || []).concat(p.bitmap ? [p.bitmap] : []);
-      if (gone.length) setTimeout(function () { gone.forEach(function (b) { b.close(); }); }, 0);
+      if (gone.length) nextTask(function () { gone.forEach(function (b) { b.close(); }); });
     },
     // Into the texture bound on gl, red first as the bitmap holds it (from the first band when
     // fresh): 1 all of it, and the bitmap goes; 2 a band, more to come; 0 failed.
